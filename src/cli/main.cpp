@@ -1,0 +1,174 @@
+// zuvin: Korean in Roman letters from the command line.
+//
+//   zuvin [--mode M] [--data-dir D] TEXT...   convert TEXT (words joined by spaces)
+//   zuvin [--mode M] [--data-dir D]           filter: one result line per input line
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/cli_host.h"
+#include "engine/engine.h"
+#include "platform/codec.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zuvin [OPTION]... [TEXT]...\n"
+    "Write Korean (Hangul) in Roman letters by the Revised Romanization of Korean.\n"
+    "With TEXT, convert it (several arguments are joined by single spaces);\n"
+    "without, convert standard input line by line.\n"
+    "\n"
+    "  -m, --mode M       general (default), address, name, proper, translit,\n"
+    "                     reverse, or their numbers 1 to 6\n"
+    "  -d, --data-dir D   the data directory (default: the settings file's\n"
+    "                     [Directory] DataDir, else the one that ships)\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
+    "\n"
+    "Messages go to standard error. Exit status: 0 on success, 1 when a message\n"
+    "was shown, 2 for bad usage.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "zuvin: %s\nTry 'zuvin --help' for more information.\n", why.c_str());
+  return 2;
+}
+
+class Runner {
+ public:
+  Runner(int mode, const std::string* data_dir) : engine_(host_) {
+    if (data_dir)
+      engine_.SetDataDirectory(*data_dir);
+    else
+      engine_.ReadDataDirectory();
+    host_.SetMode(mode);
+  }
+
+  // Converts one text (UTF-8) and returns what the output box shows, less the
+  // space the word loop appends after the last word.
+  std::string Convert(const std::string& utf8, std::size_t line) {
+    std::vector<zuvin::EncodeProblem> problems;
+    std::string text = zuvin::Utf8ToCp949(utf8, &problems, line);
+    for (const auto& p : problems) {
+      host_.Say(zuvin::DescribeProblem(p) + ": not a character of code page 949; left out");
+      problem_ = true;
+    }
+    host_.SetInput(std::move(text));
+    engine_.OnConvert();
+    std::string out = host_.output();
+    if (!engine_.last_request_hit_presearch() && !out.empty() && out.back() == ' ') out.pop_back();
+    if (!engine_.m_strNotice.empty()) host_.Say("notice: " + zuvin::Cp949ToUtf8(engine_.m_strNotice));
+    return zuvin::Cp949ToUtf8(out);
+  }
+
+  bool failed() const { return problem_ || host_.message_shown(); }
+
+ private:
+  zuvin::CliHost host_;
+  zuvin::ConversionEngine engine_;
+  bool problem_ = false;
+};
+
+// Standard input line by line. Output is buffered, and flushed whenever the
+// input has nothing more ready, so that the filter answers each line at once
+// when used interactively or through a pipe pair.
+bool Filter(Runner& runner) {
+  std::string pending, out;
+  char buf[1 << 16];
+  std::size_t line = 1;
+  bool write_ok = true;
+  auto flush = [&] {
+    if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) write_ok = false;
+    if (std::fflush(stdout) != 0) write_ok = false;
+    out.clear();
+  };
+  auto emit = [&](std::string text, bool has_end) {
+    bool crlf = !text.empty() && text.back() == '\r' && has_end;
+    if (crlf) text.pop_back();
+    out += runner.Convert(text, line++);
+    if (has_end) out += crlf ? "\r\n" : "\n";
+  };
+  while (true) {
+    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    pending.append(buf, static_cast<std::size_t>(n));
+    std::size_t start = 0, nl;
+    while ((nl = pending.find('\n', start)) != std::string::npos) {
+      emit(pending.substr(start, nl - start), true);
+      start = nl + 1;
+    }
+    pending.erase(0, start);
+    flush();
+  }
+  if (!pending.empty()) emit(pending, false);
+  flush();
+  return write_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int mode = zuvin::ModeGeneral;
+  std::string data_dir;
+  bool have_data_dir = false;
+  std::vector<std::string> words;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const std::string& name) -> const char* {
+      if (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0)
+        return argv[i] + name.size() + 1;
+      if (i + 1 >= argc) return nullptr;
+      return argv[++i];
+    };
+    if (options_done || a.empty() || a[0] != '-' || a == "-") {
+      words.push_back(a);
+    } else if (a == "--") {
+      options_done = true;
+    } else if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "-V" || a == "--version") {
+      std::printf("zuvin %s\n", ZUVIN_VERSION);
+      return 0;
+    } else if (a == "-m" || a.rfind("--mode", 0) == 0) {
+      if (a != "-m" && a != "--mode" && a.rfind("--mode=", 0) != 0) return Usage("unknown option '" + a + "'");
+      const char* v = value("--mode");
+      if (!v) return Usage("option '" + a + "' needs a mode");
+      auto m = zuvin::ParseModeName(v);
+      if (!m) return Usage(std::string("unknown mode '") + v + "'");
+      mode = *m;
+    } else if (a == "-d" || a.rfind("--data-dir", 0) == 0) {
+      if (a != "-d" && a != "--data-dir" && a.rfind("--data-dir=", 0) != 0)
+        return Usage("unknown option '" + a + "'");
+      const char* v = value("--data-dir");
+      if (!v) return Usage("option '" + a + "' needs a directory");
+      data_dir = v;
+      have_data_dir = true;
+    } else {
+      return Usage("unknown option '" + a + "'");
+    }
+  }
+
+  Runner runner(mode, have_data_dir ? &data_dir : nullptr);
+  bool write_ok = true;
+  if (words.empty()) {
+    write_ok = Filter(runner);
+  } else {
+    std::string text;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      if (k) text += ' ';
+      text += words[k];
+    }
+    std::string out = runner.Convert(text, 1) + "\n";
+    write_ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+  }
+  if (!write_ok) {
+    std::fprintf(stderr, "zuvin: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return runner.failed() ? 1 : 0;
+}

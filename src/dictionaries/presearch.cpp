@@ -1,0 +1,34 @@
+// LookupPreSearch: whole texts answered outright by presear.txt.
+#include "engine/engine.h"
+#include "engine/texts.h"
+
+namespace zuvin {
+
+void ConversionEngine::LookupPreSearch() {
+  std::optional<Connection> conn = Connect();
+  if (!conn) return;
+  // A space after the first byte gives a second key without any space.
+  std::vector<std::string> keys{m_strWord};
+  std::size_t first_space = m_strWord.find(' ');
+  if (first_space != std::string::npos && first_space > 0) {
+    std::string joined;
+    for (char c : m_strWord)
+      if (c != ' ') joined += c;
+    keys.push_back(std::move(joined));
+  }
+  QueryResult<std::string_view> res;
+  std::string statement;
+  if (!conn->SelectPreSearch(keys, &res, &statement)) return;
+  m_bFound = 0;
+  std::string answer;
+  for (std::size_t k = 0; k < res.rows.size(); ++k) {
+    if (k > 0) answer += texts::Or();
+    answer += res.rows[k];
+  }
+  if (!res.rows.empty()) {
+    host().SetOutputText(answer);
+    m_bFound = 1;
+  }
+}
+
+}  // namespace zuvin

@@ -1,0 +1,162 @@
+#include "engine/engine.h"
+
+#include <cstdio>
+#include <new>
+
+#include "engine/texts.h"
+#include "platform/codec.h"
+#include "platform/settings.h"
+
+namespace zuvin {
+
+std::string ConversionEngine::PathText(const std::string& path) { return Utf8ToCp949(path); }
+
+void ConversionEngine::ReadDataDirectory() {
+  std::optional<std::string> v = ReadProfileString(SettingsFilePath(), "Directory", "DataDir");
+  std::string value = v ? *v : DefaultDataDirectory();
+  if (value.size() > 254) value.resize(254);  // the profile value buffer
+  SetDataDirectory(std::move(value));
+}
+
+void ConversionEngine::SetDataDirectory(std::string value) {
+  if (auto nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
+  if (!value.empty() && (value.back() == '/' || value.back() == '\\')) value.pop_back();
+  m_strDataDir = std::move(value);
+}
+
+std::optional<Connection> ConversionEngine::Connect() {
+  std::string completed;
+  std::optional<Connection> c = Connection::Open(m_strDataDir, &completed);
+  if (!c)
+    host_.ShowMessage(
+        texts::ConnectionError(PathText(Connection::ConnectionText(m_strDataDir)), completed));
+  return c;
+}
+
+void ConversionEngine::OnConvert() {
+  m_bFound = 0;
+  presearch_hit_ = false;
+  host_.SetWaitCursor(true);
+  m_strNotice.clear();
+  m_strWord.clear();
+  host_.RefreshStatus();
+
+  m_nMode = ModeFromControls(host_.CheckedModeRadio(), host_.DirectionSelection());
+  m_strWord = host_.InputText();
+  if (m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun)
+    LookupPreSearch();
+  if (m_bFound == 1) {
+    presearch_hit_ = true;
+    host_.SetWaitCursor(false);
+    return;
+  }
+
+  // Every single space ends a word; the appended one ends the last.
+  std::string input = host_.InputText();
+  input += ' ';
+  std::string result, word;
+  result.reserve(input.size() * 2);
+  for (char c : input) {
+    if (c != ' ') {
+      word += c;
+      continue;
+    }
+    m_strWord = word;
+    m_bFound = 0;
+    ConvertWord();
+    result += m_strWord;
+    result += ' ';
+    word.clear();
+    m_strWord.clear();
+  }
+  host_.SetOutputText(result);
+  host_.RefreshStatus();
+  host_.SetWaitCursor(false);
+}
+
+void ConversionEngine::BuildHangulRows(std::string_view w) {
+  work_rows_.clear();
+  auto u = [&](std::size_t k) { return static_cast<unsigned char>(w[k]); };
+  const std::size_t n = w.size();
+  std::size_t i = 0;
+  while (i < n) {
+    unsigned char c = u(i);
+    if (i + 1 < n) {
+      unsigned char t = u(i + 1);
+      bool two = (c >= 0xB0 && c <= 0xC8 && t >= 0xA1 && t <= 0xFE) ||
+                 (c >= 0x81 && c <= 0xA0 && t >= 0x41 && t <= 0xFE) ||
+                 (c >= 0xA1 && c <= 0xAF && t >= 0x41 && t <= 0xA0) ||
+                 (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) ||
+                 (c == 0xC6 && t >= 0x41 && t <= 0x52) || c == 0xA4;
+      if (two) {
+        work_rows_.push_back({static_cast<std::uint32_t>(i), std::string(w.substr(i, 2))});
+        i += 2;
+        continue;
+      }
+      if (c == 0x0D && t == 0x0A) {
+        work_rows_.push_back({static_cast<std::uint32_t>(i), "#"});
+        i += 2;
+        continue;
+      }
+    }
+    const auto n1 = static_cast<std::uint32_t>(i);
+    switch (c) {
+      case ' ':
+        work_rows_.push_back({n1, "$"});
+        work_rows_.push_back({n1, " "});
+        break;
+      case '"':
+        work_rows_.push_back({n1, "'"});
+        break;
+      case '\t':
+        work_rows_.push_back({n1, "^"});
+        break;
+      default:
+        work_rows_.push_back({n1, std::string(1, static_cast<char>(c))});
+    }
+    ++i;
+  }
+  work_rows_.push_back({static_cast<std::uint32_t>(n), "\xA1\xDA"});  // ★ ends the word
+}
+
+bool ConversionEngine::WriteWorkTable() {
+  const std::string path = WorkTablePath();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    host_.ShowMessage(PathText(path));
+    return false;
+  }
+  // Text-mode lines: CR LF on disk.
+  std::string out = "N1 F1\r\n";
+  for (const WorkRow& r : work_rows_) {
+    out += std::to_string(r.n1);
+    out += '|';
+    out += r.f1;
+    out += "\r\n";
+  }
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) host_.ShowMessage(PathText(path));
+  return ok;
+}
+
+void ConversionEngine::ConvertWord() {
+  if (m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModePersonalName)
+    RewriteWordChunks(m_nMode);
+  try {
+    if (m_nMode == ModeReverse)
+      BuildReverseRows(m_strWord);
+    else
+      BuildHangulRows(m_strWord);
+  } catch (const std::bad_alloc&) {
+    host_.ShowMessage(texts::NotEnoughMemory());
+    return;
+  }
+  if (!WriteWorkTable()) return;
+  host_.SetWaitCursor(true);
+  AssembleWord();
+  host_.SetWaitCursor(false);
+  host_.RefreshStatus();
+}
+
+}  // namespace zuvin

@@ -1,0 +1,101 @@
+// The conversion engine: the conversion state and every operation that turns
+// one request into its result. It knows no window; it reaches the form (or
+// the command-line tool, or a test) only through the Host.
+//
+// One request: OnConvert reads the mode and the input text from the host,
+// offers the whole text to the pre-search dictionary (general, address and
+// proper-noun modes), else cuts it at spaces and runs ConvertWord on each
+// word:
+//   RewriteWordChunks (dictionary words, address units, names)
+//   -> the work table dataorg.txt (Hangul rows, or Roman syllable rows in
+//      the reverse mode)
+//   -> AssembleWord: one letter query over the work table and the letter
+//      tables, segments, ApplySoundChanges, capitals, hyphen trimming,
+//      CleanSeparators
+// and joins the converted words, each followed by one space.
+//
+// All texts are code page 949 bytes; lengths and limits count bytes.
+// Failures are messages on the host; no message stops a request.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/mode.h"
+#include "platform/host.h"
+#include "tablestore/connection.h"
+
+namespace zuvin {
+
+class ConversionEngine {
+ public:
+  explicit ConversionEngine(Host& host) : host_(host) {}
+  virtual ~ConversionEngine() = default;
+  ConversionEngine(const ConversionEngine&) = delete;
+  ConversionEngine& operator=(const ConversionEngine&) = delete;
+
+  // Conversion state.
+  std::string m_strDataDir;  // never ends with a separator
+  std::string m_strWord;     // the text under conversion
+  int m_nMode = 0;           // ConversionMode of the current request
+  int m_bFound = 0;          // a dictionary produced the current text
+  std::string m_strNotice;   // the notice line
+
+  // Reads the data directory from zuvin01.ini ([Directory] DataDir), or the
+  // shipped one; one trailing separator is dropped.
+  void ReadDataDirectory();
+  // Sets the data directory as ReadDataDirectory would from a value.
+  void SetDataDirectory(std::string value);
+
+  // The conversion request (convert button, Enter, one line of a file).
+  void OnConvert();
+  // Converts the word in m_strWord in place.
+  void ConvertWord();
+  // Joins the work table with the letter tables and assembles the word.
+  void AssembleWord();
+  // Transliteration: removes doubled separators from m_strWord.
+  void CleanSeparators();
+  // Rewrites one segment's Roman letters by the sound-change rules.
+  void ApplySoundChanges(std::string& jamo, std::string& roman);
+  // Looks the whole text of m_strWord up in presear.txt.
+  void LookupPreSearch();
+  // Rewrites the chunks of m_strWord for the mode (general, address, name).
+  void RewriteWordChunks(int mode);
+
+  // Dictionary routines on one chunk (code page 949, rewritten in place).
+  void LookupColonFile(const std::string& file_name, std::string& chunk);
+  void QueryW1W2(const std::string& file_name, std::string& chunk);
+  void HyphenateAddressUnit(std::string& chunk);
+  void SplitPersonalName(std::string& name);
+
+  // True when the last request was answered by the pre-search dictionary
+  // (its result then has no trailing space).
+  bool last_request_hit_presearch() const { return presearch_hit_; }
+  // The rows of the work table as last written.
+  const std::vector<WorkRow>& work_rows() const { return work_rows_; }
+  // Full path of the work table.
+  std::string WorkTablePath() const { return m_strDataDir + "/dataorg.txt"; }
+
+  Host& host() { return host_; }
+
+ protected:
+  // A path as it appears in a message (code page 949).
+  static std::string PathText(const std::string& path);
+
+ private:
+  std::optional<Connection> Connect();
+  void BuildHangulRows(std::string_view word);
+  void BuildReverseRows(std::string_view word);
+  bool WriteWorkTable();
+
+  Host& host_;
+  // The letter lookup's connection while AssembleWord runs; the rule
+  // queries use it.
+  const Connection* active_connection_ = nullptr;
+  std::vector<WorkRow> work_rows_;
+  bool presearch_hit_ = false;
+};
+
+}  // namespace zuvin

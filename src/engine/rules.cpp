@@ -1,0 +1,64 @@
+// ApplySoundChanges: the sound-change rules of change.txt between the final
+// of one syllable and the initial of the next, inside one segment.
+#include "engine/engine.h"
+#include "engine/helpers.h"
+#include "engine/texts.h"
+
+namespace zuvin {
+
+void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) {
+  // A word that a dictionary supplied takes no table rule.
+  if (m_bFound) {
+    EraseByte(roman, '@');
+    ReplaceAll(roman, "lr", "ll");
+    return;
+  }
+  const bool admit_class2 = m_nMode == ModeGeneral;
+  std::optional<Connection> own;
+  const Connection* conn = active_connection_;
+  if (!conn) {
+    own = Connect();
+    if (!own) return;
+    conn = &*own;
+  }
+
+  // Six bytes a syllable: initial, vowel, final ("@@" for none). The bound
+  // is fixed before the scan.
+  const std::size_t n = jamo.size();
+  auto at = [&](std::size_t k) { return k < jamo.size() ? jamo[k] : '@'; };
+  auto pair_of = [&](std::size_t k) { return std::string(1, at(k)) + at(k + 1); };
+  QueryResult<RuleRow> rules;
+  std::string statement;
+  for (std::size_t s = 0; s + 6 < n; s += 6) {
+    if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
+    const std::string fin = pair_of(s + 4), ini = pair_of(s + 6);
+    if (!conn->SelectRules(fin, ini, admit_class2, &rules, &statement)) break;
+    const std::string vowel = pair_of(s + 8), next_final = pair_of(s + 10);
+    const RuleRow* chosen = nullptr;
+    for (const RuleRow& r : rules.rows) {
+      if (r.id1 == "2") m_strNotice = texts::HNotice();
+      if (r.of3 == vowel && r.of5 == next_final) {
+        chosen = &r;
+        break;
+      }
+    }
+    if (!chosen && !rules.rows.empty() && !rules.rows.back().of3.empty() &&
+        rules.rows.back().of3[0] == '*')
+      chosen = &rules.rows.back();
+    if (!chosen) continue;
+    // The jamo as changed (later keys lie outside these bytes), then every
+    // occurrence of the Roman pair.
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (s + 4 + k < n) jamo[s + 4 + k] = k < chosen->df4.size() ? chosen->df4[k] : '@';
+      if (s + 6 + k < n) jamo[s + 6 + k] = k < chosen->df2.size() ? chosen->df2[k] : '@';
+    }
+    std::string pattern(chosen->oe4), replacement(chosen->ef4);
+    pattern += chosen->oe2;
+    replacement += chosen->ef2;
+    ReplaceAll(roman, pattern, replacement);
+  }
+  // The segment grows as needed, so the removal has no 100-byte limit here.
+  EraseByte(roman, '@');
+}
+
+}  // namespace zuvin

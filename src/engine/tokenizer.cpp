@@ -1,0 +1,174 @@
+// The rows of the reverse mode: a word typed in the transliteration letters
+// cut greedily into Roman syllables (initial, vowel, final), one work-table
+// row per syllable; a hyphen right after a syllable becomes a boundary mark.
+#include "engine/engine.h"
+#include "engine/texts.h"
+
+namespace zuvin {
+namespace {
+
+constexpr const char* kLineEnd = "\xA2\xBC";   // ♠
+constexpr const char* kSpace = "\xA2\xBE";     // ♥
+constexpr const char* kBoundary = "\xA2\xC2";  // ◈
+constexpr const char* kTab = "\xA2\xC0";       // ♣
+
+enum class Kind { kVowel, kConsonant, kFailure, kNothing };
+
+}  // namespace
+
+void ConversionEngine::BuildReverseRows(std::string_view w) {
+  work_rows_.clear();
+  const std::size_t len = w.size();
+  std::string initial, vowel, final_text, previous;
+  int phase = 0;
+  bool final_taken = false, hyphen_flag = false;
+  auto row = [&](std::size_t n1, std::string f1) {
+    work_rows_.push_back({static_cast<std::uint32_t>(n1), std::move(f1)});
+  };
+  auto clear_texts = [&] {
+    initial.clear();
+    vowel.clear();
+    final_text.clear();
+    previous.clear();
+  };
+  // Look-ahead compares the bytes as typed: a token continues only over
+  // small letters.
+  auto next = [&](std::size_t i, std::size_t k) { return i + k < len ? w[i + k] : '\0'; };
+
+  std::size_t i = 0;
+  while (i < len) {
+    unsigned char b = static_cast<unsigned char>(w[i]);
+    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+    if (b <= 0x40 || b >= 0x7B) {
+      if (!vowel.empty()) {
+        row(i - 1, initial + vowel + final_text);
+        hyphen_flag = true;
+      }
+      clear_texts();
+      phase = 0;
+      final_taken = false;
+      if (b == 0x0D && i + 1 < len && w[i + 1] == '\n') {
+        row(i, kLineEnd);
+        i += 2;
+        continue;
+      }
+      if (b == ' ')
+        row(i, kSpace);
+      else if (b == '-' && hyphen_flag)
+        row(i, kBoundary);
+      else if (b == '\t')
+        row(i, kTab);
+      else
+        row(i, std::string(1, w[i]));
+      hyphen_flag = false;
+      ++i;
+      continue;
+    }
+
+    const bool as_final = phase == 1;
+    std::string token;
+    Kind kind = Kind::kConsonant;
+    const char n1 = next(i, 1), n2 = next(i, 2);
+    switch (b) {
+      case 'a': token = n1 == 'e' ? "ae" : "a"; kind = Kind::kVowel; break;
+      case 'e': token = n1 == 'o' ? "eo" : n1 == 'u' ? "eu" : "e"; kind = Kind::kVowel; break;
+      case 'i': token = "i"; kind = Kind::kVowel; break;
+      case 'o': token = n1 == 'e' ? "oe" : "o"; kind = Kind::kVowel; break;
+      case 'u': token = n1 == 'i' ? "ui" : "u"; kind = Kind::kVowel; break;
+      case 'w':
+        kind = Kind::kVowel;
+        if (n1 == 'a' && n2 == 'e') token = "wae";
+        else if (n1 == 'a') token = "wa";
+        else if (n1 == 'e') token = "we";
+        else if (n1 == 'i') token = "wi";
+        else if (n1 == 'o') token = "wo";
+        else kind = Kind::kFailure;
+        break;
+      case 'y':
+        kind = Kind::kVowel;
+        if (n1 == 'a' && n2 == 'e') token = "yae";
+        else if (n1 == 'e' && n2 == 'o') token = "yeo";
+        else if (n1 == 'a') token = "ya";
+        else if (n1 == 'e') token = "ye";
+        else if (n1 == 'o') token = "yo";
+        else if (n1 == 'u') token = "yu";
+        else kind = Kind::kFailure;
+        break;
+      case 'b': token = as_final && n1 == 's' ? "bs" : "b"; break;
+      case 'g': token = as_final && n1 == 's' ? "gs" : "g"; break;
+      case 'c':
+        if (n1 == 'h') token = "ch";
+        else kind = Kind::kNothing;
+        break;
+      case 'd': case 'h': case 'm': token = std::string(1, static_cast<char>(b)); break;
+      case 'j': token = !as_final && n1 == 'j' ? "jj" : "j"; break;
+      case 'k': token = n1 == 'k' ? "kk" : "k"; break;
+      case 'l':
+        token = "l";
+        if (as_final && (n1 == 'g' || n1 == 'm' || n1 == 'b' || n1 == 's' || n1 == 't' || n1 == 'p' || n1 == 'h'))
+          token += n1;
+        break;
+      case 'n':
+        token = "n";
+        if (as_final && (n1 == 'j' || n1 == 'h' || n1 == 'g')) token += n1;
+        break;
+      case 'p': case 's': case 't':
+        token = std::string(1, static_cast<char>(b));
+        if (n1 == static_cast<char>(b)) token += n1;
+        break;
+      default: kind = Kind::kNothing; break;  // f q r v x z [ \ ] ^ _ `
+    }
+    if (!token.empty()) i += token.size() - 1;
+
+    switch (kind) {
+      case Kind::kVowel:
+        if (phase == 1) previous = vowel;
+        vowel = token;
+        ++phase;
+        break;
+      case Kind::kFailure:
+        if (phase == 1) previous = vowel;
+        host().ShowMessage(texts::SpellingMismatch());
+        ++phase;
+        break;
+      case Kind::kConsonant:
+        if (phase == 1) {
+          final_text = token;
+          final_taken = true;
+        } else {
+          initial = token;
+        }
+        break;
+      case Kind::kNothing: break;
+    }
+
+    const bool last = i + 1 == len;
+    if (phase == 1 && final_taken) {
+      row(i, initial + vowel + final_text);
+      clear_texts();
+      phase = 0;
+      final_taken = false;
+      if (next(i, 1) == '-') hyphen_flag = true;
+    } else if (phase == 1 && last) {
+      row(i, initial + vowel + final_text);
+      clear_texts();
+      phase = 0;
+    } else if (phase == 2 && last) {
+      row(i - 1, initial + previous);
+      row(i, vowel);
+      clear_texts();
+      phase = 0;
+    } else if (phase == 2) {
+      row(i - 1, initial + previous);
+      initial.clear();
+      final_text.clear();
+      previous.clear();
+      phase = 1;
+      final_taken = false;
+      if (next(i, 1) == '-') hyphen_flag = true;
+    }
+    ++i;
+  }
+}
+
+}  // namespace zuvin

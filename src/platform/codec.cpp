@@ -1,0 +1,198 @@
+#include "platform/codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace zuvin {
+namespace {
+
+// One converter per direction and thread: iconv_open is far too costly to
+// run per text.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t get() {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+    return cd_;
+  }
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+ private:
+  iconv_t cd_;
+};
+
+// Length of the UTF-8 sequence that starts at s[i], and its codepoint;
+// 0 when it is not a valid sequence.
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t* cp) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  if (c < 0x80) {
+    *cp = c;
+    return 1;
+  }
+  std::size_t n;
+  char32_t v;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    v = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    v = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    v = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b(i + k) & 0x3F);
+  }
+  if ((n == 3 && v < 0x800) || (n == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
+      (v >= 0xD800 && v <= 0xDFFF))
+    return 0;
+  *cp = v;
+  return n;
+}
+
+void AppendUtf8(std::string& out, char32_t v) {
+  if (v < 0x80) {
+    out += static_cast<char>(v);
+  } else if (v < 0x800) {
+    out += static_cast<char>(0xC0 | (v >> 6));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else if (v < 0x10000) {
+    out += static_cast<char>(0xE0 | (v >> 12));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (v >> 18));
+    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  }
+}
+
+// Converts one character (or one run) with iconv; false when it has no form.
+bool ConvertRun(Converter& conv, std::string_view in, std::string& out) {
+  char buf[64];
+  char* src = const_cast<char*>(in.data());
+  std::size_t left = in.size();
+  iconv_t cd = conv.get();
+  while (left > 0) {
+    char* dst = buf;
+    std::size_t room = sizeof buf;
+    std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buf, static_cast<std::size_t>(dst - buf));
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems,
+                        std::size_t first_line) {
+  thread_local Converter conv("CP949", "UTF-8");
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t line = first_line, column = 1;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // ASCII passes straight through; the common case costs nothing.
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+      continue;
+    }
+    char32_t cp = 0;
+    std::size_t n = DecodeUtf8(utf8, i, &cp);
+    if (n == 0) {
+      if (problems) problems->push_back({static_cast<unsigned char>(utf8[i]), line, column, true});
+      ++i;
+      ++column;
+      continue;
+    }
+    std::size_t before = out.size();
+    if (!conv.ok() || !ConvertRun(conv, utf8.substr(i, n), out)) {
+      out.resize(before);
+      if (problems) problems->push_back({cp, line, column});
+    }
+    i += n;
+    ++column;
+  }
+  return out;
+}
+
+std::string Cp949ToUtf8(std::string_view cp949) {
+  thread_local Converter conv("UTF-8", "CP949");
+  std::string out;
+  out.reserve(cp949.size() * 3 / 2);
+  std::size_t i = 0;
+  while (i < cp949.size()) {
+    unsigned char c = static_cast<unsigned char>(cp949[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (i + 1 < cp949.size() && c >= 0x81 && c <= 0xFE) {
+      std::size_t before = out.size();
+      if (conv.ok() && ConvertRun(conv, cp949.substr(i, 2), out)) {
+        i += 2;
+        continue;
+      }
+      out.resize(before);
+    }
+    AppendUtf8(out, 0xFFFD);
+    ++i;
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp;
+    std::size_t n = DecodeUtf8(text, i, &cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string DescribeProblem(const EncodeProblem& p) {
+  char head[48];
+  std::string s;
+  if (p.invalid_utf8) {
+    std::snprintf(head, sizeof head, "byte 0x%02X (not UTF-8)", static_cast<unsigned>(p.codepoint));
+    s = head;
+  } else {
+    std::snprintf(head, sizeof head, "U+%04X", static_cast<unsigned>(p.codepoint));
+    s = head;
+    s += " '";
+    AppendUtf8(s, p.codepoint);
+    s += "'";
+  }
+  s += " at line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
+  return s;
+}
+
+std::string Cp949(std::string_view utf8) { return Utf8ToCp949(utf8); }
+
+}  // namespace zuvin

@@ -1,0 +1,27 @@
+// The settings file zuvin01.ini, read the way private profile files are read:
+// [Section] and key names compared without regard to case, values trimmed,
+// one pair of surrounding quotes removed, the first match winning.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zuvin {
+
+// Where zuvin01.ini is looked up: $XDG_CONFIG_HOME/zuvin01.ini, or
+// ~/.config/zuvin01.ini when XDG_CONFIG_HOME is unset or empty.
+std::string SettingsFilePath();
+
+// The value of `key` in `section` of the profile file at `path`; nothing when
+// the file, the section or the key is missing.
+std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
+                                             const std::string& key);
+
+// The data directory that ships with the program: the installed copy when
+// the program runs from its install prefix, the source tree's data/ for a
+// build. An installed directory that is read-only is copied once into
+// $XDG_DATA_HOME/zuvin (default ~/.local/share/zuvin), since the work table
+// must be writable; the copy is used from then on. Ends with a '/'.
+std::string DefaultDataDirectory();
+
+}  // namespace zuvin

@@ -1,0 +1,100 @@
+// The query service over the table files of one data directory. It answers
+// the fixed query shapes that the engine and the dictionaries ask, with the
+// results a text-file database driver gives: inner joins on text equality,
+// rows in the order asked for (ties in file order), DISTINCT values in
+// first-seen order, values cut to the sizes of the columns they are bound
+// to. Values from the user's text are keys passed in, never parsed.
+//
+// A connection is refused when the data directory is not a readable
+// directory. A query fails when a table file it names cannot be read or
+// lacks a column it names; the caller then gets the statement text (a
+// readable rendering of the query) for its message.
+//
+// Results keep the tables they point into alive; a connection serves any
+// number of statements at once (the rule queries run while the letter
+// query's rows are still being walked).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tablestore/table.h"
+
+namespace zuvin {
+
+// One row of the work table: its position and its item (code page 949).
+struct WorkRow {
+  std::uint32_t n1 = 0;
+  std::string f1;
+};
+
+// A row of the letter query: dataorg.F1, spell.F2, spell.F3, spell.F4, then
+// the Roman letters of the initial, vowel and final. Each is cut to its
+// bound size: 2 bytes, E3 3 bytes.
+struct LetterRow {
+  std::string_view f1, f2, f3, f4, e2, e3, e4;
+};
+
+// A row of the rule query, each value cut to 2 bytes, ID1 to 1.
+struct RuleRow {
+  std::string_view df4, df2, oe4, oe2, ef4, ef2, of3, of5, id1;
+};
+
+template <typename Row>
+struct QueryResult {
+  std::vector<std::shared_ptr<const Table>> tables;  // keeps the views valid
+  std::vector<Row> rows;
+};
+
+enum class LetterSet { kPronunciation, kTransliteration };
+
+class Connection {
+ public:
+  // The connection text sent for a data directory.
+  static std::string ConnectionText(const std::string& data_dir);
+
+  // Connects; nothing when refused. *completed receives the completed
+  // connection text (empty when refused).
+  static std::optional<Connection> Open(const std::string& data_dir, std::string* completed);
+
+  const std::string& data_dir() const { return data_dir_; }
+
+  // dataorg joined with spell and the three sound tables of the letter set,
+  // ordered by dataorg.N1.
+  bool SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
+                     QueryResult<LetterRow>* out, std::string* statement) const;
+
+  // spelleng.F1 (cut to 2 bytes) for each work row whose F1 is a spelleng E1,
+  // ordered by dataorg.N1.
+  bool SelectReverse(const std::vector<WorkRow>& work, QueryResult<std::string_view>* out,
+                     std::string* statement) const;
+
+  // The rules of change.txt for a final and the next initial whose class is
+  // "1", or "1" or "2" when `admit_class2`, ordered by OF3 descending
+  // byte-wise (ties in file order).
+  bool SelectRules(std::string_view final_jamo, std::string_view initial_jamo, bool admit_class2,
+                   QueryResult<RuleRow>* out, std::string* statement) const;
+
+  // DISTINCT W2 of presear.txt where W1 equals one of the keys, first seen
+  // first, each cut to 99 bytes.
+  bool SelectPreSearch(const std::vector<std::string>& keys,
+                       QueryResult<std::string_view>* out, std::string* statement) const;
+
+  // W2 of the named table for every row whose W1 equals the key, in file
+  // order, each cut to 99 bytes.
+  bool SelectW2(const std::string& file_name, std::string_view key,
+                QueryResult<std::string_view>* out, std::string* statement) const;
+
+ private:
+  explicit Connection(std::string data_dir) : data_dir_(std::move(data_dir)) {}
+  std::string TablePath(std::string_view file_name) const;
+  std::shared_ptr<const Table> Load(std::string_view file_name) const;
+
+  std::string data_dir_;
+};
+
+}  // namespace zuvin

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Generates the data directory (code page 949 tables) from the readable
+UTF-8 sources beside this script.
+
+    python3 tools/datagen/gen.py OUT_DIR
+
+Systematic tables (every syllable, every jamo, the marks and the printable
+ASCII characters; the reverse table) are computed; the letters come from
+src/letters.tsv. The sources are checked: a duplicate key, an unknown jamo or
+a missing letter stops the generator with the file and line.
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SRC = os.path.join(HERE, "src")
+
+INITIALS = "ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ"
+VOWELS = "ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ"
+FINALS = "ㄱㄲㄳㄴㄵㄶㄷㄹㄺㄻㄼㄽㄾㄿㅀㅁㅂㅄㅅㅆㅇㅈㅊㅋㅌㅍㅎ"
+COMPAT = [chr(c) for c in range(0x3131, 0x3164)]  # the 51 compatibility jamo
+FILLER = "\u3164"  # HANGUL FILLER: "no jamo here" in a jamo's decomposition
+END_MARK = "★"
+# One-byte marks of the work table: "$" a space inside a word, "#" a line
+# end, "^" a tab, "'" a double quote.
+NO_LETTERS = "@"
+
+
+class SourceError(Exception):
+    pass
+
+
+def read_tsv(name, columns):
+    """Rows of a UTF-8 source: tab-separated, '#' starts a comment line."""
+    path = os.path.join(SRC, name)
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n").rstrip("\r")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) < columns:
+                raise SourceError(f"{path}:{number}: expected {columns} columns, found {len(fields)}")
+            rows.append((number, fields[:columns]))
+    return path, rows
+
+
+def load_letters():
+    path, rows = read_tsv("letters.tsv", 4)
+    known = {"I": INITIALS, "V": VOWELS, "F": FINALS}
+    letters = {"I": {}, "V": {}, "F": {}}
+    for number, (role, jamo, rr, tr) in rows:
+        if role not in known:
+            raise SourceError(f"{path}:{number}: unknown role {role!r}")
+        if jamo not in known[role]:
+            raise SourceError(f"{path}:{number}: {jamo!r} is no {role} jamo")
+        if jamo in letters[role]:
+            raise SourceError(f"{path}:{number}: {jamo} listed twice")
+        letters[role][jamo] = (rr, tr)
+    for role, jamos in known.items():
+        for j in jamos:
+            if j not in letters[role]:
+                raise SourceError(f"{path}: no letters for {role} {j}")
+    return letters
+
+
+def field(value):
+    """A field of a pipe-delimited table; a value holding the delimiter or
+    starting with a quote is quoted."""
+    if "|" in value or value.startswith('"'):
+        return '"' + value.replace('"', '""') + '"'
+    return value
+
+
+def table(header, rows):
+    return [header] + ["|".join(field(v) for v in r) for r in rows]
+
+
+def syllables():
+    for code in range(0xAC00, 0xD7A4):
+        i, rest = divmod(code - 0xAC00, 21 * 28)
+        v, f = divmod(rest, 28)
+        yield chr(code), INITIALS[i], VOWELS[v], FINALS[f - 1] if f else None
+
+
+def ascii_printable():
+    return [chr(c) for c in range(0x21, 0x7F)]
+
+
+def build(letters):
+    files = {}
+    # spell.txt: every character the work table can hold, decomposed.
+    spell = []
+    for syl, i, v, f in syllables():
+        spell.append((syl, i, v, f or NO_LETTERS))
+    for j in COMPAT:
+        if j in VOWELS:
+            spell.append((j, FILLER, j, NO_LETTERS))
+        elif j in INITIALS:
+            spell.append((j, j, FILLER, NO_LETTERS))
+        else:  # a double final that is no initial: read as a final
+            spell.append((j, FILLER, FILLER, j))
+    spell.append((FILLER, FILLER, FILLER, NO_LETTERS))
+    spell.append((END_MARK, NO_LETTERS, NO_LETTERS, NO_LETTERS))
+    for c in ascii_printable():
+        spell.append((c, c, NO_LETTERS, NO_LETTERS))
+    files["spell.txt"] = table("F1|F2|F3|F4", spell)
+
+    # The sound tables: jamo letters, plus the keys of the marks and the
+    # one-byte characters (whose output letters sit in the initial table).
+    def initial_table(k):
+        rows = [(j, letters["I"][j][k]) for j in INITIALS]
+        rows.append((FILLER, NO_LETTERS))
+        rows.append((NO_LETTERS, NO_LETTERS))
+        rows += [(c, c) for c in ascii_printable() if c != NO_LETTERS]
+        return table("F2|E2", rows)
+
+    def final_table(k):
+        rows = [(j, letters["F"][j][k]) for j in FINALS]
+        rows.append((NO_LETTERS, NO_LETTERS))
+        return table("F4|E4", rows)
+
+    files["sound1.txt"] = initial_table(0)
+    files["sounda1.txt"] = initial_table(1)
+    files["sound2.txt"] = table(
+        "F3|E3", [(j, letters["V"][j][0]) for j in VOWELS] + [(FILLER, NO_LETTERS), (NO_LETTERS, NO_LETTERS)])
+    files["sound3.txt"] = final_table(0)
+    files["sounda3.txt"] = final_table(1)
+
+    # spelleng.txt: each syllable's transliteration letters back to it (the
+    # silent initial has no letters), and the marks and one-byte characters
+    # of the reverse rows through unchanged.
+    reverse = []
+    for syl, i, v, f in syllables():
+        ini = "" if i == "ㅇ" else letters["I"][i][1]
+        fin = letters["F"][f][1] if f else ""
+        reverse.append((ini + letters["V"][v][1] + fin, syl))
+    for mark in "♠♥◈♣":
+        reverse.append((mark, mark))
+    for c in ascii_printable():
+        if not c.isalpha():
+            reverse.append((c, c))
+    seen = {}
+    for e1, f1 in reverse:
+        if e1 in seen:
+            raise SourceError(f"spelleng: {e1!r} spells both {seen[e1]} and {f1}")
+        seen[e1] = f1
+    files["spelleng.txt"] = table("E1|F1", reverse)
+
+    # Tables filled by hand; empty for now.
+    files["change.txt"] = ["P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC"]
+    files["presear.txt"] = ["W1:W2"]
+    files["addrexp2.txt"] = ["W1|W2"]
+    files["dicsam.txt"] = []
+    files["addrexp.txt"] = []
+    files["seong.txt"] = []
+    return files
+
+
+def write(out_dir, files):
+    os.makedirs(out_dir, exist_ok=True)
+    for name, lines in sorted(files.items()):
+        data = "".join(line + "\r\n" for line in lines).encode("cp949")
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(data)
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    try:
+        files = build(load_letters())
+    except SourceError as e:
+        print(f"datagen: {e}", file=sys.stderr)
+        return 1
+    write(argv[1], files)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
