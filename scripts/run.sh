@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up and builds, then runs zuvin on the bundled data directory: on the
+# text given as arguments, or as a filter over standard input without any.
+#   scripts/run.sh [zuvin options] [TEXT...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DZUVIN_TESTS=OFF >&2
+exec "$here/build/src/zuvin" --data-dir "$here/data" "$@"

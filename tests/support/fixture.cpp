@@ -1,0 +1,80 @@
+#include "support/fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/mode.h"
+#include "platform/codec.h"
+
+namespace zuvin::test {
+
+namespace fs = std::filesystem;
+
+std::string K(const std::string& utf8) { return Utf8ToCp949(utf8); }
+std::string U(const std::string& cp949) { return Cp949ToUtf8(cp949); }
+
+void RecordingHost::ShowMessage(std::string_view text) { messages.push_back(Cp949ToUtf8(text)); }
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "zuvin-test-XXXXXX").string();
+  char* p = mkdtemp(tmpl.data());
+  path_ = p ? p : "";
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& name, const std::string& utf8, bool raw) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+  std::string bytes = raw ? utf8 : Utf8ToCp949(utf8);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDir::Read(const std::string& name) const {
+  std::ifstream in(path_ + "/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void TempDir::CopyLetterTables() const {
+  for (const char* f : {"spell.txt", "sound1.txt", "sound2.txt", "sound3.txt", "sounda1.txt",
+                        "sounda3.txt", "spelleng.txt"})
+    fs::copy_file(fs::path(ZUVIN_TEST_DATA_DIR) / f, fs::path(path_) / f,
+                  fs::copy_options::overwrite_existing);
+  Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n");
+  Write("presear.txt", "W1:W2\n");
+  Write("addrexp2.txt", "W1|W2\n");
+  Write("dicsam.txt", "");
+  Write("addrexp.txt", "");
+  Write("seong.txt", "");
+}
+
+EngineFixture::EngineFixture() {
+  dir.CopyLetterTables();
+  engine.SetDataDirectory(dir.path());
+}
+
+std::string EngineFixture::Convert(const std::string& utf8, int mode) {
+  ModeControls c = ControlsForMode(mode);
+  host.radio = c.radio;
+  host.direction = c.direction;
+  host.input = K(utf8);
+  engine.OnConvert();
+  return U(host.output);
+}
+
+std::string EngineFixture::Word(const std::string& utf8, int mode) {
+  engine.m_nMode = mode;
+  engine.m_bFound = 0;
+  engine.m_strWord = K(utf8);
+  engine.ConvertWord();
+  return U(engine.m_strWord);
+}
+
+std::string EngineFixture::Notice() const { return U(engine.m_strNotice); }
+
+}  // namespace zuvin::test
