@@ -95,7 +95,9 @@ void ConversionEngine::AssembleWord() {
     }
 
     std::string_view own;
-    if (row.f1.size() == 1) {
+    if (row.literal) {
+      own = row.literal->text;
+    } else if (row.f1.size() == 1) {
       own = row.f1 == "#" ? std::string_view("\r\n") : row.f1 == "^" ? std::string_view("\t") : e2;
     } else if (row.f1 != kEndMark) {
       seg_jamo.append(f2).append(f3).append(f4);

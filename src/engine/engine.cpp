@@ -77,6 +77,9 @@ void ConversionEngine::OnConvert() {
 void ConversionEngine::BuildHangulRows(std::string_view w) {
   work_rows_.clear();
   auto u = [&](std::size_t k) { return static_cast<unsigned char>(w[k]); };
+  auto literal = [&](std::size_t at, std::string f1) {
+    work_rows_.push_back({static_cast<std::uint32_t>(at), std::move(f1), true, std::string(1, w[at])});
+  };
   const std::size_t n = w.size();
   std::size_t i = 0;
   while (i < n) {
@@ -98,6 +101,15 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
         i += 2;
         continue;
       }
+      // Any other two-byte character (a symbol, Hanja) is two rows of one
+      // byte each, both taken here, so that its second byte never pairs with
+      // the next character's first.
+      if (c >= 0x81 && c <= 0xFE && t >= 0x41 && t <= 0xFE) {
+        literal(i, std::string(1, static_cast<char>(c)));
+        literal(i + 1, std::string(1, static_cast<char>(t)));
+        i += 2;
+        continue;
+      }
     }
     const auto n1 = static_cast<std::uint32_t>(i);
     switch (c) {
@@ -106,13 +118,22 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
         work_rows_.push_back({n1, " "});
         break;
       case '"':
-        work_rows_.push_back({n1, "'"});
+        literal(i, "'");
         break;
       case '\t':
-        work_rows_.push_back({n1, "^"});
+        literal(i, "^");
+        break;
+      case '#':
+      case '$':
+      case '^':
+      case '@':
+        literal(i, std::string(1, static_cast<char>(c)));
         break;
       default:
-        work_rows_.push_back({n1, std::string(1, static_cast<char>(c))});
+        if (c >= 0x80)
+          literal(i, std::string(1, static_cast<char>(c)));  // a cut character
+        else
+          work_rows_.push_back({n1, std::string(1, static_cast<char>(c))});
     }
     ++i;
   }

@@ -85,6 +85,13 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   std::vector<const WorkRow*> order;
   SortByN1(work, &order);
   for (const WorkRow* w : order) {
+    if (w->literal) {
+      LetterRow lit{};
+      lit.f1 = Cut(w->f1, 2);
+      lit.literal = w;
+      out->rows.push_back(lit);
+      continue;
+    }
     for (std::uint32_t r : spell->RowsWhere(cs[0], w->f1)) {
       std::string_view f2 = spell->Field(r, cs[1]), f3 = spell->Field(r, cs[2]),
                        f4 = spell->Field(r, cs[3]);

@@ -30,6 +30,13 @@ namespace zuvin {
 struct WorkRow {
   std::uint32_t n1 = 0;
   std::string f1;
+  // A byte the user typed that stands for itself: one that the work table
+  // also uses as a mark (# $ ^ @ and the double quote, written "'"), or a
+  // byte of a character no letter table spells (a symbol or Hanja). The
+  // letter query carries such rows through unjoined; the row's own bytes
+  // are in `text`.
+  bool literal = false;
+  std::string text;
 };
 
 // A row of the letter query: dataorg.F1, spell.F2, spell.F3, spell.F4, then
@@ -37,6 +44,7 @@ struct WorkRow {
 // bound size: 2 bytes, E3 3 bytes.
 struct LetterRow {
   std::string_view f1, f2, f3, f4, e2, e3, e4;
+  const WorkRow* literal = nullptr;  // a literal work row, carried through
 };
 
 // A row of the rule query, each value cut to 2 bytes, ID1 to 1.
@@ -64,7 +72,7 @@ class Connection {
   const std::string& data_dir() const { return data_dir_; }
 
   // dataorg joined with spell and the three sound tables of the letter set,
-  // ordered by dataorg.N1.
+  // ordered by dataorg.N1; literal rows come through unjoined, in place.
   bool SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                      QueryResult<LetterRow>* out, std::string* statement) const;
 
