@@ -1,0 +1,100 @@
+// The letter lookup and assembly of one word: segments, marks, capitals,
+// hyphen trimming and the separator clean-up.
+#include <gtest/gtest.h>
+
+#include "support/fixture.h"
+
+namespace zuvin {
+namespace {
+
+using test::U;
+
+TEST(Assemble, CapitalLettersByMode) {
+  test::EngineFixture f;
+  struct Case {
+    std::string word;
+    int mode;
+    std::string out;
+  } cases[] = {
+      {"부산-대구", ModeProperNoun, "Busan-Daegu"},
+      {"부산-대구", ModeGeneral, "busan-daegu"},
+      {"부산3대구", ModePersonalName, "Busan3Daegu"},
+      {"종로구", ModeAddress, "Jongro-gu"},  // a unit word after the hyphen stays lower
+      {"동구", ModeAddress, "Dong-gu"},     // the place name dong is a name
+      {"시", ModeAddress, "-si"},
+      {"Seoul부산", ModeProperNoun, "SeoulBusan"},
+  };
+  for (auto& c : cases) EXPECT_EQ(f.Word(c.word, c.mode), c.out) << c.word << " " << c.mode;
+}
+
+TEST(Assemble, MarksAndOneByteCharactersCloseSegments) {
+  test::EngineFixture f;
+  EXPECT_EQ(f.Word("한\r\n국", ModeProperNoun), "Han\r\nGuk");
+  EXPECT_EQ(f.Word("가\t나", ModeGeneral), "ga\tna");
+  // Characters the work table uses as marks stand for themselves when typed.
+  EXPECT_EQ(f.Word("#$^@\"", ModeTransliteration), "#$^@\"");
+  // A symbol or Hanja passes through whole, also before a syllable.
+  EXPECT_EQ(f.Word("韓국", ModeGeneral), "韓guk");
+}
+
+TEST(Assemble, TransliterationTrimsHyphensAndCleansSeparators) {
+  test::EngineFixture f;
+  EXPECT_EQ(f.Word("어", ModeTransliteration), "eo");
+  EXPECT_EQ(f.Word("굳이", ModeTransliteration), "gud-i");
+  EXPECT_EQ(f.Word("있습니다", ModeTransliteration), "iss-seubnida");
+
+  struct Case {
+    std::string in, out;
+  } cases[] = {{"a--b", "a-b"}, {"a---b", "a--b"}, {"a - b", "a  b"},
+               {"ssss", "ss-ss"}, {"ssssss", "ss-sss-s"}};
+  for (auto& c : cases) {
+    f.engine.m_strWord = c.in;
+    f.engine.CleanSeparators();
+    EXPECT_EQ(f.engine.m_strWord, c.out) << c.in;
+  }
+}
+
+TEST(Assemble, RowsThatFindNoLettersDropOut) {
+  test::EngineFixture f;
+  // Without letters for ★ the last segment is never closed.
+  f.dir.Write("spell.txt", "F1|F2|F3|F4\n가|ㄱ|ㅏ|@\n-|-|@|@\n");
+  f.dir.Write("sound1.txt", "F2|E2\nㄱ|g\n-|-\n");
+  EXPECT_EQ(f.Word("가-가", ModeGeneral), "ga-");
+  // No row at all: the word stays as typed.
+  EXPECT_EQ(f.Word("나", ModeGeneral), "나");
+  EXPECT_TRUE(f.host.messages.empty());
+}
+
+TEST(Assemble, DollarInitialMakesSpaces) {
+  test::EngineFixture f;
+  f.dir.Write("spell.txt", "F1|F2|F3|F4\n가|ㄱ|ㅏ|@\n★|@|@|@\n$|$|@|@\nX|X|@|@\n");
+  f.dir.Write("sound1.txt", "F2|E2\nㄱ|g\n@|@\n$|$\nX|$$\n");
+  EXPECT_EQ(f.Word("가X가", ModePersonalName), "Ga  Ga");
+}
+
+TEST(Assemble, MissingTableShowsTheQuery) {
+  test::EngineFixture f;
+  std::remove((f.dir.path() + "/sound2.txt").c_str());
+  EXPECT_EQ(f.Word("한국", ModeGeneral), "한국");
+  ASSERT_EQ(f.host.messages.size(), 1u);
+  EXPECT_NE(f.host.messages[0].find("sound2.txt"), std::string::npos);
+  EXPECT_EQ(f.host.messages[0].rfind("SELECT", 0), 0u);
+}
+
+TEST(Assemble, LongWordsConvertWhole) {
+  test::EngineFixture f;
+  std::string word;
+  for (int i = 0; i < 40; ++i) word += "가나";
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += "gana";
+  EXPECT_EQ(f.Convert(word, ModeGeneral), expected + " ");
+  EXPECT_TRUE(f.host.messages.empty());
+}
+
+TEST(Assemble, ReverseMarks) {
+  test::EngineFixture f;
+  EXPECT_EQ(f.Word("han-gug\r\nga\tna", ModeReverse), "한국\r\n가\t나");
+}
+
+}  // namespace
+}  // namespace zuvin

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/helpers.h"
+#include "support/fixture.h"
+
+namespace zuvin {
+namespace {
+
+TEST(ReplaceAll, ScansLeftToRightWithoutRescanning) {
+  struct Case {
+    std::string text, pattern, replacement, expected;
+  } cases[] = {
+      {"ab", "a", "aa", "aab"},     // produced text is not searched again
+      {"aaaa", "aa", "a", "aa"},    // no overlap, resumes after each one
+      {"aaa", "aa", "b", "ba"},
+      {"xyz", "", "q", "xyz"},      // empty pattern: unchanged
+      {"Abab", "ab", "c", "Abc"},   // case-sensitive
+      {"lrlr", "lr", "ll", "llll"},
+      {"", "a", "b", ""},
+  };
+  for (auto& c : cases) {
+    std::string t = c.text;
+    ReplaceAll(t, c.pattern, c.replacement);
+    EXPECT_EQ(t, c.expected) << c.text << " / " << c.pattern;
+  }
+}
+
+TEST(ReplaceSuffix, ReplacesOnlyAnExactEndingOnce) {
+  struct Case {
+    std::string text, ending, replacement, expected;
+  } cases[] = {
+      {"abcab", "ab", "-ab", "abc-ab"},
+      {"ab", "abc", "x", "ab"},  // shorter than the ending
+      {"abc", "ab", "x", "abc"},
+      {"ab", "ab", "", ""},
+  };
+  for (auto& c : cases) {
+    std::string t = c.text;
+    ReplaceSuffix(t, c.ending, c.replacement);
+    EXPECT_EQ(t, c.expected);
+  }
+}
+
+TEST(RemoveTocken, RemovesEveryByteUpToHundredBytes) {
+  test::RecordingHost host;
+  std::string t = "@a@b@@";
+  EXPECT_TRUE(RemoveTocken(t, '@', host));
+  EXPECT_EQ(t, "ab");
+
+  std::string hundred(100, '@');
+  EXPECT_TRUE(RemoveTocken(hundred, '@', host));
+  EXPECT_EQ(hundred, "");
+  EXPECT_TRUE(host.messages.empty());
+
+  std::string over(101, '@');
+  EXPECT_FALSE(RemoveTocken(over, '@', host));
+  EXPECT_EQ(over.size(), 101u);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "RemoveTocken : over 100 byte!!");
+}
+
+}  // namespace
+}  // namespace zuvin

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "platform/codec.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+
+namespace zuvin {
+namespace {
+
+TEST(Codec, RoundTripsKoreanAndReportsWhatCodePage949CannotHold) {
+  std::vector<EncodeProblem> problems;
+  std::string k = Utf8ToCp949("한국 ㄱ★\n가😀나", &problems);
+  EXPECT_EQ(k.substr(0, 4), "\xC7\xD1\xB1\xB9");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].codepoint, 0x1F600u);
+  EXPECT_EQ(problems[0].line, 2u);
+  EXPECT_EQ(problems[0].column, 2u);
+  EXPECT_EQ(Cp949ToUtf8(k), "한국 ㄱ★\n가나");
+  EXPECT_NE(DescribeProblem(problems[0]).find("line 2, column 2"), std::string::npos);
+}
+
+TEST(Codec, ExtendedSyllablesAndBrokenBytes) {
+  // 똠 is outside KS X 1001 but in code page 949.
+  EXPECT_EQ(Cp949ToUtf8(Utf8ToCp949("똠")), "똠");
+  EXPECT_EQ(Cp949ToUtf8("\xC7"), "\xEF\xBF\xBD");  // a cut character
+  std::vector<EncodeProblem> problems;
+  EXPECT_EQ(Utf8ToCp949("a\xFF" "b", &problems), "ab");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].invalid_utf8);
+  EXPECT_FALSE(IsValidUtf8("a\xFF"));
+  EXPECT_TRUE(IsValidUtf8("한국"));
+}
+
+TEST(Settings, ProfileFileSemantics) {
+  test::TempDir dir;
+  dir.Write("z.ini",
+            "; comment\n[Other]\nDataDir=wrong\n[ directory ]\n  datadir =  \"/srv/zuvin data\"  \n"
+            "DataDir=second\n", true);
+  auto v = ReadProfileString(dir.path() + "/z.ini", "Directory", "DataDir");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(*v, "/srv/zuvin data");
+  EXPECT_FALSE(ReadProfileString(dir.path() + "/z.ini", "Directory", "Missing"));
+  EXPECT_FALSE(ReadProfileString(dir.path() + "/none.ini", "Directory", "DataDir"));
+}
+
+TEST(Settings, ReadDataDirectoryDropsOneTrailingSeparator) {
+  test::TempDir config;
+  setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  test::RecordingHost host;
+  ConversionEngine engine(host);
+  struct Case {
+    std::string value, expected;
+  } cases[] = {
+      {"/data/zuvin/", "/data/zuvin"},
+      {"/data/zuvin//", "/data/zuvin/"},
+      {"c:\\zuvin\\", "c:\\zuvin"},
+      {"/data/zuvin", "/data/zuvin"},
+      {"/데이터 폴더/", "/데이터 폴더"},
+  };
+  for (auto& c : cases) {
+    config.Write("zuvin01.ini", "[Directory]\nDataDir=" + c.value + "\n", true);
+    engine.ReadDataDirectory();
+    EXPECT_EQ(engine.m_strDataDir, c.expected);
+  }
+  // Without a settings file: the shipped data directory.
+  std::filesystem::remove(config.path() + "/zuvin01.ini");
+  engine.ReadDataDirectory();
+  EXPECT_TRUE(std::filesystem::exists(engine.m_strDataDir + "/spell.txt")) << engine.m_strDataDir;
+  EXPECT_NE(engine.m_strDataDir.back(), '/');
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace zuvin

@@ -1,0 +1,98 @@
+// The sound-change rules: which row applies, in which modes, with which
+// notice, and how the Roman letters are rewritten.
+#include <gtest/gtest.h>
+
+#include "support/fixture.h"
+
+namespace zuvin {
+namespace {
+
+using test::U;
+
+const char* kHeader = "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n";
+
+// A handful of syllables with letters of their own, so each rule shows its
+// point.
+struct RulesFixture : test::EngineFixture {
+  RulesFixture() {
+    dir.Write("spell.txt",
+              "F1|F2|F3|F4\n국|ㄱ|ㅜ|ㄱ\n어|ㅇ|ㅓ|@\n이|ㅇ|ㅣ|@\n인|ㅇ|ㅣ|ㄴ\n나|ㄴ|ㅏ|@\n"
+              "일|ㅇ|ㅣ|ㄹ\n로|ㄹ|ㅗ|@\n★|@|@|@\n-|-|@|@\n");
+    dir.Write("sound1.txt", "F2|E2\nㄱ|g\nㅇ|@\nㄴ|n\nㄹ|r\n@|@\n-|-\n");
+    dir.Write("sound2.txt", "F3|E3\nㅜ|u\nㅓ|eo\nㅣ|i\nㅏ|a\nㅗ|o\n@|@\n");
+    dir.Write("sound3.txt", "F4|E4\nㄱ|k\nㄴ|n\nㄹ|l\n@|@\n");
+  }
+  void Rules(const std::string& rows) { dir.Write("change.txt", std::string(kHeader) + rows); }
+};
+
+TEST(Rules, ExactContextFirstThenFallback) {
+  RulesFixture f;
+  f.Rules("|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
+          "|ㄱ|ㅇ|@@|ㅈ|k|@|@|j|ㅣ|@@|1|made up: before 이\n"
+          "|ㄱ|ㅇ|@@|ㅅ|k|@|@|s|ㅣ|ㄴ|1|made up: before 인\n");
+  EXPECT_EQ(f.Word("국어", ModeGeneral), "gugeo");  // no exact row: the fallback
+  EXPECT_EQ(f.Word("국이", ModeGeneral), "guji");
+  EXPECT_EQ(f.Word("국인", ModeGeneral), "gusin");  // the final of the next syllable counts
+  EXPECT_EQ(f.Word("국", ModeGeneral), "guk");      // one syllable: nothing to pair
+
+  f.Rules("|ㄱ|ㅇ|@@|ㅈ|k|@|@|j|ㅣ|@@|1|only before 이\n");
+  EXPECT_EQ(f.Word("국어", ModeGeneral), "gukeo");  // the last row is no fallback
+}
+
+TEST(Rules, EveryOccurrenceOfThePairIsRewritten) {
+  RulesFixture f;
+  f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|ng|n|*|*|1|nasalisation\n");
+  EXPECT_EQ(f.Word("국나국나", ModeGeneral), "gungnagungna");
+}
+
+TEST(Rules, ClassesByModeAndTheNotice) {
+  RulesFixture f;
+  f.Rules("|ㄱ|ㅇ|@@|ㄱ|k|@|@|G|ㅣ|@@|2|class 2, before 이 only\n"
+          "|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
+          "|ㄴ|ㄴ|ㄴ|ㄴ|n|n|N|N|*|*|0|never\n");
+  EXPECT_EQ(f.Word("국어", ModeGeneral), "gugeo");
+  // The class-2 row was fetched, though not applied: the notice stands.
+  EXPECT_EQ(f.Notice(), "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.");
+  EXPECT_EQ(f.Word("국이", ModeGeneral), "guGi");
+
+  struct Case {
+    int mode;
+    std::string out;
+  } cases[] = {{ModeAddress, "Gugi"}, {ModeProperNoun, "Gugi"}, {ModePersonalName, "Guki"},
+               {ModeTransliteration, "gug-i"}};
+  for (auto& c : cases) {
+    f.engine.m_strNotice.clear();
+    EXPECT_EQ(f.Word("국이", c.mode), c.out) << c.mode;
+    EXPECT_EQ(f.Notice(), "") << c.mode;
+  }
+  f.engine.m_strNotice.clear();
+  EXPECT_EQ(f.Word("인나", ModeGeneral), "inna");  // class 0 never applies
+}
+
+TEST(Rules, DictionaryWordsTakeNoRuleButLrBecomesLl) {
+  RulesFixture f;
+  f.Rules("|ㄹ|ㄹ|ㄹ|ㄹ|l|r|X|X|*|*|1|\n");
+  f.engine.m_nMode = ModeGeneral;
+  f.engine.m_bFound = 1;
+  std::string jamo = test::K("ㅇㅣㄹㄹㅗ@@"), roman = "il@ro";
+  f.engine.ApplySoundChanges(jamo, roman);
+  EXPECT_EQ(roman, "illo");  // "@" goes first
+  f.engine.m_bFound = 0;
+  roman = "ilro";
+  f.engine.ApplySoundChanges(jamo, roman);
+  EXPECT_EQ(roman, "iXXo");
+}
+
+TEST(Rules, EditsTakeEffectAndAFailingQueryEndsTheScanSilently) {
+  RulesFixture f;
+  f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|ng|n|*|*|1|\n");
+  EXPECT_EQ(f.Word("국나", ModeGeneral), "gungna");
+  f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|K|N|*|*|1|\n");
+  EXPECT_EQ(f.Word("국나", ModeGeneral), "guKNa");
+  std::remove((f.dir.path() + "/change.txt").c_str());
+  EXPECT_EQ(f.Word("국어", ModeGeneral), "gukeo");  // the "@" is still removed
+  EXPECT_TRUE(f.host.messages.empty());
+}
+
+}  // namespace
+}  // namespace zuvin

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/fixture.h"
+#include "tablestore/connection.h"
+#include "tablestore/table.h"
+#include "tablestore/tokens.h"
+
+namespace zuvin {
+namespace {
+
+using test::K;
+using test::TempDir;
+
+TEST(TableReader, FieldsAsTheyStand) {
+  auto t = ParseTable("A|B|C\r\nx||z\r\n\r\n p |q\nlast|\n\"|\"|\"a\"\"b\"|c\n", LayoutOf("x.txt"));
+  ASSERT_EQ(t->columns().size(), 3u);
+  ASSERT_EQ(t->size(), 4u);  // the empty line is no row
+  EXPECT_EQ(t->Field(0, 1), "");   // empty fields are kept
+  EXPECT_EQ(t->Field(0, 2), "z");
+  EXPECT_EQ(t->Field(1, 0), " p ");  // not trimmed
+  EXPECT_EQ(t->Field(1, 2), "");     // a missing trailing field is empty
+  EXPECT_EQ(t->Field(2, 1), "");
+  EXPECT_EQ(t->Field(3, 0), "|");    // quoted: the delimiter as a value
+  EXPECT_EQ(t->Field(3, 1), "a\"b");
+  EXPECT_EQ(t->ColumnIndex("b"), 1);  // names compare without case
+}
+
+TEST(TableReader, ColonFileKeepsColonsInTheAnswer) {
+  auto t = ParseTable("W1:W2\na:b:c\n", LayoutOf("presear.txt"));
+  EXPECT_EQ(t->Field(0, 0), "a");
+  EXPECT_EQ(t->Field(0, 1), "b:c");
+}
+
+TEST(TableCache, EditsTakeEffectButUnchangedFilesAreNotReparsed) {
+  TempDir dir;
+  const std::string path = dir.path() + "/t.txt";
+  dir.Write("t.txt", "W1|W2\na|1\n");
+  // Age the file so that its version may be kept.
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, path.c_str(), old, 0);
+  auto first = TableCache::Global().Get(path, "t.txt");
+  auto again = TableCache::Global().Get(path, "t.txt");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.get(), again.get());  // same version, same parse
+
+  dir.Write("t.txt", "W1|W2\na|2\n");  // same size, new content, new time
+  auto edited = TableCache::Global().Get(path, "t.txt");
+  EXPECT_EQ(edited->Field(0, 1), "2");
+
+  std::filesystem::remove(path);
+  EXPECT_FALSE(TableCache::Global().Get(path, "t.txt"));
+}
+
+TEST(Connection, RefusedUnlessReadableDirectory) {
+  TempDir dir;
+  std::string completed = "x";
+  EXPECT_FALSE(Connection::Open(dir.path() + "/missing", &completed));
+  EXPECT_EQ(completed, "");
+  dir.Write("file", "x");
+  EXPECT_FALSE(Connection::Open(dir.path() + "/file", &completed));
+  EXPECT_TRUE(Connection::Open(dir.path(), &completed));
+  EXPECT_NE(completed.find(dir.path()), std::string::npos);
+}
+
+TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
+  TempDir dir;
+  dir.Write("spell.txt", "F1|F2|F3|F4\n가|ㄱ|ㅏ|@\nZ|Z|@|@\n");
+  dir.Write("sound1.txt", "F2|E2\nㄱ|gxx\nZ|z\n@|@\n");
+  dir.Write("sound2.txt", "F3|E3\nㅏ|abcd\n@|@\n");
+  dir.Write("sound3.txt", "F4|E4\n@|@\n");
+  std::string completed;
+  auto conn = Connection::Open(dir.path(), &completed);
+  ASSERT_TRUE(conn);
+  std::vector<WorkRow> work = {{4, "Z"}, {0, K("가")}, {2, "Q"}};  // Q has no spell row
+  QueryResult<LetterRow> res;
+  std::string statement;
+  ASSERT_TRUE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
+  ASSERT_EQ(res.rows.size(), 2u);
+  EXPECT_EQ(res.rows[0].f1, K("가"));  // ordered by N1
+  EXPECT_EQ(res.rows[0].e2, "gx");     // cut to 2 bytes
+  EXPECT_EQ(res.rows[0].e3, "abc");    // cut to 3 bytes
+  EXPECT_EQ(res.rows[1].f1, "Z");
+
+  // A missing table or column fails with the statement text.
+  EXPECT_FALSE(conn->SelectLetters(work, LetterSet::kTransliteration, &res, &statement));
+  EXPECT_NE(statement.find("sounda1.txt"), std::string::npos);
+  dir.Write("sound2.txt", "F3|X3\n");
+  EXPECT_FALSE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
+}
+
+TEST(Connection, RulesOrderedByVowelDescendingWithFallbackLast) {
+  TempDir dir;
+  dir.Write("change.txt",
+            "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
+            "a|ㄱ|ㄴ|||||||*|*|1|fallback\n"
+            "b|ㄱ|ㄴ|||||||ㅏ|@@|1|\n"
+            "c|ㄱ|ㄴ|||||||ㅣ|@@|2|\n"
+            "d|ㄱ|ㄴ|||||||ㅣ|ㄴ|1|\n"
+            "e|ㄱ|ㄴ|||||||ㅏ|@@|0|\n"
+            "f|ㄱ|ㅁ|||||||ㅏ|@@|1|\n");
+  std::string completed;
+  auto conn = Connection::Open(dir.path(), &completed);
+  QueryResult<RuleRow> res;
+  std::string st;
+  ASSERT_TRUE(conn->SelectRules(K("ㄱ"), K("ㄴ"), true, &res, &st));
+  std::vector<std::string> vowels;
+  for (auto& r : res.rows) vowels.emplace_back(test::U(std::string(r.of3)) + "/" + std::string(r.id1));
+  // ㅣ (0xA4D3) sorts above ㅏ (0xA4BF); ties keep file order; "*" last;
+  // class 0 never comes.
+  EXPECT_EQ(vowels, (std::vector<std::string>{"ㅣ/2", "ㅣ/1", "ㅏ/1", "*/1"}));
+  ASSERT_TRUE(conn->SelectRules(K("ㄱ"), K("ㄴ"), false, &res, &st));
+  EXPECT_EQ(res.rows.size(), 3u);
+}
+
+TEST(Connection, PreSearchDistinctInFirstSeenOrder) {
+  TempDir dir;
+  dir.Write("presear.txt", "W1:W2\n서울:Seoul\n가:b\n서울:Soul\n서울 시:Seoul\n서울:" +
+                               std::string(120, 'x') + "\n");
+  std::string completed;
+  auto conn = Connection::Open(dir.path(), &completed);
+  QueryResult<std::string_view> res;
+  std::string st;
+  ASSERT_TRUE(conn->SelectPreSearch({K("서울 시"), K("서울")}, &res, &st));
+  ASSERT_EQ(res.rows.size(), 3u);
+  EXPECT_EQ(res.rows[0], "Seoul");
+  EXPECT_EQ(res.rows[1], "Soul");
+  EXPECT_EQ(res.rows[2].size(), 99u);
+}
+
+TEST(TokenList, WhiteSpaceTokensAndFirstColonMatch) {
+  TokenList list("a:1 \t b:2\r\na:3\n c  x:y:z ");
+  EXPECT_TRUE(list.Contains("c"));
+  EXPECT_FALSE(list.Contains("a"));
+  ASSERT_TRUE(list.ColonValue("a"));
+  EXPECT_EQ(*list.ColonValue("a"), "1");
+  EXPECT_EQ(*list.ColonValue("x"), "y:z");
+  EXPECT_FALSE(list.ColonValue("c"));
+}
+
+}  // namespace
+}  // namespace zuvin
