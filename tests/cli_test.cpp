@@ -1,6 +1,7 @@
 // The command-line tool, run as a user runs it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -97,6 +98,78 @@ TEST_F(CliTest, UsageAndFailures) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "gana\n");
   EXPECT_NE(r.err.find("U+1F600"), std::string::npos);
+}
+
+// A data directory of a few syllables and two rules: nasalisation (class 1)
+// and an aspiration that keeps no h (class 2).
+void WriteRuleFixture(const test::TempDir& d, const std::string& nasal_letters = "ng|n") {
+  d.Write("spell.txt", "F1|F2|F3|F4\n국|ㄱ|ㅜ|ㄱ\n내|ㄴ|ㅐ|@\n화|ㅎ|ㅘ|@\n★|@|@|@\n");
+  for (const char* f : {"sound1.txt", "sounda1.txt"}) d.Write(f, "F2|E2\nㄱ|g\nㄴ|n\nㅎ|h\n@|@\n");
+  d.Write("sound2.txt", "F3|E3\nㅜ|u\nㅐ|ae\nㅘ|wa\n@|@\n");
+  d.Write("sound3.txt", "F4|E4\nㄱ|k\n@|@\n");
+  d.Write("sounda3.txt", "F4|E4\nㄱ|g\n@|@\n");
+  d.Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
+                        "|ㄱ|ㄴ|ㅇ|ㄴ|k|n|" + nasal_letters + "|*|*|1|nasalisation\n"
+                        "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
+  d.Write("presear.txt", "W1:W2\n");
+  d.Write("addrexp2.txt", "W1|W2\n");
+  for (const char* f : {"dicsam.txt", "addrexp.txt", "seong.txt"}) d.Write(f, "");
+}
+
+TEST(CliRules, EachModeAdmitsItsRuleClasses) {
+  test::TempDir d;
+  WriteRuleFixture(d);
+  const std::string notice = "zuvin: notice: 체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.\n";
+  struct Case {
+    std::string mode, out, err;
+  } cases[] = {
+      {"general", "gungnae gukwa\n", notice},
+      {"address", "Gungnae Gukhwa\n", ""},
+      {"proper", "Gungnae Gukhwa\n", ""},
+      {"name", "Guknae Gukhwa\n", ""},
+      {"translit", "gugnae gughwa\n", ""},
+  };
+  for (auto& c : cases) {
+    Outcome r = Zuvin({"--data-dir", d.path(), "--mode", c.mode, "국내", "국화"});
+    EXPECT_EQ(r.out, c.out) << c.mode;
+    EXPECT_EQ(r.err, c.err) << c.mode;
+    EXPECT_EQ(r.status, 0) << c.mode;
+  }
+}
+
+TEST(CliRules, AnEditBetweenTwoLinesOfOneRunTakesEffect) {
+  test::TempDir d;
+  WriteRuleFixture(d);
+  int to_child[2], from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(to_child[0], 0);
+    dup2(from_child[1], 1);
+    close(to_child[1]);
+    close(from_child[0]);
+    execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", d.path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  FILE* in = fdopen(to_child[1], "w");
+  FILE* out = fdopen(from_child[0], "r");
+  auto line = [&](const std::string& text) {
+    std::fputs(text.c_str(), in);
+    std::fflush(in);
+    char buf[256] = {};
+    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
+  };
+  EXPECT_EQ(line("국내\n"), "gungnae\n");
+  WriteRuleFixture(d, "NG|N");
+  EXPECT_EQ(line("국내\n"), "guNGNae\n");
+  std::fclose(in);
+  std::fclose(out);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
 }  // namespace
