@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fixture.h"
+#include "tablestore/file_cache.h"
 
 namespace zuvin {
 namespace {
@@ -9,7 +10,9 @@ namespace {
 using test::K;
 using test::U;
 
+// One routine call as its own request: edits made before it count.
 std::string Rewrite(test::EngineFixture& f, const std::string& word, int mode) {
+  FileCache::Global().Refresh();
   f.engine.m_nMode = mode;
   f.engine.m_strWord = K(word);
   f.engine.RewriteWordChunks(mode);

@@ -88,9 +88,9 @@ TEST(Rules, EditsTakeEffectAndAFailingQueryEndsTheScanSilently) {
   f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|ng|n|*|*|1|\n");
   EXPECT_EQ(f.Word("국나", ModeGeneral), "gungna");
   f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|K|N|*|*|1|\n");
-  EXPECT_EQ(f.Word("국나", ModeGeneral), "guKNa");
+  EXPECT_EQ(f.Convert("국나", ModeGeneral), "guKNa ");
   std::remove((f.dir.path() + "/change.txt").c_str());
-  EXPECT_EQ(f.Word("국어", ModeGeneral), "gukeo");  // the "@" is still removed
+  EXPECT_EQ(f.Convert("국어", ModeGeneral), "gukeo ");  // the "@" is still removed
   EXPECT_TRUE(f.host.messages.empty());
 }
 

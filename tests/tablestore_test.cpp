@@ -7,6 +7,7 @@
 
 #include "support/fixture.h"
 #include "tablestore/connection.h"
+#include "tablestore/file_cache.h"
 #include "tablestore/table.h"
 #include "tablestore/tokens.h"
 
@@ -36,24 +37,51 @@ TEST(TableReader, ColonFileKeepsColonsInTheAnswer) {
   EXPECT_EQ(t->Field(0, 1), "b:c");
 }
 
-TEST(TableCache, EditsTakeEffectButUnchangedFilesAreNotReparsed) {
+// Two caches: the one with a watch on the directory and the one that falls
+// back to one stat per file and request must both see every edit.
+TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   TempDir dir;
   const std::string path = dir.path() + "/t.txt";
-  dir.Write("t.txt", "W1|W2\na|1\n");
-  // Age the file so that its version may be kept.
+  int parses = 0;
+  static int* counter;
+  counter = &parses;
+  FileCache::Parser parse = [](std::string_view text, std::string_view) -> std::shared_ptr<const void> {
+    ++*counter;
+    return std::make_shared<const std::string>(text);
+  };
+  auto text = [](const std::shared_ptr<const void>& v) { return *std::static_pointer_cast<const std::string>(v); };
+  dir.Write("t.txt", "one", true);
   struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-  utimensat(AT_FDCWD, path.c_str(), old, 0);
-  auto first = TableCache::Global().Get(path, "t.txt");
-  auto again = TableCache::Global().Get(path, "t.txt");
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first.get(), again.get());  // same version, same parse
+  utimensat(AT_FDCWD, path.c_str(), old, 0);  // an old version may be kept
 
-  dir.Write("t.txt", "W1|W2\na|2\n");  // same size, new content, new time
-  auto edited = TableCache::Global().Get(path, "t.txt");
-  EXPECT_EQ(edited->Field(0, 1), "2");
+  FileCache cache;
+  EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "one");
+  cache.Refresh();
+  EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "one");
+  EXPECT_EQ(parses, 1);
+
+  dir.Write("t.txt", "two", true);  // same size
+  cache.Refresh();
+  EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "two");
+
+  std::filesystem::rename(path, path + ".old");
+  dir.Write("t.txt.new", "three", true);
+  std::filesystem::rename(path + ".new", path);  // replaced by a rename, as editors do
+  cache.Refresh();
+  EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "three");
 
   std::filesystem::remove(path);
-  EXPECT_FALSE(TableCache::Global().Get(path, "t.txt"));
+  cache.Refresh();
+  EXPECT_FALSE(cache.Get(dir.path(), "t.txt", parse));
+  EXPECT_FALSE(cache.Get(dir.path(), "missing.txt", parse));
+
+  EXPECT_TRUE(cache.DirectoryReadable(dir.path()));
+  EXPECT_FALSE(cache.DirectoryReadable(dir.path() + "/t.txt.old"));
+  std::filesystem::remove_all(dir.path() + "/sub");
+  EXPECT_FALSE(cache.DirectoryReadable(dir.path() + "/sub"));
+  std::filesystem::create_directory(dir.path() + "/sub");
+  cache.Refresh();
+  EXPECT_TRUE(cache.DirectoryReadable(dir.path() + "/sub"));
 }
 
 TEST(Connection, RefusedUnlessReadableDirectory) {
@@ -90,6 +118,7 @@ TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
   EXPECT_FALSE(conn->SelectLetters(work, LetterSet::kTransliteration, &res, &statement));
   EXPECT_NE(statement.find("sounda1.txt"), std::string::npos);
   dir.Write("sound2.txt", "F3|X3\n");
+  FileCache::Global().Refresh();
   EXPECT_FALSE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
 }
 

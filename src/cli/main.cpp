@@ -44,7 +44,12 @@ class Runner {
     else
       engine_.ReadDataDirectory();
     host_.SetMode(mode);
+    // The run is one batch: the work table is written once, at the end.
+    engine_.BeginWorkTableBatch();
   }
+
+  // Ends the run: the work table gets the last word's rows.
+  void Finish() { engine_.EndWorkTableBatch(); }
 
   // Converts one text (UTF-8) and returns what the output box shows, less the
   // space the word loop appends after the last word.
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
     std::string out = runner.Convert(text, 1) + "\n";
     write_ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
   }
+  runner.Finish();
   if (!write_ok) {
     std::fprintf(stderr, "zuvin: cannot write the output: %s\n", std::strerror(errno));
     return 1;

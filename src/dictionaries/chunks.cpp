@@ -80,7 +80,7 @@ void ConversionEngine::RewriteWordChunks(int mode) {
 
 void ConversionEngine::LookupColonFile(const std::string& file_name, std::string& chunk) {
   if (chunk.size() < 2) return;
-  auto list = TokenListCache::Global().Get(m_strDataDir + "/" + file_name);
+  auto list = LoadTokenList(m_strDataDir, file_name);
   if (!list) {
     host().ShowMessage(PathText(file_name));
     return;
@@ -105,7 +105,7 @@ void ConversionEngine::QueryW1W2(const std::string& file_name, std::string& chun
 }
 
 void ConversionEngine::HyphenateAddressUnit(std::string& chunk) {
-  auto list = TokenListCache::Global().Get(m_strDataDir + "/addrexp.txt");
+  auto list = LoadTokenList(m_strDataDir, "addrexp.txt");
   if (!list) {
     host().ShowMessage("addrexp.txt!");
     return;

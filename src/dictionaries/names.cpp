@@ -20,7 +20,7 @@ void ConversionEngine::SplitPersonalName(std::string& name) {
     host().ShowMessage(texts::NameTooLong());
     return;
   }
-  auto list = TokenListCache::Global().Get(m_strDataDir + "/seong.txt");
+  auto list = LoadTokenList(m_strDataDir, "seong.txt");
   if (!list) {
     host().ShowMessage("seong.txt!");
     return;

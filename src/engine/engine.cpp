@@ -1,11 +1,17 @@
 #include "engine/engine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
 #include "engine/texts.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
+#include "tablestore/file_cache.h"
 
 namespace zuvin {
 
@@ -34,6 +40,8 @@ std::optional<Connection> ConversionEngine::Connect() {
 }
 
 void ConversionEngine::OnConvert() {
+  // Every edit of the data directory made before this request counts.
+  FileCache::Global().Refresh();
   m_bFound = 0;
   presearch_hit_ = false;
   host_.SetWaitCursor(true);
@@ -140,13 +148,29 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
   work_rows_.push_back({static_cast<std::uint32_t>(n), "\xA1\xDA"});  // ★ ends the word
 }
 
-bool ConversionEngine::WriteWorkTable() {
-  const std::string path = WorkTablePath();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    host_.ShowMessage(PathText(path));
-    return false;
+ConversionEngine::~ConversionEngine() {
+  if (temp_fd_ >= 0) {
+    close(temp_fd_);
+    unlink(temp_path_.c_str());
   }
+}
+
+bool ConversionEngine::OpenWorkTableTemp() {
+  if (temp_fd_ >= 0) return true;
+  temp_path_ = m_strDataDir + "/.dataorg.txt.XXXXXX";
+  temp_fd_ = mkstemp(temp_path_.data());
+  if (temp_fd_ < 0) return false;
+  // The permissions an ordinary create would give.
+  static const mode_t mask = [] {
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
+  fchmod(temp_fd_, 0666 & ~mask);
+  return true;
+}
+
+bool ConversionEngine::CommitWorkTable() {
   // Text-mode lines: CR LF on disk.
   std::string out = "N1 F1\r\n";
   for (const WorkRow& r : work_rows_) {
@@ -155,10 +179,49 @@ bool ConversionEngine::WriteWorkTable() {
     out += r.f1;
     out += "\r\n";
   }
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) host_.ShowMessage(PathText(path));
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < out.size();) {
+    ssize_t n = write(temp_fd_, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = close(temp_fd_) == 0 && ok;
+  temp_fd_ = -1;
+  ok = ok && rename(temp_path_.c_str(), WorkTablePath().c_str()) == 0;
+  if (!ok) unlink(temp_path_.c_str());
   return ok;
+}
+
+bool ConversionEngine::WriteWorkTable() {
+  if (!OpenWorkTableTemp()) {
+    host_.ShowMessage(PathText(WorkTablePath()));
+    return false;
+  }
+  if (batch_) {
+    batch_has_rows_ = true;
+    return true;
+  }
+  if (!CommitWorkTable()) {
+    host_.ShowMessage(PathText(WorkTablePath()));
+    return false;
+  }
+  return true;
+}
+
+void ConversionEngine::BeginWorkTableBatch() { batch_ = true; }
+
+void ConversionEngine::EndWorkTableBatch() {
+  batch_ = false;
+  if (temp_fd_ < 0) return;
+  if (!batch_has_rows_) {
+    close(temp_fd_);
+    temp_fd_ = -1;
+    unlink(temp_path_.c_str());
+    return;
+  }
+  batch_has_rows_ = false;
+  if (!CommitWorkTable()) host_.ShowMessage(PathText(WorkTablePath()));
 }
 
 void ConversionEngine::ConvertWord() {

@@ -32,7 +32,7 @@ namespace zuvin {
 class ConversionEngine {
  public:
   explicit ConversionEngine(Host& host) : host_(host) {}
-  virtual ~ConversionEngine() = default;
+  virtual ~ConversionEngine();
   ConversionEngine(const ConversionEngine&) = delete;
   ConversionEngine& operator=(const ConversionEngine&) = delete;
 
@@ -70,6 +70,16 @@ class ConversionEngine {
   void HyphenateAddressUnit(std::string& chunk);
   void SplitPersonalName(std::string& name);
 
+  // The work table. Outside a batch every word's table is written as soon
+  // as it is made. Inside a batch (a filter run, a file conversion) each
+  // word only makes sure the table can be written (the same message for
+  // every word when it cannot), and EndWorkTableBatch writes the table of
+  // the last word converted. The file is always replaced whole (a temporary
+  // file renamed into place), so that concurrent runs on one data directory
+  // never leave a mixed table.
+  void BeginWorkTableBatch();
+  void EndWorkTableBatch();
+
   // True when the last request was answered by the pre-search dictionary
   // (its result then has no trailing space).
   bool last_request_hit_presearch() const { return presearch_hit_; }
@@ -89,6 +99,8 @@ class ConversionEngine {
   void BuildHangulRows(std::string_view word);
   void BuildReverseRows(std::string_view word);
   bool WriteWorkTable();
+  bool OpenWorkTableTemp();
+  bool CommitWorkTable();
 
   Host& host_;
   // The letter lookup's connection while AssembleWord runs; the rule
@@ -96,6 +108,10 @@ class ConversionEngine {
   const Connection* active_connection_ = nullptr;
   std::vector<WorkRow> work_rows_;
   bool presearch_hit_ = false;
+  bool batch_ = false;
+  bool batch_has_rows_ = false;
+  int temp_fd_ = -1;
+  std::string temp_path_;
 };
 
 }  // namespace zuvin

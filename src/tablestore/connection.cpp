@@ -1,7 +1,6 @@
 #include "tablestore/connection.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tablestore/file_cache.h"
 
 #include <algorithm>
 
@@ -39,10 +38,7 @@ std::string Connection::ConnectionText(const std::string& data_dir) {
 
 std::optional<Connection> Connection::Open(const std::string& data_dir, std::string* completed) {
   completed->clear();
-  struct stat st;
-  if (data_dir.empty() || stat(data_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-      access(data_dir.c_str(), R_OK | X_OK) != 0)
-    return std::nullopt;
+  if (!FileCache::Global().DirectoryReadable(data_dir)) return std::nullopt;
   *completed = ConnectionText(data_dir) + ";DefaultDir=" + data_dir + ";";
   return Connection(data_dir);
 }
@@ -55,7 +51,7 @@ std::string Connection::TablePath(std::string_view file_name) const {
 }
 
 std::shared_ptr<const Table> Connection::Load(std::string_view file_name) const {
-  return TableCache::Global().Get(TablePath(file_name), file_name);
+  return LoadTable(data_dir_, file_name);
 }
 
 bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,

@@ -1,5 +1,7 @@
 #include "tablestore/table.h"
 
+#include "tablestore/file_cache.h"
+
 #include <sys/stat.h>
 
 #include <time.h>
@@ -12,16 +14,21 @@
 namespace zuvin {
 
 Table::Table(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+    : columns_(std::move(columns)), rows_(std::move(rows)) {
+  // Every column indexed at once: lookups then take no lock.
+  indexes_.resize(columns_.size());
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    for (std::uint32_t i = 0; i < rows_.size(); ++i) indexes_[c][Field(i, static_cast<int>(c))].push_back(i);
+}
 
 int Table::ColumnIndex(std::string_view name) const {
+  auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; };
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const std::string& c = columns_[i];
-    if (c.size() == name.size() &&
-        std::equal(c.begin(), c.end(), name.begin(), [](unsigned char a, unsigned char b) {
-          return std::toupper(a) == std::toupper(b);
-        }))
-      return static_cast<int>(i);
+    if (c.size() != name.size()) continue;
+    std::size_t k = 0;
+    while (k < c.size() && lower(c[k]) == lower(name[k])) ++k;
+    if (k == c.size()) return static_cast<int>(i);
   }
   return -1;
 }
@@ -34,18 +41,9 @@ std::string_view Table::Field(std::size_t row, int column) const {
 
 const std::vector<std::uint32_t>& Table::RowsWhere(int column, std::string_view value) const {
   static const std::vector<std::uint32_t> none;
-  const Index* index;
-  {
-    std::lock_guard<std::mutex> lock(index_mutex_);
-    auto& slot = indexes_[column];
-    if (!slot) {
-      slot = std::make_unique<Index>();
-      for (std::uint32_t i = 0; i < rows_.size(); ++i) (*slot)[Field(i, column)].push_back(i);
-    }
-    index = slot.get();
-  }
-  auto it = index->find(value);
-  return it == index->end() ? none : it->second;
+  if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return none;
+  auto it = indexes_[column].find(value);
+  return it == indexes_[column].end() ? none : it->second;
 }
 
 namespace {
@@ -128,36 +126,11 @@ std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& lay
   return std::make_shared<Table>(std::move(columns), std::move(rows));
 }
 
-TableCache& TableCache::Global() {
-  static TableCache cache;
-  return cache;
-}
-
-std::shared_ptr<const Table> TableCache::Get(const std::string& path, std::string_view file_name) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  Identity id{st.st_dev, st.st_ino, st.st_size,
-              static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = entries_.find(path);
-    if (it != entries_.end() && it->second.identity == id) return it->second.table;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return nullptr;
-  auto table = ParseTable(text, LayoutOf(file_name));
-  // A file written in the last moments may be written again within the
-  // clock's granularity without its identity changing; such a young version
-  // is not kept, so the next lookup reads the file again.
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  long long now_ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  if (now_ns - id.mtime_ns < 100000000LL) return table;
-  std::lock_guard<std::mutex> lock(mutex_);
-  entries_[path] = Entry{id, table};
-  return table;
+std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view file_name) {
+  auto parse = [](std::string_view text, std::string_view name) -> std::shared_ptr<const void> {
+    return ParseTable(text, LayoutOf(name));
+  };
+  return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse));
 }
 
 }  // namespace zuvin

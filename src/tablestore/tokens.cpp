@@ -1,10 +1,6 @@
 #include "tablestore/tokens.h"
 
-#include <sys/stat.h>
-#include <time.h>
-
-#include <fstream>
-#include <iterator>
+#include "tablestore/file_cache.h"
 
 namespace zuvin {
 
@@ -32,34 +28,11 @@ const std::string_view* TokenList::ColonValue(std::string_view key) const {
   return it == colon_.end() ? nullptr : &it->second;
 }
 
-TokenListCache& TokenListCache::Global() {
-  static TokenListCache cache;
-  return cache;
-}
-
-std::shared_ptr<const TokenList> TokenListCache::Get(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = entries_.find(path);
-    if (it != entries_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-        it->second.size == st.st_size && it->second.mtime_ns == mtime)
-      return it->second.list;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return nullptr;
-  auto list = std::make_shared<const TokenList>(text);
-  // A version written a moment ago may change again unseen; read it anew.
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec - mtime < 100000000LL) return list;
-  std::lock_guard<std::mutex> lock(mutex_);
-  entries_[path] = Entry{st.st_dev, st.st_ino, st.st_size, mtime, list};
-  return list;
+std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {
+  auto parse = [](std::string_view text, std::string_view) -> std::shared_ptr<const void> {
+    return std::make_shared<const TokenList>(text);
+  };
+  return std::static_pointer_cast<const TokenList>(FileCache::Global().Get(dir, file_name, parse));
 }
 
 }  // namespace zuvin

@@ -1,18 +1,15 @@
 // Plain word-list files read token by token (dicsam.txt, addrexp.txt,
 // seong.txt): tokens are separated by white space (space, tab, line ends,
-// vertical tab, form feed). Parsed once per version of the file, with the
-// same freshness check as the tables.
+// vertical tab, form feed). Parsed once per version of the file.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include <sys/types.h>
 
 namespace zuvin {
 
@@ -32,22 +29,8 @@ class TokenList {
   std::unordered_map<std::string_view, std::string_view> colon_;
 };
 
-class TokenListCache {
- public:
-  static TokenListCache& Global();
-  // The list as the file is now; null when it cannot be read.
-  std::shared_ptr<const TokenList> Get(const std::string& path);
-
- private:
-  struct Entry {
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    long long mtime_ns;
-    std::shared_ptr<const TokenList> list;
-  };
-  std::mutex mutex_;
-  std::unordered_map<std::string, Entry> entries_;
-};
+// The list of the file `dir`/`file_name` as it is now; null when it cannot
+// be read.
+std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name);
 
 }  // namespace zuvin

@@ -7,6 +7,7 @@
 
 #include "engine/mode.h"
 #include "platform/codec.h"
+#include "tablestore/file_cache.h"
 
 namespace zuvin::test {
 
@@ -68,6 +69,7 @@ std::string EngineFixture::Convert(const std::string& utf8, int mode) {
 }
 
 std::string EngineFixture::Word(const std::string& utf8, int mode) {
+  FileCache::Global().Refresh();  // a word of a request of its own
   engine.m_nMode = mode;
   engine.m_bFound = 0;
   engine.m_strWord = K(utf8);

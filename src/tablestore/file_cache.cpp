@@ -1,0 +1,159 @@
+#include "tablestore/file_cache.h"
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace zuvin {
+namespace {
+
+constexpr std::uint32_t kWatchMask = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                     IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
+long long NowNs() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+}  // namespace
+
+FileCache& FileCache::Global() {
+  static FileCache cache;
+  return cache;
+}
+
+FileCache::FileCache() : inotify_fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+FileCache::~FileCache() {
+  if (inotify_fd_ >= 0) close(inotify_fd_);
+}
+
+void FileCache::WatchLocked(const std::string& path, Dir& d) {
+  if (inotify_fd_ < 0 || d.wd >= 0) return;
+  int wd = inotify_add_watch(inotify_fd_, path.c_str(), kWatchMask | IN_ONLYDIR);
+  if (wd < 0) return;
+  d.wd = wd;
+  watched_[wd] = path;
+}
+
+void FileCache::PollLocked() {
+  if (inotify_fd_ < 0) return;
+  alignas(struct inotify_event) char buf[16384];
+  while (true) {
+    ssize_t n = read(inotify_fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (char* p = buf; p < buf + n;) {
+      auto* ev = reinterpret_cast<struct inotify_event*>(p);
+      p += sizeof(struct inotify_event) + ev->len;
+      if (ev->mask & IN_Q_OVERFLOW) {
+        // Events were lost: trust nothing that was learnt before.
+        for (auto& [path, d] : dirs_) {
+          d.files.clear();
+          d.checked = 0;
+        }
+        continue;
+      }
+      auto w = watched_.find(ev->wd);
+      if (w == watched_.end()) continue;
+      Dir& d = dirs_[w->second];
+      ++d.events;
+      if (ev->len > 0 && ev->name[0] != '\0') {
+        d.files.erase(ev->name);
+      } else {
+        // The directory itself changed (permissions, moved, deleted).
+        d.files.clear();
+        d.checked = 0;
+      }
+      if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        if (d.wd >= 0) inotify_rm_watch(inotify_fd_, d.wd);
+        d.wd = -1;
+        watched_.erase(w);
+      }
+    }
+  }
+}
+
+void FileCache::Refresh() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++generation_;
+  PollLocked();
+}
+
+bool FileCache::DirectoryReadable(const std::string& dir) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Dir& d = dirs_[dir];
+  if (d.checked == generation_ || (d.wd >= 0 && d.checked != 0)) return d.readable;
+  struct stat st;
+  d.readable = !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+               access(dir.c_str(), R_OK | X_OK) == 0;
+  d.checked = generation_;
+  if (d.readable) WatchLocked(dir, d);
+  return d.readable;
+}
+
+std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_view file_name, Parser parse) {
+  std::string path = dir;
+  path += '/';
+  path += file_name;
+  std::unique_lock<std::mutex> lock(mutex_);
+  Dir& d = dirs_[dir];
+  WatchLocked(dir, d);
+  std::string name(file_name);
+  auto it = d.files.find(name);
+  if (it != d.files.end() && it->second.parser == parse) {
+    Entry& e = it->second;
+    if ((e.trust_watch && d.wd >= 0) || e.checked == generation_) return e.value;
+  }
+
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    d.files.erase(name);
+    return nullptr;
+  }
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && stat(path.c_str(), &st) != 0) {
+    d.files.erase(name);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    d.files.erase(name);
+    return nullptr;
+  }
+  Identity id{st.st_dev, st.st_ino, st.st_size,
+              static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  if (it != d.files.end() && it->second.parser == parse && it->second.identity == id) {
+    it->second.checked = generation_;
+    return it->second.value;
+  }
+  const bool watched = d.wd >= 0;
+  const std::uint64_t generation = generation_, events = d.events;
+  lock.unlock();  // parse without holding up other threads
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return nullptr;
+  std::shared_ptr<const void> value = parse(text, file_name);
+
+  // Without a watch, a version written a moment ago may be written again
+  // within the clock's granularity without its identity changing; such a
+  // young version is read anew at each lookup.
+  if (!watched && NowNs() - id.mtime_ns < 100000000LL) return value;
+  lock.lock();
+  Dir& again = dirs_[dir];
+  // A change seen while the file was read may postdate what was read: then
+  // the version is kept only until the next request checks it.
+  const bool quiet = again.events == events && again.wd >= 0;
+  again.files[name] = Entry{id, generation, watched && quiet && !link, parse, value};
+  return value;
+}
+
+}  // namespace zuvin

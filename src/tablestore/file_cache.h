@@ -1,0 +1,79 @@
+// The freshness cache behind every table and word list of a data directory.
+//
+// Each file is parsed once per version. A conversion request begins with
+// Refresh(); every change made to a data directory before that is seen by
+// the request's lookups, and an unchanged file is never parsed again.
+// Changes are learnt from an inotify watch on each data directory, so a
+// lookup costs no system call; where no watch can be had (inotify missing
+// or out of watches, a table that is a symbolic link) each file is checked
+// with one stat per request instead: its identity (device, inode, size,
+// modification time in nanoseconds) must be unchanged.
+//
+// Thread-safe; parsed values are immutable and shared.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace zuvin {
+
+class FileCache {
+ public:
+  using Parser = std::shared_ptr<const void> (*)(std::string_view text, std::string_view file_name);
+
+  static FileCache& Global();
+  FileCache();
+  ~FileCache();
+  FileCache(const FileCache&) = delete;
+  FileCache& operator=(const FileCache&) = delete;
+
+  // The parsed file `dir`/`file_name` as it is now; null when it cannot be
+  // read (missing, not a regular file, no permission).
+  std::shared_ptr<const void> Get(const std::string& dir, std::string_view file_name, Parser parse);
+
+  // True when `dir` is a directory that can be read and searched.
+  bool DirectoryReadable(const std::string& dir);
+
+  // Starts a new request: what changed on disk since the last one counts.
+  void Refresh();
+
+ private:
+  struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtime_ns = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  struct Entry {
+    Identity identity;
+    std::uint64_t checked = 0;  // the generation it was last found current in
+    bool trust_watch = false;
+    Parser parser = nullptr;
+    std::shared_ptr<const void> value;
+  };
+  struct Dir {
+    int wd = -1;
+    bool readable = false;
+    std::uint64_t checked = 0;
+    std::uint64_t events = 0;  // counts the changes seen in it
+    std::unordered_map<std::string, Entry> files;
+  };
+
+  void PollLocked();
+  void WatchLocked(const std::string& path, Dir& d);
+
+  std::mutex mutex_;
+  int inotify_fd_ = -1;
+  std::uint64_t generation_ = 1;
+  std::unordered_map<std::string, Dir> dirs_;
+  std::unordered_map<int, std::string> watched_;
+};
+
+}  // namespace zuvin
