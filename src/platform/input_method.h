@@ -1,0 +1,22 @@
+// The input method of the form's window: whether it writes Hangul, and the
+// switch to Hangul input that the input box asks for when it gets the focus.
+#pragma once
+
+namespace zuvin {
+
+class InputMethod {
+ public:
+  virtual ~InputMethod() = default;
+  virtual bool IsHangulOn() = 0;
+  // Turns Hangul input on, keeping the rest of the input method's state.
+  virtual void SwitchHangulOn() = 0;
+};
+
+// No input method framework is running: there is nothing to switch.
+class NullInputMethod : public InputMethod {
+ public:
+  bool IsHangulOn() override { return false; }
+  void SwitchHangulOn() override {}
+};
+
+}  // namespace zuvin

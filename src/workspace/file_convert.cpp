@@ -1,0 +1,276 @@
+// File conversion: every line of a text file goes through the conversion
+// request on the form, and the output box's text is appended to an output
+// file beside the input.
+//
+// Lines: CR LF ends a line and stays in it (the engine turns it back into
+// CR LF). A lone LF ends a line too: it is handed over as CR LF and its
+// CR LF comes back as LF, so files with Linux line ends keep them. A lone CR
+// is an ordinary byte. The line count agrees with the lines converted
+// whenever every CR is followed by LF.
+//
+// A line longer than the line buffer of the form (9,999 bytes before its
+// line end) is reported once per file and converted in pieces cut at spaces,
+// which gives what the whole line would give: the request treats every space
+// as the end of a word alone, and the piece's trailing space stands for the
+// space it was cut at.
+//
+// Encodings: the engine works in code page 949. A file that is valid UTF-8
+// (with or without a byte-order mark) is read and written as UTF-8, any
+// other as code page 949, unless the encoding is forced.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/mode.h"
+#include "platform/codec.h"
+#include "workspace/ids.h"
+#include "workspace/output_file.h"
+#include "workspace/view.h"
+
+namespace zuvin {
+
+namespace {
+
+constexpr std::size_t kLineLimit = 9999;
+
+const std::string& ProgressFormat() {
+  static const std::string f = Cp949("진행 : %d 라인중  %d 라인 완료");
+  return f;
+}
+
+std::string ProgressText(int total, int done) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, ProgressFormat().c_str(), total, done);
+  return buf;
+}
+
+// Reads the whole stream and tells whether it is valid UTF-8, and whether
+// it begins with a byte-order mark. Leaves the stream at its start.
+void DetectUtf8(std::FILE* f, bool* valid, bool* bom) {
+  unsigned char head[3] = {0, 0, 0};
+  std::size_t got = std::fread(head, 1, 3, f);
+  *bom = got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+  std::rewind(f);
+  *valid = true;
+  std::string carry;
+  char buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    std::string chunk = carry;
+    chunk.append(buf, n);
+    // Keep an unfinished sequence at the end for the next chunk.
+    std::size_t cut = chunk.size();
+    for (std::size_t back = 1; back <= 3 && back <= chunk.size(); ++back) {
+      unsigned char c = static_cast<unsigned char>(chunk[chunk.size() - back]);
+      if ((c & 0xC0) == 0x80) continue;
+      std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (need > back) cut = chunk.size() - back;
+      break;
+    }
+    if (!IsValidUtf8(std::string_view(chunk).substr(0, cut))) {
+      *valid = false;
+      break;
+    }
+    carry = chunk.substr(cut);
+  }
+  if (!carry.empty()) *valid = false;
+  std::clearerr(f);
+  std::rewind(f);
+}
+
+// Length of the code page 949 character at s[i].
+std::size_t CharLength(std::string_view s, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  return (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) ? 2 : 1;
+}
+
+struct Piece {
+  std::string_view text;
+  bool cut_in_word;  // cut at no space: the word goes on in the next piece
+};
+
+// Cuts a line's text into pieces of at most kLineLimit bytes: at the last
+// space that keeps the piece within the limit (the space itself is left
+// out), or, in a word longer than the limit, at a character boundary.
+std::vector<Piece> CutLine(std::string_view body) {
+  std::vector<Piece> pieces;
+  std::size_t start = 0;
+  while (body.size() - start > kLineLimit) {
+    std::size_t space = body.rfind(' ', start + kLineLimit);
+    if (space != std::string_view::npos && space >= start) {
+      pieces.push_back({body.substr(start, space - start), false});
+      start = space + 1;
+      continue;
+    }
+    std::size_t end = start;
+    while (end < body.size()) {
+      std::size_t n = CharLength(body, end);
+      if (end + n - start > kLineLimit) break;
+      end += n;
+    }
+    pieces.push_back({body.substr(start, end - start), true});
+    start = end;
+  }
+  pieces.push_back({body.substr(start), false});
+  return pieces;
+}
+
+}  // namespace
+
+std::string CZuvinView::OutputPathFor(const std::string& input) {
+  std::size_t slash = input.rfind('/');
+  std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = input.rfind('.');
+  if (dot == std::string::npos || dot < name_at) return input + "_zuv.";
+  return input.substr(0, dot) + "_zuv." + input.substr(dot + 1);
+}
+
+void CZuvinView::OnFileConvert() {
+  std::optional<std::string> input = c_.fileChooser.ChooseFile();
+  if (!input) return;
+  std::string output = OutputPathFor(*input);
+  m_nLineTotal = CountFileLines(*input);
+  ConvertFile(*input, output);
+}
+
+int CZuvinView::CountFileLines(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    Say(path);
+    return -1;
+  }
+  SetWaitCursor(true);
+  // Every CR counts, as does every LF that ends a line on its own.
+  int count = 1;
+  int prev = EOF, ch;
+  while ((ch = std::getc(f)) != EOF) {
+    if (ch == '\r' || (ch == '\n' && prev != '\r')) ++count;
+    prev = ch;
+  }
+  std::fclose(f);
+  SetWaitCursor(false);
+  return count;
+}
+
+void CZuvinView::SelectConvertMethod() {
+  m_nMode = ModeOnForm();
+  CConvertMethodDlg dlg;
+  dlg.m_nSelMode = m_nMode;
+  if (c_.methodDialog.DoModal(dlg) == ids::kOk) {
+    m_nMode = dlg.m_nSelMode;
+    ShowModeOnForm(m_nMode);
+  } else {
+    m_nMode = -1;
+  }
+}
+
+void CZuvinView::ShowProgress() {
+  m_strProgress = ProgressText(m_nLineTotal, lines_done_);
+  RefreshStatus();
+}
+
+bool CZuvinView::ConvertFile(const std::string& input, const std::string& output) {
+  SelectConvertMethod();
+  if (m_nMode < 0) return false;
+
+  std::FILE* in = std::fopen(input.c_str(), "rb");
+  if (!in) {
+    Say(input);
+    return false;
+  }
+  bool utf8 = file_encoding_ == FileEncoding::kUtf8, bom = false;
+  {
+    bool valid = false;
+    DetectUtf8(in, &valid, &bom);
+    if (file_encoding_ == FileEncoding::kDetect) utf8 = valid;
+    bom = bom && utf8;
+  }
+  OutputFile out;
+  if (!out.Create(output)) {
+    std::fclose(in);
+    Say(output);
+    return false;
+  }
+
+  SetWaitCursor(true);
+  // The work table is written once, for the last word, not for every word.
+  BeginWorkTableBatch();
+  lines_done_ = 0;
+  bool write_ok = true, long_reported = false;
+  if (bom) {
+    for (int k = 0; k < 3; ++k) std::getc(in);
+    write_ok = out.Write("\xEF\xBB\xBF");
+  }
+
+  enum class End { kNone, kCrLf, kLf };
+  auto finish_line = [&](std::string_view raw, End end) {
+    std::string_view body = raw.substr(0, raw.size() - (end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0));
+    std::string text = utf8 ? ToEngineText(body, static_cast<std::size_t>(lines_done_) + 1)
+                            : std::string(body);
+    if (text.size() > kLineLimit && !long_reported) {
+      Say("한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
+      long_reported = true;
+    }
+    std::vector<Piece> pieces = CutLine(text);
+    for (std::size_t k = 0; k < pieces.size() && write_ok; ++k) {
+      bool last = k + 1 == pieces.size();
+      std::string piece(pieces[k].text);
+      if (last && end != End::kNone) piece += "\r\n";
+      c_.editInput.SetText(Cp949ToUtf8(piece));
+      if (k == 0) {
+        ShowProgress();
+        ++lines_done_;
+      }
+      request_input_ = piece;
+      ConversionEngine::OnConvert();
+      request_input_.reset();
+      std::string result = OutputBoxText();
+      if (pieces[k].cut_in_word && !last_request_hit_presearch() && !result.empty() &&
+          result.back() == ' ')
+        result.pop_back();  // the word goes on in the next piece
+      if (last && end == End::kLf) {
+        std::size_t crlf = result.rfind("\r\n");
+        if (crlf != std::string::npos) result.replace(crlf, 2, "\n");
+      }
+      write_ok = out.Write(utf8 ? Cp949ToUtf8(result) : result);
+    }
+  };
+
+  // The line is read byte by byte; a read error ends it like the end of
+  // the file.
+  std::string raw;
+  while (write_ok) {
+    int ch = std::getc(in);
+    if (ch == EOF) {
+      finish_line(raw, End::kNone);
+      break;
+    }
+    raw += static_cast<char>(ch);
+    if (ch == '\n') {
+      finish_line(raw, raw.size() >= 2 && raw[raw.size() - 2] == '\r' ? End::kCrLf : End::kLf);
+      raw.clear();
+    }
+  }
+  std::fclose(in);
+  EndWorkTableBatch();
+
+  if (!write_ok || !out.Commit()) {
+    std::string why = out.error();
+    out.Discard();
+    m_strProgress.clear();
+    RefreshStatus();
+    SetWaitCursor(false);
+    Say(output + ": " + why);
+    return false;
+  }
+
+  ShowProgress();
+  Say("작업이 완료되었습니다.", MessageSink::Kind::kDone);
+  m_strProgress.clear();
+  RefreshStatus();
+  SetWaitCursor(false);
+  c_.shell.Open(input);
+  c_.shell.Open(output);
+  return true;
+}
+
+}  // namespace zuvin

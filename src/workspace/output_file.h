@@ -1,0 +1,40 @@
+// The output file of a file conversion, written so that a conversion that
+// fails midway never leaves an earlier file of that name half overwritten:
+// the text goes to a temporary file beside it, which replaces the old file
+// only when everything has been written. A path that names an existing
+// device or pipe (not a regular file) is written directly.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zuvin {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the file (its temporary stand-in); false when it cannot be.
+  bool Create(const std::string& path);
+  // Appends bytes; false (and error() set) on a write error.
+  bool Write(std::string_view bytes);
+  // Finishes the file and puts it in place; false on any error, in which
+  // case an earlier file of that name is left as it was.
+  bool Commit();
+  // Drops what was written; an earlier file is left as it was.
+  void Discard();
+
+  // The system's text for the first error.
+  std::string error() const;
+
+ private:
+  std::FILE* f_ = nullptr;
+  std::string target_, temp_;  // temp_ empty when writing directly
+  int errno_ = 0;
+};
+
+}  // namespace zuvin

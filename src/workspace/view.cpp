@@ -1,0 +1,218 @@
+#include "workspace/view.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "engine/mode.h"
+#include "platform/codec.h"
+#include "workspace/ids.h"
+
+namespace zuvin {
+
+CZuvinView::CZuvinView(const Controls& controls) : ConversionEngine(static_cast<Host&>(*this)), c_(controls) {
+  ReadDataDirectory();
+  m_nActiveEdit = 1;
+  c_.editInput.SetChangeHandler([this] { OnCommand(ids::kEditInput, ids::kChange); });
+  c_.editInput.SetFocusHandler([this] { OnCommand(ids::kEditInput, ids::kSetFocus); });
+  c_.editOutput.SetFocusHandler([this] { OnCommand(ids::kEditOutput, ids::kSetFocus); });
+  c_.comboDirection.SetSelendokHandler(
+      [this] { OnCommand(ids::kComboDirection, ids::kSelendok); });
+  c_.listExamples.SetDblclkHandler([this] { OnCommand(ids::kListExamples, ids::kDblclk); });
+}
+
+void CZuvinView::OnInitialUpdate() {
+  RefreshStatus();  // the progress line starts empty
+  c_.comboDirection.SetSelection(0);
+  c_.radios.Check(ids::kRadioFirst);
+  FillExamplesList();
+}
+
+bool CZuvinView::OnCommand(int id, int code) {
+  // The focus is seen before the routing: it decides which box the
+  // clipboard commands act on, and the input box asks for Hangul input.
+  if (id == ids::kEditInput && code == ids::kSetFocus) {
+    SetHangulInputMode();
+    m_nActiveEdit = 1;
+  } else if (id == ids::kEditOutput && code == ids::kSetFocus) {
+    m_nActiveEdit = 2;
+  }
+
+  switch (id) {
+    case ids::kConvert:
+      if (code != ids::kClicked) return false;
+      OnConvert();
+      return true;
+    case ids::kEditInput:
+      if (code != ids::kChange) return false;
+      OnChangeEditInput();
+      return true;
+    case ids::kComboDirection:
+      if (code != ids::kSelendok) return false;
+      OnSelendokComboDirection();
+      return true;
+    case ids::kListExamples:
+      if (code != ids::kDblclk) return false;
+      OnDblclkListExamples();
+      return true;
+    case ids::kFileConvert:
+      OnFileConvert();
+      return true;
+    case ids::kEditCopy:
+      OnEditCopy();
+      return true;
+    case ids::kEditCut:
+      OnEditCut();
+      return true;
+    case ids::kEditPaste:
+      OnEditPaste();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CZuvinView::OnConvert() {
+  request_input_ = ToEngineText(c_.editInput.Text(), 1);
+  ConversionEngine::OnConvert();
+  request_input_.reset();
+}
+
+void CZuvinView::FillExamplesList() {
+  const std::string path = m_strDataDir + "/presear.txt";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) {
+    Say(path);
+    return;
+  }
+  c_.listExamples.Clear();
+  // A line ends at CR, LF, 0x04 or the end of the file. Lines of up to 10
+  // bytes are no entries; lines over 511 bytes do not fit the line buffer of
+  // the form and are skipped.
+  constexpr std::size_t kMinEntry = 11, kMaxLine = 511;
+  std::string line;
+  bool ended = false;
+  while (!ended) {
+    line.clear();
+    int ch;
+    while ((ch = std::getc(f)) != EOF && ch != '\r' && ch != '\n' && ch != 0x04)
+      line += static_cast<char>(ch);
+    if (line.size() >= kMinEntry && line.size() <= kMaxLine)
+      c_.listExamples.AddString(Cp949ToUtf8(line));
+    if (ch == EOF) {
+      if (std::ferror(f)) Say("File could not be read!");
+      ended = true;
+    }
+  }
+  std::fclose(f);
+}
+
+void CZuvinView::OnDblclkListExamples() {
+  int sel = c_.listExamples.Selection();
+  if (sel < 0) return;
+  std::string line = c_.listExamples.Line(sel);
+  std::size_t colon = line.find(':');
+  if (colon != std::string::npos && colon > 0) {
+    c_.editInput.SetText(line.substr(0, colon));
+    c_.editOutput.SetText(line.substr(colon + 1));
+  } else {
+    c_.editInput.SetText("");
+    c_.editOutput.SetText(line);
+  }
+}
+
+void CZuvinView::OnChangeEditInput() {
+  if (c_.radios.Checked() == ids::kRadioLast) return;
+  const std::string text = c_.editInput.Text();
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(c_.listExamples.Count()));
+  for (int i = 0; i < c_.listExamples.Count(); ++i) lines.push_back(c_.listExamples.Line(i));
+  int found = FindPrefix(lines, text);
+  if (found >= 0) c_.listExamples.SetSelection(found);
+}
+
+void CZuvinView::OnSelendokComboDirection() { c_.radios.Check(ids::kRadioLast); }
+
+EditBox& CZuvinView::ActiveEdit() { return m_nActiveEdit == 2 ? c_.editOutput : c_.editInput; }
+
+void CZuvinView::OnEditCopy() { ActiveEdit().Copy(); }
+void CZuvinView::OnEditCut() { ActiveEdit().Cut(); }
+void CZuvinView::OnEditPaste() { ActiveEdit().Paste(); }
+
+void CZuvinView::SetHangulInputMode() {
+  if (!c_.inputMethod.IsHangulOn()) c_.inputMethod.SwitchHangulOn();
+}
+
+void CZuvinView::ShowModeOnForm(int mode) {
+  ModeControls mc = ControlsForMode(mode);
+  c_.radios.Check(mc.radio);
+  c_.comboDirection.SetSelection(mc.direction);
+}
+
+int CZuvinView::ModeOnForm() const {
+  return ModeFromControls(c_.radios.Checked(), c_.comboDirection.Selection());
+}
+
+// Host.
+
+void CZuvinView::Say(std::string_view utf8, MessageSink::Kind kind) {
+  c_.messages.ShowMessage(utf8, kind);
+}
+
+void CZuvinView::ShowMessage(std::string_view cp949) { Say(Cp949ToUtf8(cp949)); }
+
+void CZuvinView::RefreshStatus() {
+  c_.staticProgress.SetText(Cp949ToUtf8(m_strProgress));
+  c_.staticNotice.SetText(Cp949ToUtf8(m_strNotice));
+}
+
+void CZuvinView::SetWaitCursor(bool on) {
+  // Nested like the platform's wait cursor: shown while any holder wants it.
+  if (on) {
+    if (wait_depth_++ == 0) c_.messages.SetBusy(true);
+  } else if (wait_depth_ > 0) {
+    if (--wait_depth_ == 0) c_.messages.SetBusy(false);
+  }
+}
+
+std::string CZuvinView::InputText() {
+  if (request_input_) return *request_input_;
+  return Utf8ToCp949(c_.editInput.Text());
+}
+
+void CZuvinView::SetOutputText(std::string_view cp949) {
+  output_cp949_.assign(cp949);
+  output_shown_ = Cp949ToUtf8(cp949);
+  c_.editOutput.SetText(output_shown_);
+}
+
+std::string CZuvinView::OutputBoxText() {
+  std::string shown = c_.editOutput.Text();
+  // Unchanged since the engine set it: its exact bytes, which a round trip
+  // through UTF-8 might not give back.
+  if (shown == output_shown_) return output_cp949_;
+  return Utf8ToCp949(shown);
+}
+
+int CZuvinView::CheckedModeRadio() { return c_.radios.Checked(); }
+int CZuvinView::DirectionSelection() { return c_.comboDirection.Selection(); }
+
+std::string CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
+  std::vector<EncodeProblem> problems;
+  std::string text = Utf8ToCp949(utf8, &problems, line);
+  if (problems.empty()) return text;
+  // One message for the text, naming the first few characters.
+  constexpr std::size_t kNamed = 10;
+  std::string msg;
+  for (std::size_t k = 0; k < problems.size() && k < kNamed; ++k) {
+    if (k) msg += "; ";
+    msg += DescribeProblem(problems[k]);
+  }
+  if (problems.size() > kNamed)
+    msg += "; and " + std::to_string(problems.size() - kNamed) + " more";
+  msg += problems.size() == 1 ? ": not a character of code page 949; left out"
+                              : ": not characters of code page 949; left out";
+  Say(msg);
+  return text;
+}
+
+}  // namespace zuvin

@@ -1,0 +1,128 @@
+// CZuvinView: the logic of the one form of the program. It owns the
+// conversion state (it is the conversion engine) and is the engine's host:
+// the input and output boxes, the mode radio buttons and direction combo,
+// the examples list, the progress and notice lines, the clipboard commands,
+// the input-method switch, and file conversion with its method dialog.
+//
+// It knows no window. The front end (desktop or command line) builds the
+// controls, hands them over in a Controls, and routes the form's commands
+// and notifications to OnCommand (or to the handlers directly).
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/controls.h"
+#include "platform/host.h"
+#include "platform/input_method.h"
+#include "platform/shell_open.h"
+#include "workspace/method_dialog.h"
+
+namespace zuvin {
+
+// How file conversion reads and writes the text of a file.
+enum class FileEncoding {
+  kDetect,  // valid UTF-8 (with or without a byte-order mark) is UTF-8, else code page 949
+  kUtf8,
+  kCp949,
+};
+
+class CZuvinView : public Host, public ConversionEngine {
+ public:
+  struct Controls {
+    ListBox& listExamples;        // 1010
+    ComboBox& comboDirection;     // 1005
+    EditBox& editOutput;          // 1004
+    EditBox& editInput;           // 1002
+    RadioSet& radios;             // 1020 to 1024
+    StaticText& staticProgress;   // 1031
+    StaticText& staticNotice;     // 1032
+    MessageSink& messages;
+    InputMethod& inputMethod;
+    ShellOpener& shell;
+    FileChooser& fileChooser;
+    MethodDialogRunner& methodDialog;
+  };
+
+  // Reads the data directory from the settings file; the clipboard commands
+  // act on the input box until another box gets the focus.
+  explicit CZuvinView(const Controls& controls);
+
+  std::string m_strProgress;  // the progress line (code page 949)
+  int m_nLineTotal = 0;       // line count of the file under conversion
+  int m_nActiveEdit = 1;      // 1 the input box, 2 the output box
+
+  // The form is shown: direction "한글->로마자", radio 1020, examples list.
+  void OnInitialUpdate();
+  // Routes a command or notification; true when the view handled it.
+  bool OnCommand(int id, int code = 0);
+
+  // The conversion request on the input box's text (button 1000, Enter).
+  void OnConvert();
+
+  void FillExamplesList();
+  void OnDblclkListExamples();
+  void OnChangeEditInput();
+  void OnSelendokComboDirection();
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  void SetHangulInputMode();
+
+  // File conversion (command 32777): file dialog, count, method dialog,
+  // conversion, completion message, shell open of both files.
+  void OnFileConvert();
+  int CountFileLines(const std::string& path);
+  void SelectConvertMethod();
+  // Converts the file at `input` into `output`; true when it completed.
+  bool ConvertFile(const std::string& input, const std::string& output);
+  // The output path beside the input: its title, "_zuv.", its extension.
+  static std::string OutputPathFor(const std::string& input);
+
+  // How files are read and written; detected by default.
+  void SetFileEncoding(FileEncoding e) { file_encoding_ = e; }
+  FileEncoding file_encoding() const { return file_encoding_; }
+  // The lines handed to the conversion so far in the running file
+  // conversion (the second number of the progress line).
+  int lines_done() const { return lines_done_; }
+
+  // Shows a mode on the form's radio buttons and combo box.
+  void ShowModeOnForm(int mode);
+  // The mode the form's radio buttons and combo box show.
+  int ModeOnForm() const;
+
+  // Host.
+  void ShowMessage(std::string_view cp949) override;
+  void RefreshStatus() override;
+  void SetWaitCursor(bool on) override;
+  std::string InputText() override;
+  void SetOutputText(std::string_view cp949) override;
+  int CheckedModeRadio() override;
+  int DirectionSelection() override;
+
+ private:
+  void Say(std::string_view utf8, MessageSink::Kind kind = MessageSink::Kind::kProblem);
+  // A UTF-8 text as code page 949; characters it cannot hold are reported
+  // (one message, with line and column) and left out.
+  std::string ToEngineText(std::string_view utf8, std::size_t line);
+  // The output box's text as the engine left it (code page 949).
+  std::string OutputBoxText();
+  void ShowProgress();
+  EditBox& ActiveEdit();
+
+  Controls c_;
+  // The text the running request converts, when it is not the input box's
+  // own (a line of a file keeps its exact bytes).
+  std::optional<std::string> request_input_;
+  // The output box's last text as the engine set it, and as it was shown.
+  std::string output_cp949_, output_shown_;
+  FileEncoding file_encoding_ = FileEncoding::kDetect;
+  int lines_done_ = 0;
+  int wait_depth_ = 0;
+};
+
+}  // namespace zuvin

@@ -1,0 +1,328 @@
+// File conversion over headless controls: the line loop and its line ends,
+// the count and the progress line, the output path, the method dialog, the
+// encodings, long lines, and the failures.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/codec.h"
+#include "support/view_fixture.h"
+#include "workspace/ids.h"
+#include "workspace/output_file.h"
+
+namespace zuvin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::K;
+using test::U;
+using test::ViewFixture;
+
+std::string Progress(int total, int done) {
+  return "진행 : " + std::to_string(total) + " 라인중  " + std::to_string(done) + " 라인 완료";
+}
+
+struct FileFixture : ViewFixture {
+  FileFixture() { view.OnInitialUpdate(); }
+  // Writes the input (raw bytes), runs the file command on it and returns
+  // the output file's bytes.
+  std::string Run(const std::string& name, const std::string& bytes) {
+    in = dir.path() + "/" + name;
+    out = CZuvinView::OutputPathFor(in);
+    dir.Write(name, bytes, true);
+    chooser.path = in;
+    view.OnCommand(ids::kFileConvert);
+    return dir.Read(fs::path(out).filename().string());
+  }
+  std::string in, out;
+};
+
+TEST(FileConversion, LineEndsCountAndProgress) {
+  struct Case {
+    std::string input;
+    int count;
+    std::string output;  // code page 949 file: ASCII results
+    int done;
+  } cases[] = {
+      {"a\r\nb\r\n", 3, "a\r\n b\r\n  ", 3},
+      {"a\r\nb", 2, "a\r\n b ", 2},
+      {"", 1, " ", 1},
+      {"a b\r\n", 2, "a b\r\n  ", 2},
+      {"a\nb\n", 3, "a\n b\n  ", 3},     // LF alone ends a line and comes back
+      {"a\r\nb\nc", 3, "a\r\n b\n c ", 3},
+  };
+  for (const Case& c : cases) {
+    FileFixture f;
+    std::string got = f.Run("in.txt", c.input);
+    EXPECT_EQ(got, c.output) << c.input;
+    EXPECT_EQ(f.view.m_nLineTotal, c.count) << c.input;
+    EXPECT_EQ(f.view.lines_done(), c.done) << c.input;
+    ASSERT_GE(f.progress.history.size(), 2u);
+    EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(c.count, c.done));
+    EXPECT_EQ(f.progress.history.back(), "");
+    EXPECT_EQ(f.sink.done, std::vector<std::string>{"작업이 완료되었습니다."});
+    EXPECT_TRUE(f.sink.messages.empty()) << f.sink.messages.front();
+    EXPECT_EQ(f.shell.opened, (std::vector<std::string>{f.in, f.out}));
+    EXPECT_FALSE(f.sink.busy);
+  }
+}
+
+TEST(FileConversion, LoneCrCountsButEndsNoLine) {
+  FileFixture f;
+  f.Run("in.txt", "a\rb\r\nc");
+  EXPECT_EQ(f.view.m_nLineTotal, 3);
+  EXPECT_EQ(f.view.lines_done(), 2);
+  EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 2));
+}
+
+TEST(FileConversion, ProgressCountsLinesFinishedBeforeEachLine) {
+  FileFixture f;
+  f.Run("in.txt", "a\r\nb\r\n");
+  EXPECT_EQ(f.progress.history,
+            (std::vector<std::string>{"", Progress(3, 0), Progress(3, 1), Progress(3, 2),
+                                      Progress(3, 3), ""}));
+  EXPECT_EQ(f.Input(), "");  // the last line handed over: the empty one
+  EXPECT_EQ(f.Output(), " ");
+}
+
+TEST(FileConversion, LfFileGivesTheCrLfFilesOutputWithLf) {
+  FileFixture crlf, lf;
+  std::string a = crlf.Run("a.txt", K("한국\r\n부산 사람\r\n"));
+  std::string b = lf.Run("b.txt", K("한국\n부산 사람\n"));
+  EXPECT_EQ(U(a), "hanguk\r\n busan saram\r\n  ");
+  std::string expected = a;
+  for (std::size_t p; (p = expected.find("\r\n")) != std::string::npos;) expected.replace(p, 2, "\n");
+  EXPECT_EQ(b, expected);
+  EXPECT_EQ(lf.view.m_nLineTotal, 3);
+}
+
+TEST(FileConversion, OutputPathBesideTheInput) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"/data/words.txt", "/data/words_zuv.txt"},
+      {"/data/notes.old.txt", "/data/notes.old_zuv.txt"},
+      {"/data/list", "/data/list_zuv."},
+      {"/da.ta/list", "/da.ta/list_zuv."},
+      {"words.txt", "words_zuv.txt"},
+      {"/data/.hidden", "/data/_zuv.hidden"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CZuvinView::OutputPathFor(c.in), c.out) << c.in;
+
+  FileFixture f;
+  f.Run("notes.old.txt", "a");
+  EXPECT_EQ(f.out, f.dir.path() + "/notes.old_zuv.txt");
+  EXPECT_EQ(f.dir.Read("notes.old_zuv.txt"), "a ");
+}
+
+TEST(FileConversion, ExistingOutputIsReplacedAndKeepsItsPermissions) {
+  FileFixture f;
+  f.dir.Write("in_zuv.txt", std::string(5000, 'z'), true);
+  fs::permissions(f.dir.path() + "/in_zuv.txt", fs::perms(0640));
+  EXPECT_EQ(f.Run("in.txt", "a"), "a ");
+  EXPECT_EQ(fs::status(f.out).permissions() & fs::perms::all, fs::perms(0640));
+  // No temporary file stays behind.
+  int files = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(f.dir.path())) ++files;
+  f.Run("in.txt", "b");
+  int after = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(f.dir.path())) ++after;
+  EXPECT_EQ(after, files);
+}
+
+TEST(FileConversion, ReverseChosenInTheDialogStaysOnTheForm) {
+  FileFixture f;
+  f.dialog_mode = ModeReverse;
+  std::string got = f.Run("in.txt", "han-gug\r\nbu-san");
+  EXPECT_EQ(f.dialog_presets, std::vector<int>{ModeGeneral});
+  EXPECT_EQ(got, "한국\r\n 부산 ");  // ASCII input is UTF-8, and so is the output
+  EXPECT_EQ(f.radios.Checked(), 1024);
+  EXPECT_EQ(f.combo.Selection(), 1);
+  EXPECT_EQ(f.view.m_nMode, ModeReverse);
+
+  // The next dialog is preset with it.
+  f.dialog_mode.reset();
+  f.Run("in.txt", "a");
+  EXPECT_EQ(f.dialog_presets.back(), ModeReverse);
+}
+
+TEST(FileConversion, CancelledDialogCreatesNothing) {
+  FileFixture f;
+  f.radios.Click(1022);
+  f.dialog_cancels = true;
+  f.Run("in.txt", "한국\r\n");
+  EXPECT_FALSE(fs::exists(f.out));
+  EXPECT_EQ(f.view.m_nMode, -1);
+  EXPECT_EQ(f.radios.Checked(), 1022);
+  EXPECT_EQ(f.combo.Selection(), 0);
+  EXPECT_TRUE(f.sink.done.empty());
+  EXPECT_TRUE(f.shell.opened.empty());
+  EXPECT_EQ(f.Input(), "");
+  for (auto& e : fs::directory_iterator(f.dir.path())) {
+    std::string name = e.path().filename().string();
+    EXPECT_TRUE(name.find("_zuv") == std::string::npos && name != "dataorg.txt" && name[0] != '.')
+        << name;
+  }
+}
+
+TEST(FileConversion, Failures) {
+  {
+    // The command on a file that does not exist: its path once from the
+    // count, once more after the dialog.
+    FileFixture f;
+    std::string missing = f.dir.path() + "/none.txt";
+    f.chooser.path = missing;
+    f.view.OnFileConvert();
+    EXPECT_EQ(f.view.m_nLineTotal, -1);
+    EXPECT_EQ(f.dialog.runs(), 1);
+    EXPECT_EQ(f.sink.messages, (std::vector<std::string>{missing, missing}));
+    EXPECT_FALSE(fs::exists(f.dir.path() + "/none_zuv.txt"));
+  }
+  {
+    // The file dialog cancelled: nothing at all.
+    FileFixture f;
+    f.chooser.path.reset();
+    f.view.OnFileConvert();
+    EXPECT_EQ(f.dialog.runs(), 0);
+    EXPECT_TRUE(f.sink.messages.empty());
+  }
+  {
+    // The output cannot be created.
+    FileFixture f;
+    f.dir.Write("in.txt", "a", true);
+    std::string out = f.dir.path() + "/in.txt/out.txt";
+    EXPECT_FALSE(f.view.ConvertFile(f.dir.path() + "/in.txt", out));
+    EXPECT_EQ(f.sink.messages, std::vector<std::string>{out});
+    EXPECT_EQ(f.Output(), "");  // nothing converted
+  }
+  {
+    // A write error (a full disk) ends in its message, not in the
+    // completion message, and opens nothing.
+    FileFixture f;
+    f.dir.Write("in.txt", "a\r\nb\r\n", true);
+    EXPECT_FALSE(f.view.ConvertFile(f.dir.path() + "/in.txt", "/dev/full"));
+    ASSERT_EQ(f.sink.messages.size(), 1u);
+    EXPECT_EQ(f.sink.messages[0].rfind("/dev/full: ", 0), 0u) << f.sink.messages[0];
+    EXPECT_TRUE(f.sink.done.empty());
+    EXPECT_TRUE(f.shell.opened.empty());
+    EXPECT_EQ(f.progress.text, "");
+    EXPECT_FALSE(f.sink.busy);
+  }
+}
+
+TEST(FileConversion, FailureMidwayLeavesTheEarlierOutputWhole) {
+  FileFixture f;
+  std::string line;
+  for (int k = 0; k < 20; ++k) line += "aaaaaaaaa ";
+  std::string input;
+  for (int k = 0; k < 8; ++k) input += line + "\r\n";
+  f.dir.Write("in.txt", input, true);
+  f.dir.Write("in_zuv.txt", "earlier output", true);
+
+  // Files may not grow beyond 1 KiB while the conversion runs: the output
+  // (200 bytes a line) fails on its sixth line.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool ok = f.view.ConvertFile(f.dir.path() + "/in.txt", f.dir.path() + "/in_zuv.txt");
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(f.dir.Read("in_zuv.txt"), "earlier output");
+  EXPECT_TRUE(f.sink.done.empty());
+  ASSERT_EQ(f.sink.messages.size(), 1u) << ::testing::PrintToString(f.sink.messages);
+  EXPECT_EQ(f.sink.messages[0].rfind(f.dir.path() + "/in_zuv.txt: ", 0), 0u);
+  for (auto& e : fs::directory_iterator(f.dir.path()))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary left
+}
+
+TEST(FileConversion, LongLineIsReportedOnceAndLosesNothing) {
+  FileFixture f;
+  // Two lines of 4,000 words of three bytes each (11,999 bytes before the
+  // line end): each is converted in pieces, cut at spaces.
+  std::string line, expected;
+  for (int k = 0; k < 4000; ++k) {
+    if (k) line += ' ';
+    line += "한국";
+  }
+  for (int k = 0; k < 3999; ++k) expected += "hanguk ";
+  std::string got = f.Run("in.txt", K(line + "\r\n" + line + "\r\n"));
+  EXPECT_EQ(U(got), expected + "hanguk\r\n " + expected + "hanguk\r\n  ");
+  EXPECT_EQ(f.sink.messages, std::vector<std::string>{"한 라인이 용량을 초과 했습니다. 10000바이트 이내."});
+  EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 3));
+}
+
+TEST(FileConversion, LongWordIsCutWithoutAddingSpaces) {
+  FileFixture f;
+  std::string word(12000, 'x');
+  std::string got = f.Run("in.txt", word + " y");
+  EXPECT_EQ(got, word + " y ");
+  EXPECT_EQ(f.sink.messages.size(), 1u);
+}
+
+TEST(FileConversion, Utf8FileStaysUtf8) {
+  struct Case {
+    std::string input, output;
+  } cases[] = {
+      {"한국\n부산\n", "hanguk\n busan\n  "},
+      {"\xEF\xBB\xBF한국\r\n", "\xEF\xBB\xBFhanguk\r\n  "},  // the byte-order mark is kept
+  };
+  for (const Case& c : cases) {
+    FileFixture f;
+    EXPECT_EQ(f.Run("in.txt", c.input), c.output);
+    EXPECT_TRUE(f.sink.messages.empty());
+  }
+  FileFixture f;
+  f.dialog_mode = ModeReverse;
+  EXPECT_EQ(f.Run("in.txt", "han-gug\n"), "한국\n  ");  // ASCII is UTF-8 as well
+}
+
+TEST(FileConversion, Cp949FileStaysCp949) {
+  FileFixture f;
+  f.dialog_mode = ModeReverse;
+  f.view.SetFileEncoding(FileEncoding::kCp949);
+  EXPECT_EQ(f.Run("in.txt", "han-gug\n"), K("한국\n  "));
+
+  FileFixture g;
+  g.dialog_mode = ModeReverse;
+  // Code page 949 Hangul is no valid UTF-8, so the output stays code page 949.
+  EXPECT_EQ(g.Run("in.txt", K("부산 han-gug\n")), K("부산 한국\n  "));
+}
+
+TEST(FileConversion, ForcedUtf8ReportsBytesThatAreNoUtf8) {
+  FileFixture f;
+  f.view.SetFileEncoding(FileEncoding::kUtf8);
+  std::string got = f.Run("in.txt", "a\n" + K("한") + "b\n");
+  ASSERT_EQ(f.sink.messages.size(), 1u);
+  EXPECT_NE(f.sink.messages[0].find("line 2, column 1"), std::string::npos) << f.sink.messages[0];
+  EXPECT_EQ(got, "a\n b\n  ");
+}
+
+TEST(FileConversion, CharactersOutsideCodePage949AreReportedWithTheirPlace) {
+  FileFixture f;
+  std::string got = f.Run("in.txt", "한국\n부😀산 a🎉\n");
+  ASSERT_EQ(f.sink.messages.size(), 1u);
+  const std::string& m = f.sink.messages[0];
+  EXPECT_NE(m.find("U+1F600 '😀' at line 2, column 2"), std::string::npos) << m;
+  EXPECT_NE(m.find("U+1F389 '🎉' at line 2, column 6"), std::string::npos) << m;
+  EXPECT_EQ(got, "hanguk\n busan a\n  ");
+  EXPECT_EQ(f.sink.done.size(), 1u);
+}
+
+TEST(OutputFileTest, DiscardLeavesNothing) {
+  test::TempDir d;
+  OutputFile o;
+  ASSERT_TRUE(o.Create(d.path() + "/x.txt"));
+  EXPECT_TRUE(o.Write("abc"));
+  o.Discard();
+  EXPECT_TRUE(fs::is_empty(d.path()));
+}
+
+}  // namespace
+}  // namespace zuvin

@@ -1,0 +1,235 @@
+// The form's logic over headless controls: start-up, the examples list, its
+// live search and double-click, the direction combo, the clipboard commands,
+// the input-method switch and the convert command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/codec.h"
+#include "support/view_fixture.h"
+#include "workspace/ids.h"
+
+namespace zuvin {
+namespace {
+
+using test::ViewFixture;
+
+TEST(WorkspaceView, InitialUpdateShowsTheDefaultForm) {
+  ViewFixture f("한국:Hanguk\n부산:Busan\n");  // 11 and 10 bytes
+  f.progress.SetText("라인수");  // the template's caption
+  EXPECT_EQ(f.view.m_nActiveEdit, 1);
+  f.view.OnInitialUpdate();
+  EXPECT_EQ(f.combo.Selection(), 0);
+  EXPECT_EQ(f.radios.Checked(), 1020);
+  EXPECT_EQ(f.progress.text, "");
+  EXPECT_EQ(f.notice.text, "");
+  EXPECT_EQ(f.list.lines(), (std::vector<std::string>{"한국:Hanguk"}));
+  EXPECT_TRUE(f.sink.messages.empty());
+}
+
+TEST(WorkspaceView, ExamplesListTakesLinesOfElevenBytesOrMore) {
+  // Byte lengths in code page 949: a syllable is two bytes.
+  struct Case {
+    std::string presear;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"가나다라:a\n가나다라:ab\n", {"가나다라:ab"}},         // 10 bytes, 11 bytes
+      {"가나다라:ab\r\n가나다라:cd\r\n", {"가나다라:ab", "가나다라:cd"}},  // CR LF as LF
+      {"가나다라:ab\r가나다라:cd\x04가나다라:ef", {"가나다라:ab", "가나다라:cd", "가나다라:ef"}},
+      {"zebra:zebra1\nApple:apple1\napple:apple0\n", {"apple:apple0", "Apple:apple1", "zebra:zebra1"}},
+      {"\n\n\n", {}},
+      {"가나다라:ab\n" + std::string(256, 'x') + "\n", {std::string(256, 'x'), "가나다라:ab"}},
+      {"가나다라:ab\n" + std::string(512, 'x') + "\n", {"가나다라:ab"}},  // over the line buffer
+  };
+  for (const Case& c : cases) {
+    ViewFixture f(c.presear);
+    f.view.FillExamplesList();
+    EXPECT_EQ(f.list.lines(), c.listed) << c.presear;
+    EXPECT_TRUE(f.sink.messages.empty());
+  }
+}
+
+TEST(WorkspaceView, ExamplesListFailures) {
+  ViewFixture f("가나다라:ab\n");
+  f.view.FillExamplesList();
+  ASSERT_EQ(f.list.Count(), 1);
+
+  // Missing: the full path as message, the list keeps its lines.
+  std::filesystem::remove(f.dir.path() + "/presear.txt");
+  f.view.FillExamplesList();
+  EXPECT_EQ(f.sink.messages, std::vector<std::string>{f.dir.path() + "/presear.txt"});
+  EXPECT_EQ(f.list.Count(), 1);
+
+  // Opened but unreadable (a directory).
+  f.sink.messages.clear();
+  std::filesystem::create_directory(f.dir.path() + "/presear.txt");
+  f.view.FillExamplesList();
+  EXPECT_EQ(f.sink.messages, std::vector<std::string>{"File could not be read!"});
+}
+
+TEST(WorkspaceView, DoubleClickFillsBothBoxes) {
+  struct Case {
+    std::string line, input, output;
+  } cases[] = {
+      {"한국사람:Hanguk saram", "한국사람", "Hanguk saram"},
+      {"한국:사람:a-b", "한국", "사람:a-b"},
+      {":한국사람은", "", ":한국사람은"},
+      {"콜론이없는한줄", "", "콜론이없는한줄"},
+  };
+  for (const Case& c : cases) {
+    ViewFixture f(c.line + "\n");
+    f.view.OnInitialUpdate();
+    f.input.SetText("이전");
+    f.list.DoubleClick(0);
+    EXPECT_EQ(f.Input(), c.input) << c.line;
+    EXPECT_EQ(f.Output(), c.output) << c.line;
+  }
+}
+
+TEST(WorkspaceView, DoubleClickWithNothingSelectedDoesNothing) {
+  ViewFixture f("한국사람:Hanguk saram\n");
+  f.view.OnInitialUpdate();
+  f.input.SetText("가");
+  f.output.SetText("나");
+  f.list.DoubleClick();
+  EXPECT_EQ(f.Input(), "가");
+  EXPECT_EQ(f.Output(), "나");
+}
+
+TEST(WorkspaceView, TypingSearchesTheListUnlessRadio1024IsChecked) {
+  ViewFixture f("한국사람:ab\n부산광역시:b\nSeoul city:c\n");
+  f.view.OnInitialUpdate();
+  ASSERT_EQ(f.list.lines(), (std::vector<std::string>{"Seoul city:c", "부산광역시:b", "한국사람:ab"}));
+
+  f.input.Type("부산");
+  EXPECT_EQ(f.list.Selection(), 1);
+  f.input.SetText("SEOUL");  // the list's search ignores case
+  EXPECT_EQ(f.list.Selection(), 0);
+  f.input.SetText("대구");  // begins no line: the selection stays
+  EXPECT_EQ(f.list.Selection(), 0);
+  f.input.SetText("");
+  EXPECT_EQ(f.list.Selection(), 0);
+
+  f.radios.Click(1024);
+  f.input.SetText("한국");
+  EXPECT_EQ(f.list.Selection(), 0);
+  f.radios.Click(1023);
+  f.input.SetText("한국");
+  EXPECT_EQ(f.list.Selection(), 2);
+}
+
+TEST(WorkspaceView, ChoosingADirectionChecks1024WithoutConverting) {
+  ViewFixture f;
+  f.view.OnInitialUpdate();
+  f.input.SetText("한국");
+  f.combo.Choose(1);
+  EXPECT_EQ(f.radios.Checked(), 1024);
+  EXPECT_EQ(f.combo.Selection(), 1);
+  EXPECT_EQ(f.Output(), "");
+  EXPECT_FALSE(std::filesystem::exists(f.dir.path() + "/dataorg.txt"));
+
+  // Another radio afterwards leaves the combo as it is.
+  f.radios.Click(1021);
+  EXPECT_EQ(f.combo.Selection(), 1);
+  EXPECT_EQ(f.view.ModeOnForm(), ModeAddress);
+}
+
+TEST(WorkspaceView, ClipboardCommandsFollowTheFocusedBox) {
+  ViewFixture f;
+  f.view.OnInitialUpdate();
+  f.input.SetText("한국 사람");
+  f.output.SetText("hanguk saram");
+
+  f.output.Focus();
+  EXPECT_EQ(f.view.m_nActiveEdit, 2);
+  f.output.Select(0, 6);
+  f.input.Select(3, 5);
+  f.view.OnCommand(ids::kEditCopy);
+  EXPECT_EQ(f.clipboard.Text(), "hanguk");
+
+  f.input.Focus();
+  EXPECT_EQ(f.view.m_nActiveEdit, 1);
+  f.view.OnCommand(ids::kEditCopy);
+  EXPECT_EQ(f.clipboard.Text(), "사람");
+
+  // Focus on another control leaves the active box as it was.
+  f.view.OnCommand(ids::kComboDirection, ids::kSetFocus);
+  EXPECT_EQ(f.view.m_nActiveEdit, 1);
+
+  f.view.OnCommand(ids::kEditCut);
+  EXPECT_EQ(f.Input(), "한국 ");
+  EXPECT_EQ(f.clipboard.Text(), "사람");
+
+  f.output.Focus();
+  f.output.Select(0, 6);
+  f.view.OnCommand(ids::kEditPaste);
+  EXPECT_EQ(f.Output(), "사람 saram");
+}
+
+TEST(WorkspaceView, PastingIntoTheInputBoxSearchesTheList) {
+  ViewFixture f("한국사람:ab\n부산광역시:b\n");
+  f.view.OnInitialUpdate();
+  f.clipboard.SetText("부산\n둘째 줄");
+  f.input.Focus();
+  f.view.OnEditPaste();
+  EXPECT_EQ(f.Input(), "부산");  // a single-line box takes the first line
+  EXPECT_EQ(f.list.Selection(), 0);
+}
+
+TEST(WorkspaceView, FocusOnTheInputBoxSwitchesToHangul) {
+  ViewFixture f;
+  f.view.OnInitialUpdate();
+  f.output.Focus();
+  EXPECT_EQ(f.ime.switches, 0);  // the output box asks for no switch
+  f.input.Focus();
+  EXPECT_TRUE(f.ime.hangul);
+  EXPECT_EQ(f.ime.switches, 1);
+  f.input.Focus();  // Hangul already: nothing changes
+  EXPECT_EQ(f.ime.switches, 1);
+}
+
+TEST(WorkspaceView, ConvertCommandUsesTheFormsMode) {
+  ViewFixture f;
+  f.view.OnInitialUpdate();
+  f.input.SetText("한국");
+  EXPECT_TRUE(f.view.OnCommand(ids::kConvert, ids::kClicked));
+  EXPECT_EQ(f.Output(), "hanguk ");
+  f.combo.Choose(0);
+  f.view.OnCommand(ids::kConvert);
+  EXPECT_EQ(f.Output(), "hangug ");
+  EXPECT_EQ(f.view.m_nMode, ModeTransliteration);
+  EXPECT_FALSE(f.sink.busy);
+  EXPECT_FALSE(f.view.OnCommand(ids::kHelpContents));  // not the form's own
+}
+
+TEST(WorkspaceView, TypedCharactersOutsideCodePage949AreReported) {
+  ViewFixture f;
+  f.view.OnInitialUpdate();
+  f.input.SetText("한😀국");
+  f.view.OnConvert();
+  ASSERT_EQ(f.sink.messages.size(), 1u);
+  EXPECT_NE(f.sink.messages[0].find("U+1F600"), std::string::npos);
+  EXPECT_NE(f.sink.messages[0].find("line 1, column 2"), std::string::npos);
+  EXPECT_EQ(f.Output(), "hanguk ");
+}
+
+TEST(ListBoxRules, PrefixSearchAndSortedInsert) {
+  std::vector<std::string> lines{"Apple", "apple pie", "banana"};
+  EXPECT_EQ(FindPrefix(lines, "APP"), 0);
+  EXPECT_EQ(FindPrefix(lines, "apple p"), 1);
+  EXPECT_EQ(FindPrefix(lines, "c"), -1);
+  EXPECT_EQ(FindPrefix(lines, ""), -1);
+  EXPECT_EQ(SortedInsertIndex(lines, "APPLE"), 1);  // after its equals
+  EXPECT_EQ(SortedInsertIndex(lines, "Banana split"), 3);
+}
+
+TEST(ShellOpen, PathIsOneAbsoluteArgument) {
+  auto argv = OpenCommand("-rf; rm x.txt");
+  ASSERT_EQ(argv.size(), 2u);
+  EXPECT_EQ(argv[0], "xdg-open");
+  EXPECT_EQ(argv[1], (std::filesystem::current_path() / "-rf; rm x.txt").string());
+  EXPECT_EQ(OpenCommand("/tmp/a b.txt")[1], "/tmp/a b.txt");
+}
+
+}  // namespace
+}  // namespace zuvin
