@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,26 @@ TEST(Codec, ExtendedSyllablesAndBrokenBytes) {
   EXPECT_TRUE(problems[0].invalid_utf8);
   EXPECT_FALSE(IsValidUtf8("a\xFF"));
   EXPECT_TRUE(IsValidUtf8("한국"));
+}
+
+// The syllable tables agree with the system's own converter on every one of
+// the 11,172 syllables, both ways.
+TEST(Codec, EverySyllableAsTheSystemConverterHasIt) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (char32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) {
+    char utf8[3] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (cp & 0x3F))};
+    char expected[4];
+    char* src = utf8;
+    char* dst = expected;
+    std::size_t left = 3, room = 4;
+    ASSERT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1));
+    std::string mine = Utf8ToCp949(std::string_view(utf8, 3));
+    ASSERT_EQ(mine, std::string(expected, 4 - room)) << static_cast<unsigned>(cp);
+    ASSERT_EQ(Cp949ToUtf8(mine), std::string(utf8, 3)) << static_cast<unsigned>(cp);
+  }
+  iconv_close(cd);
 }
 
 TEST(Settings, ProfileFileSemantics) {

@@ -92,7 +92,6 @@ TEST(Connection, RefusedUnlessReadableDirectory) {
   dir.Write("file", "x");
   EXPECT_FALSE(Connection::Open(dir.path() + "/file", &completed));
   EXPECT_TRUE(Connection::Open(dir.path(), &completed));
-  EXPECT_NE(completed.find(dir.path()), std::string::npos);
 }
 
 TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {

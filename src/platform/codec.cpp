@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace zuvin {
@@ -81,6 +82,96 @@ void AppendUtf8(std::string& out, char32_t v) {
   }
 }
 
+// The 11,172 modern syllables, the bulk of every Korean text, are mapped by
+// tables instead of iconv: the 2,350 of KS X 1001 sit at B0A1..C8FE in
+// syllable order, the other 8,822 fill the extended area from 8141 in the
+// same order. Only the KS X 1001 set needs iconv, once.
+struct HangulTables {
+  std::uint16_t to_cp[11172] = {};     // syllable index -> code
+  std::uint16_t ks_index[2350] = {};   // (lead-B0)*94+(trail-A1) -> syllable index
+  std::uint16_t ext_index[8822] = {};  // extended ordinal -> syllable index
+  bool ok = false;
+
+  HangulTables() {
+    iconv_t cd = iconv_open("UTF-8", "CP949");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;
+    std::string in;
+    for (int lead = 0xB0; lead <= 0xC8; ++lead)
+      for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+        in += static_cast<char>(lead);
+        in += static_cast<char>(trail);
+      }
+    std::string out(in.size() * 2, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    std::size_t left = in.size(), room = out.size();
+    std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1) || left != 0) return;
+    out.resize(out.size() - room);
+    bool is_ks[11172] = {};
+    std::size_t pos = 0;
+    for (int k = 0; k < 2350; ++k) {
+      char32_t cp;
+      std::size_t n = DecodeUtf8(out, pos, &cp);
+      if (n == 0 || cp < 0xAC00 || cp > 0xD7A3) return;
+      pos += n;
+      int s = static_cast<int>(cp - 0xAC00);
+      ks_index[k] = static_cast<std::uint16_t>(s);
+      is_ks[s] = true;
+      to_cp[s] = static_cast<std::uint16_t>(((0xB0 + k / 94) << 8) | (0xA1 + k % 94));
+    }
+    int ordinal = 0;
+    for (int s = 0; s < 11172; ++s) {
+      if (is_ks[s]) continue;
+      ext_index[ordinal] = static_cast<std::uint16_t>(s);
+      to_cp[s] = ExtendedCode(ordinal);
+      ++ordinal;
+    }
+    ok = ordinal == 8822;
+  }
+
+  // Trail bytes 41-5A, 61-7A, then 81-FE (leads 81-A0) or 81-A0 (leads A1-C6).
+  static std::uint16_t ExtendedCode(int ordinal) {
+    int lead, t;
+    if (ordinal < 32 * 178) {
+      lead = 0x81 + ordinal / 178;
+      t = ordinal % 178;
+    } else {
+      ordinal -= 32 * 178;
+      lead = 0xA1 + ordinal / 84;
+      t = ordinal % 84;
+    }
+    int trail = t < 26 ? 0x41 + t : t < 52 ? 0x61 + (t - 26) : 0x81 + (t - 52);
+    return static_cast<std::uint16_t>((lead << 8) | trail);
+  }
+
+  // Syllable index of a code, or -1.
+  int FromCode(unsigned char lead, unsigned char trail) const {
+    if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
+      return ks_index[(lead - 0xB0) * 94 + (trail - 0xA1)];
+    int t;
+    if (trail >= 0x41 && trail <= 0x5A) t = trail - 0x41;
+    else if (trail >= 0x61 && trail <= 0x7A) t = 26 + trail - 0x61;
+    else if (trail >= 0x81 && trail <= 0xFE) t = 52 + trail - 0x81;
+    else return -1;
+    int ordinal;
+    if (lead >= 0x81 && lead <= 0xA0) {
+      ordinal = (lead - 0x81) * 178 + t;
+    } else if (lead >= 0xA1 && lead <= 0xC6 && t < 84) {
+      ordinal = 32 * 178 + (lead - 0xA1) * 84 + t;
+    } else {
+      return -1;
+    }
+    return ordinal < 8822 ? ext_index[ordinal] : -1;
+  }
+};
+
+const HangulTables& Hangul() {
+  static const HangulTables tables;
+  return tables;
+}
+
 // Converts one character (or one run) with iconv; false when it has no form.
 bool ConvertRun(Converter& conv, std::string_view in, std::string& out) {
   char buf[64];
@@ -128,6 +219,14 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
       ++column;
       continue;
     }
+    if (cp >= 0xAC00 && cp <= 0xD7A3 && Hangul().ok) {
+      std::uint16_t code = Hangul().to_cp[cp - 0xAC00];
+      out += static_cast<char>(code >> 8);
+      out += static_cast<char>(code & 0xFF);
+      i += n;
+      ++column;
+      continue;
+    }
     std::size_t before = out.size();
     if (!conv.ok() || !ConvertRun(conv, utf8.substr(i, n), out)) {
       out.resize(before);
@@ -152,6 +251,12 @@ std::string Cp949ToUtf8(std::string_view cp949) {
       continue;
     }
     if (i + 1 < cp949.size() && c >= 0x81 && c <= 0xFE) {
+      int s = Hangul().ok ? Hangul().FromCode(c, static_cast<unsigned char>(cp949[i + 1])) : -1;
+      if (s >= 0) {
+        AppendUtf8(out, 0xAC00 + static_cast<char32_t>(s));
+        i += 2;
+        continue;
+      }
       std::size_t before = out.size();
       if (conv.ok() && ConvertRun(conv, cp949.substr(i, 2), out)) {
         i += 2;

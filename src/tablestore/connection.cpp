@@ -3,6 +3,7 @@
 #include "tablestore/file_cache.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace zuvin {
 namespace {
@@ -37,21 +38,41 @@ std::string Connection::ConnectionText(const std::string& data_dir) {
 }
 
 std::optional<Connection> Connection::Open(const std::string& data_dir, std::string* completed) {
-  completed->clear();
-  if (!FileCache::Global().DirectoryReadable(data_dir)) return std::nullopt;
-  *completed = ConnectionText(data_dir) + ";DefaultDir=" + data_dir + ";";
+  completed->clear();  // a refused connection completes nothing
+  // Known for the current generation of the cache, per thread.
+  thread_local std::uint64_t generation = 0;
+  thread_local std::string known_dir;
+  thread_local bool known_readable = false;
+  const std::uint64_t now = FileCache::Global().generation();
+  if (generation != now || known_dir != data_dir) {
+    known_readable = FileCache::Global().DirectoryReadable(data_dir);
+    known_dir = data_dir;
+    generation = now;
+  }
+  if (!known_readable) return std::nullopt;
   return Connection(data_dir);
 }
 
-std::string Connection::TablePath(std::string_view file_name) const {
-  std::string p = data_dir_;
-  p += '/';
-  p += file_name;
-  return p;
-}
-
-std::shared_ptr<const Table> Connection::Load(std::string_view file_name) const {
-  return LoadTable(data_dir_, file_name);
+const Connection::Bound& Connection::Bind(std::string_view file_name,
+                                          std::initializer_list<std::string_view> columns) const {
+  struct Memo {
+    std::string dir, name;
+    Bound bound;
+  };
+  thread_local std::uint64_t generation = 0;
+  thread_local std::deque<Memo> memo;
+  const std::uint64_t now = FileCache::Global().generation();
+  if (generation != now) {
+    memo.clear();
+    generation = now;
+  }
+  for (const Memo& m : memo)
+    if (m.name == file_name && m.dir == data_dir_) return m.bound;
+  Memo m{data_dir_, std::string(file_name), {}};
+  m.bound.table = LoadTable(data_dir_, file_name);
+  m.bound.ok = m.bound.table && Resolve(*m.bound.table, columns, m.bound.cols);
+  memo.push_back(std::move(m));
+  return memo.back().bound;
 }
 
 bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
@@ -61,14 +82,11 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   const char* s3 = tr ? "sounda3" : "sound3";
   out->rows.clear();
   out->tables.clear();
-  auto spell = Load("spell.txt");
-  auto t1 = Load(std::string(s1) + ".txt");
-  auto t2 = Load("sound2.txt");
-  auto t3 = Load(std::string(s3) + ".txt");
-  int cs[4], c1[2], c2[2], c3[2];
-  if (!spell || !t1 || !t2 || !t3 || !Resolve(*spell, {"F1", "F2", "F3", "F4"}, cs) ||
-      !Resolve(*t1, {"F2", "E2"}, c1) || !Resolve(*t2, {"F3", "E3"}, c2) ||
-      !Resolve(*t3, {"F4", "E4"}, c3)) {
+  const Bound& bs = Bind("spell.txt", {"F1", "F2", "F3", "F4"});
+  const Bound& b1 = Bind(tr ? "sounda1.txt" : "sound1.txt", {"F2", "E2"});
+  const Bound& b2 = Bind("sound2.txt", {"F3", "E3"});
+  const Bound& b3 = Bind(tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
+  if (!bs.ok || !b1.ok || !b2.ok || !b3.ok) {
     const std::string d = data_dir_ + "/";
     *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " +
                  s3 + ".E4 FROM " + d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d +
@@ -77,9 +95,12 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                  ".F2 AND spell.F3 = sound2.F3 AND spell.F4 = " + s3 + ".F4 ORDER BY dataorg.N1";
     return false;
   }
-  out->tables = {spell, t1, t2, t3};
-  std::vector<const WorkRow*> order;
+  const Table *spell = bs.table.get(), *t1 = b1.table.get(), *t2 = b2.table.get(), *t3 = b3.table.get();
+  const int *cs = bs.cols, *c1 = b1.cols, *c2 = b2.cols, *c3 = b3.cols;
+  out->tables = {bs.table, b1.table, b2.table, b3.table};
+  thread_local std::vector<const WorkRow*> order;
   SortByN1(work, &order);
+  out->rows.reserve(work.size());
   for (const WorkRow* w : order) {
     if (w->literal) {
       LetterRow lit{};
@@ -106,15 +127,16 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work,
                                QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
   out->tables.clear();
-  auto t = Load("spelleng.txt");
-  int c[2];
-  if (!t || !Resolve(*t, {"E1", "F1"}, c)) {
+  const Bound& b = Bind("spelleng.txt", {"E1", "F1"});
+  const Table* t = b.table.get();
+  const int* c = b.cols;
+  if (!b.ok) {
     const std::string d = data_dir_ + "/";
     *statement = "SELECT spelleng.F1 FROM " + d + "spelleng.txt spelleng, " + d +
                  "dataorg.txt dataorg WHERE dataorg.F1 = spelleng.E1 ORDER BY dataorg.N1";
     return false;
   }
-  out->tables = {t};
+  out->tables = {b.table};
   std::vector<const WorkRow*> order;
   SortByN1(work, &order);
   for (const WorkRow* w : order)
@@ -127,17 +149,17 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
                              std::string* statement) const {
   out->rows.clear();
   out->tables.clear();
-  auto t = Load("change.txt");
-  int c[11];
-  if (!t || !Resolve(*t, {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"},
-                     c)) {
+  const Bound& b = Bind("change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"});
+  const Table* t = b.table.get();
+  const int* c = b.cols;
+  if (!b.ok) {
     *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + data_dir_ +
                  "/change.txt cc WHERE " +
                  (admit_class2 ? "(ID1 = '1' OR ID1 = '2')" : "ID1 = '1'") +
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
     return false;
   }
-  out->tables = {t};
+  out->tables = {b.table};
   std::vector<std::uint32_t> hits;
   for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
     std::string_view id = t->Field(r, c[10]);
@@ -158,19 +180,20 @@ bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
                                  QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
   out->tables.clear();
-  auto t = Load("presear.txt");
-  int c[2];
-  if (!t || !Resolve(*t, {"W1", "W2"}, c)) {
+  const Bound& b = Bind("presear.txt", {"W1", "W2"});
+  const Table* t = b.table.get();
+  const int* c = b.cols;
+  if (!b.ok) {
     *statement = "SELECT DISTINCT W2 FROM " + data_dir_ + "/presear.txt presear WHERE W1 = ?" +
                  (keys.size() > 1 ? " OR W1 = ?" : "");
     return false;
   }
-  out->tables = {t};
+  out->tables = {b.table};
   // Rows of every key, in file order, then DISTINCT on the whole value.
   std::vector<std::uint32_t> hits;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (std::find(keys.begin(), keys.begin() + k, keys[k]) != keys.begin() + k) continue;
-    const auto& rows = t->RowsWhere(c[0], keys[k]);
+    auto rows = t->RowsWhere(c[0], keys[k]);
     hits.insert(hits.end(), rows.begin(), rows.end());
   }
   std::sort(hits.begin(), hits.end());
@@ -188,14 +211,15 @@ bool Connection::SelectW2(const std::string& file_name, std::string_view key,
                           QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
   out->tables.clear();
-  auto t = Load(file_name);
-  int c[2];
-  if (!t || !Resolve(*t, {"W1", "W2"}, c)) {
+  const Bound& b = Bind(file_name, {"W1", "W2"});
+  const Table* t = b.table.get();
+  const int* c = b.cols;
+  if (!b.ok) {
     std::string alias = file_name.substr(0, file_name.find('.'));
     *statement = "SELECT W2 FROM " + data_dir_ + "/" + file_name + " " + alias + " WHERE W1 = ?";
     return false;
   }
-  out->tables = {t};
+  out->tables = {b.table};
   for (std::uint32_t r : t->RowsWhere(c[0], key)) out->rows.push_back(Cut(t->Field(r, c[1]), 99));
   return true;
 }

@@ -99,8 +99,15 @@ class Connection {
 
  private:
   explicit Connection(std::string data_dir) : data_dir_(std::move(data_dir)) {}
-  std::string TablePath(std::string_view file_name) const;
-  std::shared_ptr<const Table> Load(std::string_view file_name) const;
+  // A table with the columns a query names resolved; `ok` is false when
+  // the file cannot be read or lacks one of them. Kept per thread for the
+  // current generation of the file cache.
+  struct Bound {
+    std::shared_ptr<const Table> table;
+    int cols[11] = {};
+    bool ok = false;
+  };
+  const Bound& Bind(std::string_view file_name, std::initializer_list<std::string_view> columns) const;
 
   std::string data_dir_;
 };

@@ -43,13 +43,15 @@ void FileCache::WatchLocked(const std::string& path, Dir& d) {
   watched_[wd] = path;
 }
 
-void FileCache::PollLocked() {
-  if (inotify_fd_ < 0) return;
+bool FileCache::PollLocked() {
+  if (inotify_fd_ < 0) return false;
+  bool any = false;
   alignas(struct inotify_event) char buf[16384];
   while (true) {
     ssize_t n = read(inotify_fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    any = true;
     for (char* p = buf; p < buf + n;) {
       auto* ev = reinterpret_cast<struct inotify_event*>(p);
       p += sizeof(struct inotify_event) + ev->len;
@@ -79,12 +81,12 @@ void FileCache::PollLocked() {
       }
     }
   }
+  return any;
 }
 
 void FileCache::Refresh() {
   std::lock_guard<std::mutex> lock(mutex_);
-  ++generation_;
-  PollLocked();
+  if (PollLocked() || unwatched_) generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool FileCache::DirectoryReadable(const std::string& dir) {
@@ -96,6 +98,7 @@ bool FileCache::DirectoryReadable(const std::string& dir) {
                access(dir.c_str(), R_OK | X_OK) == 0;
   d.checked = generation_;
   if (d.readable) WatchLocked(dir, d);
+  if (d.wd < 0) unwatched_ = true;
   return d.readable;
 }
 
@@ -114,6 +117,7 @@ std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_v
   }
 
   struct stat st;
+  if (d.wd < 0) unwatched_ = true;
   if (lstat(path.c_str(), &st) != 0) {
     d.files.erase(name);
     return nullptr;
@@ -134,7 +138,7 @@ std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_v
     return it->second.value;
   }
   const bool watched = d.wd >= 0;
-  const std::uint64_t generation = generation_, events = d.events;
+  const std::uint64_t generation = generation_.load(), events = d.events;
   lock.unlock();  // parse without holding up other threads
 
   std::ifstream in(path, std::ios::binary);
@@ -146,13 +150,19 @@ std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_v
   // Without a watch, a version written a moment ago may be written again
   // within the clock's granularity without its identity changing; such a
   // young version is read anew at each lookup.
-  if (!watched && NowNs() - id.mtime_ns < 100000000LL) return value;
+  if (!watched && NowNs() - id.mtime_ns < 100000000LL) {
+    std::lock_guard<std::mutex> relock(mutex_);
+    unwatched_ = true;
+    return value;
+  }
   lock.lock();
   Dir& again = dirs_[dir];
   // A change seen while the file was read may postdate what was read: then
   // the version is kept only until the next request checks it.
   const bool quiet = again.events == events && again.wd >= 0;
-  again.files[name] = Entry{id, generation, watched && quiet && !link, parse, value};
+  const bool trusted = watched && quiet && !link;
+  if (!trusted) unwatched_ = true;
+  again.files[name] = Entry{id, generation, trusted, parse, value};
   return value;
 }
 

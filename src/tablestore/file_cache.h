@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,9 @@ class FileCache {
 
   // Starts a new request: what changed on disk since the last one counts.
   void Refresh();
+  // Changes whenever something seen may have changed on disk; what Get
+  // returns stays the same within one generation, so callers may keep it.
+  std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
  private:
   struct Identity {
@@ -66,12 +70,15 @@ class FileCache {
     std::unordered_map<std::string, Entry> files;
   };
 
-  void PollLocked();
+  bool PollLocked();
   void WatchLocked(const std::string& path, Dir& d);
 
   std::mutex mutex_;
   int inotify_fd_ = -1;
-  std::uint64_t generation_ = 1;
+  std::atomic<std::uint64_t> generation_{1};
+  // Set once anything is known without a watch to vouch for it; from then
+  // on every request starts a new generation, so that it is checked again.
+  bool unwatched_ = false;
   std::unordered_map<std::string, Dir> dirs_;
   std::unordered_map<int, std::string> watched_;
 };

@@ -17,8 +17,36 @@ Table::Table(std::vector<std::string> columns, std::vector<std::vector<std::stri
     : columns_(std::move(columns)), rows_(std::move(rows)) {
   // Every column indexed at once: lookups then take no lock.
   indexes_.resize(columns_.size());
-  for (std::size_t c = 0; c < columns_.size(); ++c)
-    for (std::uint32_t i = 0; i < rows_.size(); ++i) indexes_[c][Field(i, static_cast<int>(c))].push_back(i);
+  for (std::size_t c = 0; c < columns_.size(); ++c) BuildIndex(static_cast<int>(c), indexes_[c]);
+}
+
+std::uint64_t Table::Hash(std::string_view key) {
+  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a: keys are short
+  for (unsigned char ch : key) h = (h ^ ch) * 1099511628211ULL;
+  return h ^ (h >> 29);
+}
+
+void Table::BuildIndex(int column, Index& index) const {
+  std::size_t size = 16;
+  while (size < rows_.size() * 2) size <<= 1;
+  index.slots.assign(size, 0);
+  std::vector<std::vector<std::uint32_t>> members;
+  for (std::uint32_t r = 0; r < rows_.size(); ++r) {
+    std::string_view key = Field(r, column);
+    std::size_t s = Hash(key) & (size - 1);
+    while (index.slots[s] != 0 && index.groups[index.slots[s] - 1].key != key) s = (s + 1) & (size - 1);
+    if (index.slots[s] == 0) {
+      index.groups.push_back({key, 0, 0});
+      members.emplace_back();
+      index.slots[s] = static_cast<std::uint32_t>(index.groups.size());
+    }
+    members[index.slots[s] - 1].push_back(r);
+  }
+  for (std::size_t g = 0; g < members.size(); ++g) {
+    index.groups[g].begin = static_cast<std::uint32_t>(index.rows.size());
+    index.groups[g].count = static_cast<std::uint32_t>(members[g].size());
+    index.rows.insert(index.rows.end(), members[g].begin(), members[g].end());
+  }
 }
 
 int Table::ColumnIndex(std::string_view name) const {
@@ -39,11 +67,15 @@ std::string_view Table::Field(std::size_t row, int column) const {
                                                                     : std::string_view();
 }
 
-const std::vector<std::uint32_t>& Table::RowsWhere(int column, std::string_view value) const {
-  static const std::vector<std::uint32_t> none;
-  if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return none;
-  auto it = indexes_[column].find(value);
-  return it == indexes_[column].end() ? none : it->second;
+std::span<const std::uint32_t> Table::RowsWhere(int column, std::string_view value) const {
+  if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
+  const Index& index = indexes_[column];
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t s = Hash(value) & mask; index.slots[s] != 0; s = (s + 1) & mask) {
+    const Index::Group& g = index.groups[index.slots[s] - 1];
+    if (g.key == value) return {index.rows.data() + g.begin, g.count};
+  }
+  return {};
 }
 
 namespace {

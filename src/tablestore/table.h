@@ -3,9 +3,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -25,10 +25,23 @@ class Table {
   // The field of a row; a missing trailing field is empty.
   std::string_view Field(std::size_t row, int column) const;
   // Rows whose field in `column` equals `value`, in file order.
-  const std::vector<std::uint32_t>& RowsWhere(int column, std::string_view value) const;
+  std::span<const std::uint32_t> RowsWhere(int column, std::string_view value) const;
 
  private:
-  using Index = std::unordered_map<std::string_view, std::vector<std::uint32_t>>;
+  // An open-addressing hash index of one column: each distinct value with
+  // the rows that hold it, in file order.
+  struct Index {
+    struct Group {
+      std::string_view key;
+      std::uint32_t begin = 0, count = 0;
+    };
+    std::vector<std::uint32_t> slots;  // group number + 1, or 0 for empty
+    std::vector<Group> groups;
+    std::vector<std::uint32_t> rows;
+  };
+  static std::uint64_t Hash(std::string_view key);
+  void BuildIndex(int column, Index& index) const;
+
   std::vector<std::string> columns_;
   std::vector<std::vector<std::string>> rows_;
   std::vector<Index> indexes_;
