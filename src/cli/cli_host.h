@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/controls.h"
 #include "platform/host.h"
 
 namespace zuvin {
@@ -35,6 +38,53 @@ class CliHost : public Host {
   std::string input_, output_;
   int radio_ = 1020, direction_ = 0;
   bool message_shown_ = false;
+};
+
+// Standard error as seen by `zuvin --file`: messages as "zuvin: " lines, and
+// the progress line of the form drawn as a bar when standard error is a
+// terminal. A message first clears the bar's line.
+class CliTerminal {
+ public:
+  explicit CliTerminal(std::FILE* err = stderr);
+  // Writes "zuvin: " and the text (UTF-8) as one line.
+  void Say(const std::string& utf8);
+  // Draws the bar for `done` of `total` lines; total < 0 when unknown.
+  void Progress(int total, int done);
+  void ClearProgress();
+  bool is_terminal() const { return terminal_; }
+
+ private:
+  std::FILE* err_;
+  bool terminal_;
+  bool shown_ = false;
+  int last_permille_ = -1;
+  int last_done_ = -1;
+};
+
+// The message boxes of the form on the terminal; a problem makes the run
+// fail (exit status 1), the completion message does not.
+class CliMessageSink : public MessageSink {
+ public:
+  explicit CliMessageSink(CliTerminal& t) : t_(t) {}
+  void ShowMessage(std::string_view utf8, Kind kind) override;
+  void SetBusy(bool) override {}
+  bool problem_shown() const { return problem_; }
+  bool done_shown() const { return done_; }
+
+ private:
+  CliTerminal& t_;
+  bool problem_ = false, done_ = false;
+};
+
+// The notice line: each notice is told once, as "zuvin: notice: ...".
+class CliNoticeLine : public StaticText {
+ public:
+  explicit CliNoticeLine(CliTerminal& t) : t_(t) {}
+  void SetText(std::string_view utf8) override;
+
+ private:
+  CliTerminal& t_;
+  std::vector<std::string> told_;
 };
 
 }  // namespace zuvin

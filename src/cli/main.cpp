@@ -2,9 +2,14 @@
 //
 //   zuvin [--mode M] [--data-dir D] TEXT...   convert TEXT (words joined by spaces)
 //   zuvin [--mode M] [--data-dir D]           filter: one result line per input line
+//   zuvin --file F [--mode M] [--encoding E] [--open]
+//                                             convert file F into F's name with
+//                                             "_zuv." before its extension
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,11 +17,17 @@
 #include "cli/cli_host.h"
 #include "engine/engine.h"
 #include "platform/codec.h"
+#include "platform/headless_controls.h"
+#include "platform/input_method.h"
+#include "platform/shell_open.h"
+#include "workspace/method_dialog.h"
+#include "workspace/view.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: zuvin [OPTION]... [TEXT]...\n"
+    "  or:  zuvin --file FILE [OPTION]...\n"
     "Write Korean (Hangul) in Roman letters by the Revised Romanization of Korean.\n"
     "With TEXT, convert it (several arguments are joined by single spaces);\n"
     "without, convert standard input line by line.\n"
@@ -25,11 +36,20 @@ constexpr const char* kUsage =
     "                     reverse, or their numbers 1 to 6\n"
     "  -d, --data-dir D   the data directory (default: the settings file's\n"
     "                     [Directory] DataDir, else the one that ships)\n"
+    "  -f, --file FILE    convert FILE line by line into a file beside it, named\n"
+    "                     with \"_zuv.\" before the extension (words.txt gives\n"
+    "                     words_zuv.txt), replacing an earlier one; its path is\n"
+    "                     printed on standard output\n"
+    "  -e, --encoding E   with --file: read and write FILE as utf-8 or cp949\n"
+    "                     (default: utf-8 when FILE is valid UTF-8, else cp949)\n"
+    "      --open         with --file: open both files with the desktop's\n"
+    "                     programs for them (xdg-open) when done\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
-    "Messages go to standard error. Exit status: 0 on success, 1 when a message\n"
-    "was shown, 2 for bad usage.\n";
+    "Messages go to standard error; with --file a progress bar too, when it is a\n"
+    "terminal. Exit status: 0 on success, 1 when a message was shown, 2 for bad\n"
+    "usage.\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "zuvin: %s\nTry 'zuvin --help' for more information.\n", why.c_str());
@@ -113,6 +133,65 @@ bool Filter(Runner& runner) {
   return write_ok;
 }
 
+// The progress line of the form, drawn as a bar on the terminal.
+class ProgressLine : public zuvin::StaticText {
+ public:
+  explicit ProgressLine(zuvin::CliTerminal& t) : t_(t) {}
+  void SetText(std::string_view utf8) override {
+    if (!view) return;
+    if (utf8.empty())
+      t_.ClearProgress();
+    else
+      t_.Progress(view->m_nLineTotal, view->lines_done());
+  }
+  const zuvin::CZuvinView* view = nullptr;
+
+ private:
+  zuvin::CliTerminal& t_;
+};
+
+class GivenFile : public zuvin::FileChooser {
+ public:
+  explicit GivenFile(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> ChooseFile() override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The file command, run through the form's own file conversion: the mode
+// is put on the form, and the method dialog is confirmed as shown.
+int ConvertFileCommand(const std::string& path, int mode, const std::string* data_dir,
+                       zuvin::FileEncoding encoding, bool open) {
+  zuvin::CliTerminal terminal;
+  zuvin::CliMessageSink sink(terminal);
+  zuvin::MemoryClipboard clipboard;
+  zuvin::HeadlessListBox list;
+  zuvin::HeadlessComboBox combo(zuvin::DirectionItems());
+  zuvin::HeadlessEditBox output(clipboard), input(clipboard);
+  zuvin::HeadlessRadioSet radios;
+  ProgressLine progress(terminal);
+  zuvin::CliNoticeLine notice(terminal);
+  zuvin::NullInputMethod ime;
+  zuvin::XdgOpener xdg;
+  zuvin::NullOpener no_shell;
+  GivenFile chooser(path);
+  zuvin::HeadlessMethodDialog dialog(nullptr);  // "확인" on what it shows
+  zuvin::CZuvinView view({list, combo, output, input, radios, progress, notice, sink, ime,
+                          open ? static_cast<zuvin::ShellOpener&>(xdg) : no_shell, chooser,
+                          dialog});
+  progress.view = &view;
+  if (data_dir) view.SetDataDirectory(*data_dir);
+  view.SetFileEncoding(encoding);
+  view.ShowModeOnForm(mode);
+
+  view.OnFileConvert();
+  terminal.ClearProgress();
+  if (sink.done_shown()) std::printf("%s\n", zuvin::CZuvinView::OutputPathFor(path).c_str());
+  if (std::fflush(stdout) != 0) return 1;
+  return sink.done_shown() && !sink.problem_shown() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +200,9 @@ int main(int argc, char** argv) {
   bool have_data_dir = false;
   std::vector<std::string> words;
   bool options_done = false;
+  std::string file;
+  bool have_file = false, open = false, have_encoding = false;
+  zuvin::FileEncoding encoding = zuvin::FileEncoding::kDetect;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const std::string& name) -> const char* {
@@ -153,10 +235,39 @@ int main(int argc, char** argv) {
       if (!v) return Usage("option '" + a + "' needs a directory");
       data_dir = v;
       have_data_dir = true;
+    } else if (a == "-f" || a.rfind("--file", 0) == 0) {
+      if (a != "-f" && a != "--file" && a.rfind("--file=", 0) != 0) return Usage("unknown option '" + a + "'");
+      const char* v = value("--file");
+      if (!v || !*v) return Usage("option '" + a + "' needs a file");
+      file = v;
+      have_file = true;
+    } else if (a == "-e" || a.rfind("--encoding", 0) == 0) {
+      if (a != "-e" && a != "--encoding" && a.rfind("--encoding=", 0) != 0)
+        return Usage("unknown option '" + a + "'");
+      const char* v = value("--encoding");
+      if (!v) return Usage("option '" + a + "' needs an encoding");
+      std::string e = v;
+      for (char& ch : e) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (e == "utf-8" || e == "utf8")
+        encoding = zuvin::FileEncoding::kUtf8;
+      else if (e == "cp949" || e == "cp-949" || e == "uhc")
+        encoding = zuvin::FileEncoding::kCp949;
+      else
+        return Usage(std::string("unknown encoding '") + v + "' (utf-8 or cp949)");
+      have_encoding = true;
+    } else if (a == "--open") {
+      open = true;
     } else {
       return Usage("unknown option '" + a + "'");
     }
   }
+
+  if (have_file) {
+    if (!words.empty()) return Usage("--file takes no TEXT");
+    return ConvertFileCommand(file, mode, have_data_dir ? &data_dir : nullptr, encoding, open);
+  }
+  if (have_encoding) return Usage("--encoding needs --file");
+  if (open) return Usage("--open needs --file");
 
   Runner runner(mode, have_data_dir ? &data_dir : nullptr);
   bool write_ok = true;

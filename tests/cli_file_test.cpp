@@ -1,0 +1,151 @@
+// `zuvin --file`, run as a user runs it, against the workspace's own file
+// conversion.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "support/view_fixture.h"
+
+namespace zuvin {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Zuvin(const std::vector<std::string>& args) {
+  test::TempDir io;
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(ZUVIN_CLI)};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (!freopen("/dev/null", "rb", stdin) || !freopen((io.path() + "/out").c_str(), "wb", stdout) ||
+        !freopen((io.path() + "/err").c_str(), "wb", stderr))
+      _exit(126);
+    execv(ZUVIN_CLI, argv.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, io.Read("out"), io.Read("err")};
+}
+
+// A full copy of the shipped data directory, and a place for the files.
+struct CliFileTest : ::testing::Test {
+  CliFileTest() {
+    for (auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
+      if (e.path().filename() != "dataorg.txt")
+        fs::copy_file(e.path(), fs::path(data.path()) / e.path().filename());
+  }
+  Outcome With(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", data.path()});
+    return Zuvin(args);
+  }
+  test::TempDir data, files;
+};
+
+TEST_F(CliFileTest, GivesTheWorkspacesOutputByteForByte) {
+  // The first 2,000 lines of a real UTF-8 text; where that text is not at
+  // hand, 2,000 lines of made-up words over all syllables.
+  std::ifstream corpus(ZUVIN_CORPUS_TEXT, std::ios::binary);
+  std::string text, line;
+  for (int k = 0; k < 2000 && std::getline(corpus, line); ++k) text += line + "\n";
+  bool real = !text.empty();
+  for (int k = 0; !real && k < 2000; ++k) {
+    for (int w = 0; w < 8; ++w) {
+      if (w) text += ' ';
+      for (int s = 0; s < 1 + (k + w) % 3; ++s) {
+        char32_t cp = 0xAC00 + static_cast<char32_t>((k * 97 + w * 13 + s * 7) % 11172);
+        text += static_cast<char>(0xE0 | (cp >> 12));
+        text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (cp & 0x3F));
+      }
+    }
+    text += '\n';
+  }
+  files.Write("text.txt", text, true);
+  files.Write("copy.txt", text, true);
+
+  Outcome r = With({"--file", files.path() + "/text.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, files.path() + "/text_zuv.txt\n");
+  EXPECT_EQ(r.err, "zuvin: 작업이 완료되었습니다.\n");  // no bar: not a terminal
+  std::string cli = files.Read("text_zuv.txt");
+
+  test::ViewFixture f;
+  f.view.SetDataDirectory(data.path());
+  f.view.OnInitialUpdate();
+  ASSERT_TRUE(f.view.ConvertFile(files.path() + "/copy.txt", files.path() + "/copy_zuv.txt"));
+  std::string desk = files.Read("copy_zuv.txt");
+  EXPECT_EQ(cli.size(), desk.size());
+  EXPECT_TRUE(cli == desk);
+  EXPECT_EQ(std::count(cli.begin(), cli.end(), '\n'), 2000);
+  if (real) EXPECT_EQ(cli.rfind("ga gagadaeso ", 0), 0u);
+}
+
+TEST_F(CliFileTest, ModeAndEncoding) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, output;
+  } cases[] = {
+      {{}, "한국\n", "hanguk\n  "},
+      {{"--mode", "translit"}, "한국\n", "hangug\n  "},
+      {{"--mode=reverse"}, "han-gug\r\n", "한국\r\n  "},
+      {{"-m", "6", "--encoding", "cp949"}, "han-gug\r\n", test::K("한국\r\n  ")},
+      {{"--encoding=utf-8"}, "부산", "busan "},
+  };
+  for (const Case& c : cases) {
+    files.Write("in.txt", c.input, true);
+    std::vector<std::string> args{"--file", files.path() + "/in.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = With(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files.Read("in_zuv.txt"), c.output) << c.input;
+  }
+}
+
+TEST_F(CliFileTest, ExitStatus) {
+  files.Write("in.txt", "한국", true);
+  files.Write("emoji.txt", "한😀국", true);
+  std::string in = files.path() + "/in.txt";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_begins;
+    bool written;  // the output file was completed
+  } cases[] = {
+      {{"--file", in}, 0, "zuvin: 작업이 완료되었습니다.", true},
+      {{"--file", files.path() + "/none.txt"}, 1, "zuvin: " + files.path() + "/none.txt\n", false},
+      // Converted all the same, without the character.
+      {{"--file", files.path() + "/emoji.txt"}, 1, "zuvin: U+1F600 '😀' at line 1, column 2", true},
+      {{"--file", in, "extra"}, 2, "zuvin: --file takes no TEXT", false},
+      {{"--file"}, 2, "zuvin: option '--file' needs a file", false},
+      {{"--file", in, "--encoding", "latin1"}, 2, "zuvin: unknown encoding 'latin1'", false},
+      {{"--encoding", "utf-8", "한국"}, 2, "zuvin: --encoding needs --file", false},
+      {{"--open", "한국"}, 2, "zuvin: --open needs --file", false},
+  };
+  for (const Case& c : cases) {
+    Outcome r = With(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.err.rfind(c.err_begins, 0), 0u) << r.err;
+    if (!c.written) EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliFileTest, HelpNamesTheFileOptions) {
+  Outcome r = Zuvin({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* o : {"--file FILE", "--encoding E", "--open", "_zuv."})
+    EXPECT_NE(r.out.find(o), std::string::npos) << o;
+}
+
+}  // namespace
+}  // namespace zuvin
