@@ -88,7 +88,9 @@ TEST_F(CliFileTest, GivesTheWorkspacesOutputByteForByte) {
   EXPECT_EQ(cli.size(), desk.size());
   EXPECT_TRUE(cli == desk);
   EXPECT_EQ(std::count(cli.begin(), cli.end(), '\n'), 2000);
-  if (real) EXPECT_EQ(cli.rfind("ga gagadaeso ", 0), 0u);
+  if (real) {
+    EXPECT_EQ(cli.rfind("ga gagadaeso ", 0), 0u);
+  }
 }
 
 TEST_F(CliFileTest, ModeAndEncoding) {
@@ -136,7 +138,9 @@ TEST_F(CliFileTest, ExitStatus) {
     Outcome r = With(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
     EXPECT_EQ(r.err.rfind(c.err_begins, 0), 0u) << r.err;
-    if (!c.written) EXPECT_EQ(r.out, "");
+    if (!c.written) {
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 
