@@ -98,6 +98,40 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   const Table *spell = bs.table.get(), *t1 = b1.table.get(), *t2 = b2.table.get(), *t3 = b3.table.get();
   const int *cs = bs.cols, *c1 = b1.cols, *c2 = b2.cols, *c3 = b3.cols;
   out->tables = {bs.table, b1.table, b2.table, b3.table};
+
+  // The join of one work-table item depends on the item alone, so it is
+  // worked out once per item and generation of the tables, per thread. Items
+  // of one or two bytes (all that the Hangul modes write) are found by their
+  // code.
+  struct JoinCache {
+    std::shared_ptr<const Table> tables[4];
+    std::vector<std::int32_t> start;  // per code: first row + 1, 0 unknown
+    std::vector<std::uint32_t> count;
+    std::vector<LetterRow> rows;
+  };
+  thread_local JoinCache caches[2];
+  JoinCache& jc = caches[tr ? 1 : 0];
+  if (jc.tables[0] != bs.table || jc.tables[1] != b1.table || jc.tables[2] != b2.table ||
+      jc.tables[3] != b3.table) {
+    jc.tables[0] = bs.table;
+    jc.tables[1] = b1.table;
+    jc.tables[2] = b2.table;
+    jc.tables[3] = b3.table;
+    jc.start.assign(65536 + 256, 0);
+    jc.count.assign(65536 + 256, 0);
+    jc.rows.clear();
+  }
+  auto join = [&](std::string_view f1, auto&& emit) {
+    for (std::uint32_t r : spell->RowsWhere(cs[0], f1)) {
+      std::string_view f2 = spell->Field(r, cs[1]), f3 = spell->Field(r, cs[2]), f4 = spell->Field(r, cs[3]);
+      for (std::uint32_t a : t1->RowsWhere(c1[0], f2))
+        for (std::uint32_t b : t2->RowsWhere(c2[0], f3))
+          for (std::uint32_t k : t3->RowsWhere(c3[0], f4))
+            emit(LetterRow{{}, Cut(f2, 2), Cut(f3, 2), Cut(f4, 2), Cut(t1->Field(a, c1[1]), 2),
+                           Cut(t2->Field(b, c2[1]), 3), Cut(t3->Field(k, c3[1]), 2)});
+    }
+  };
+
   thread_local std::vector<const WorkRow*> order;
   SortByN1(work, &order);
   out->rows.reserve(work.size());
@@ -109,15 +143,25 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
       out->rows.push_back(lit);
       continue;
     }
-    for (std::uint32_t r : spell->RowsWhere(cs[0], w->f1)) {
-      std::string_view f2 = spell->Field(r, cs[1]), f3 = spell->Field(r, cs[2]),
-                       f4 = spell->Field(r, cs[3]);
-      for (std::uint32_t a : t1->RowsWhere(c1[0], f2))
-        for (std::uint32_t b : t2->RowsWhere(c2[0], f3))
-          for (std::uint32_t c : t3->RowsWhere(c3[0], f4))
-            out->rows.push_back({Cut(w->f1, 2), Cut(f2, 2), Cut(f3, 2), Cut(f4, 2),
-                                 Cut(t1->Field(a, c1[1]), 2), Cut(t2->Field(b, c2[1]), 3),
-                                 Cut(t3->Field(c, c3[1]), 2)});
+    const std::string_view f1 = w->f1;
+    if (f1.empty() || f1.size() > 2) {
+      join(f1, [&](LetterRow row) {
+        row.f1 = Cut(f1, 2);
+        out->rows.push_back(row);
+      });
+      continue;
+    }
+    const std::size_t code = f1.size() == 1 ? 65536 + static_cast<unsigned char>(f1[0])
+                                            : (static_cast<unsigned char>(f1[0]) << 8) | static_cast<unsigned char>(f1[1]);
+    if (jc.start[code] == 0) {
+      jc.start[code] = static_cast<std::int32_t>(jc.rows.size()) + 1;
+      join(f1, [&](const LetterRow& row) { jc.rows.push_back(row); });
+      jc.count[code] = static_cast<std::uint32_t>(jc.rows.size() - (jc.start[code] - 1));
+    }
+    for (std::uint32_t k = 0; k < jc.count[code]; ++k) {
+      LetterRow row = jc.rows[jc.start[code] - 1 + k];
+      row.f1 = f1;
+      out->rows.push_back(row);
     }
   }
   return true;

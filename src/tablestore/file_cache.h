@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zuvin {
 
@@ -71,6 +72,7 @@ class FileCache {
   };
 
   bool PollLocked();
+  std::shared_ptr<const void> GetUncached(const std::string& dir, std::string_view file_name, Parser parse);
   void WatchLocked(const std::string& path, Dir& d);
 
   std::mutex mutex_;
@@ -79,6 +81,7 @@ class FileCache {
   // Set once anything is known without a watch to vouch for it; from then
   // on every request starts a new generation, so that it is checked again.
   bool unwatched_ = false;
+  static thread_local bool unwatched_young_;
   std::unordered_map<std::string, Dir> dirs_;
   std::unordered_map<int, std::string> watched_;
 };
