@@ -33,6 +33,8 @@ TEST(Assemble, MarksAndOneByteCharactersCloseSegments) {
   EXPECT_EQ(f.Word("가\t나", ModeGeneral), "ga\tna");
   // Characters the work table uses as marks stand for themselves when typed.
   EXPECT_EQ(f.Word("#$^@\"", ModeTransliteration), "#$^@\"");
+  // So do control bytes, a lone carriage return among them.
+  EXPECT_EQ(f.Word("가\r나\x01", ModeGeneral), "ga\rna\x01");
   // A symbol or Hanja passes through whole, also before a syllable.
   EXPECT_EQ(f.Word("韓국", ModeGeneral), "韓guk");
 }

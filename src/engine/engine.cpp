@@ -138,8 +138,10 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
         literal(i, std::string(1, static_cast<char>(c)));
         break;
       default:
-        if (c >= 0x80)
-          literal(i, std::string(1, static_cast<char>(c)));  // a cut character
+        // A cut character and the control bytes (a lone carriage return
+        // among them) have no letters of their own: they stay as they are.
+        if (c >= 0x80 || c < 0x20 || c == 0x7F)
+          literal(i, std::string(1, static_cast<char>(c)));
         else
           work_rows_.push_back({n1, std::string(1, static_cast<char>(c))});
     }

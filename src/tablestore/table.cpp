@@ -13,11 +13,10 @@
 
 namespace zuvin {
 
-Table::Table(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {
-  // Every column indexed at once: lookups then take no lock.
+Table::Table(std::string text, std::vector<std::string> columns)
+    : text_(std::move(text)), columns_(std::move(columns)) {
+  built_ = std::make_unique<std::once_flag[]>(columns_.size());
   indexes_.resize(columns_.size());
-  for (std::size_t c = 0; c < columns_.size(); ++c) BuildIndex(static_cast<int>(c), indexes_[c]);
 }
 
 std::uint64_t Table::Hash(std::string_view key) {
@@ -28,24 +27,31 @@ std::uint64_t Table::Hash(std::string_view key) {
 
 void Table::BuildIndex(int column, Index& index) const {
   std::size_t size = 16;
-  while (size < rows_.size() * 2) size <<= 1;
+  while (size < row_count_ * 2) size <<= 1;
   index.slots.assign(size, 0);
-  std::vector<std::vector<std::uint32_t>> members;
-  for (std::uint32_t r = 0; r < rows_.size(); ++r) {
+  // First each row's group, then the rows laid out group by group.
+  std::vector<std::uint32_t> group_of(row_count_);
+  for (std::uint32_t r = 0; r < row_count_; ++r) {
     std::string_view key = Field(r, column);
     std::size_t s = Hash(key) & (size - 1);
     while (index.slots[s] != 0 && index.groups[index.slots[s] - 1].key != key) s = (s + 1) & (size - 1);
     if (index.slots[s] == 0) {
       index.groups.push_back({key, 0, 0});
-      members.emplace_back();
       index.slots[s] = static_cast<std::uint32_t>(index.groups.size());
     }
-    members[index.slots[s] - 1].push_back(r);
+    group_of[r] = index.slots[s] - 1;
+    ++index.groups[group_of[r]].count;
   }
-  for (std::size_t g = 0; g < members.size(); ++g) {
-    index.groups[g].begin = static_cast<std::uint32_t>(index.rows.size());
-    index.groups[g].count = static_cast<std::uint32_t>(members[g].size());
-    index.rows.insert(index.rows.end(), members[g].begin(), members[g].end());
+  std::uint32_t at = 0;
+  for (auto& g : index.groups) {
+    g.begin = at;
+    at += g.count;
+    g.count = 0;
+  }
+  index.rows.resize(row_count_);
+  for (std::uint32_t r = 0; r < row_count_; ++r) {
+    auto& g = index.groups[group_of[r]];
+    index.rows[g.begin + g.count++] = r;
   }
 }
 
@@ -61,14 +67,9 @@ int Table::ColumnIndex(std::string_view name) const {
   return -1;
 }
 
-std::string_view Table::Field(std::size_t row, int column) const {
-  const auto& r = rows_[row];
-  return column >= 0 && static_cast<std::size_t>(column) < r.size() ? std::string_view(r[column])
-                                                                    : std::string_view();
-}
-
 std::span<const std::uint32_t> Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
+  std::call_once(built_[column], [&] { BuildIndex(column, indexes_[column]); });
   const Index& index = indexes_[column];
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t s = Hash(value) & mask; index.slots[s] != 0; s = (s + 1) & mask) {
@@ -80,17 +81,17 @@ std::span<const std::uint32_t> Table::RowsWhere(int column, std::string_view val
 
 namespace {
 
-// One line into fields. Empty fields are kept: "a||c" has three.
-std::vector<std::string> SplitLine(std::string_view line, const Layout& layout,
-                                   std::size_t column_count) {
-  std::vector<std::string> fields;
-  std::size_t i = 0;
+// One line into fields, appended to `out`; empty fields are kept ("a||c"
+// has three). Quoted fields are unquoted into `unquoted`.
+void SplitLine(std::string_view line, const Layout& layout, std::size_t column_count,
+               std::vector<std::string_view>& out, std::deque<std::string>& unquoted) {
+  std::size_t i = 0, taken = 0;
   const char d = layout.delimiter;
   while (true) {
-    bool last = layout.last_takes_rest && column_count > 0 && fields.size() + 1 == column_count;
-    std::string field;
+    bool last = layout.last_takes_rest && column_count > 0 && taken + 1 == column_count;
     if (i < line.size() && line[i] == '"') {
       // Quoted field: up to the next lone quote; "" is one quote.
+      std::string field;
       std::size_t j = i + 1;
       while (j < line.size()) {
         if (line[j] == '"') {
@@ -105,7 +106,7 @@ std::vector<std::string> SplitLine(std::string_view line, const Layout& layout,
       }
       if (j >= line.size()) {
         // No closing quote: the field is taken as it stands.
-        field = std::string(line.substr(i));
+        out.push_back(line.substr(i));
         i = line.size();
       } else {
         i = j + 1;
@@ -114,31 +115,36 @@ std::vector<std::string> SplitLine(std::string_view line, const Layout& layout,
         if (next == std::string_view::npos) next = line.size();
         field += line.substr(i, next - i);
         i = next;
+        unquoted.push_back(std::move(field));
+        out.push_back(unquoted.back());
       }
     } else {
       std::size_t next = last ? std::string_view::npos : line.find(d, i);
       if (next == std::string_view::npos) next = line.size();
-      field = std::string(line.substr(i, next - i));
+      out.push_back(line.substr(i, next - i));
       i = next;
     }
-    fields.push_back(std::move(field));
+    ++taken;
     if (i >= line.size()) break;
     ++i;  // past the delimiter
     if (i == line.size()) {
-      fields.emplace_back();
+      out.emplace_back();
+      ++taken;
       break;
     }
   }
-  return fields;
 }
 
 }  // namespace
 
-std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout) {
+std::shared_ptr<const Table> ParseTable(std::string_view source, const Layout& layout) {
+  auto table = std::make_shared<Table>(std::string(source), std::vector<std::string>());
+  Table& t = *table;
+  const std::string_view text = t.text_;
   std::vector<std::string> columns = layout.fixed_columns;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string_view> fields;
   bool first = true;
-  std::size_t pos = 0;
+  std::size_t pos = 0, rows = 0;
   while (pos < text.size()) {
     std::size_t nl = text.find('\n', pos);
     std::size_t end = nl == std::string_view::npos ? text.size() : nl;
@@ -148,14 +154,26 @@ std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& lay
     if (first) {
       first = false;
       if (layout.header_names_columns) {
-        for (auto& c : SplitLine(line, layout, 0)) columns.push_back(std::move(c));
+        std::vector<std::string_view> names;
+        SplitLine(line, layout, 0, names, t.unquoted_);
+        for (auto n : names) columns.emplace_back(n);
       }
       continue;
     }
     if (line.empty()) continue;
-    rows.push_back(SplitLine(line, layout, columns.size()));
+    // Each row holds exactly one field per column: missing ones are empty,
+    // extra ones are not kept.
+    std::size_t before = fields.size();
+    SplitLine(line, layout, columns.size(), fields, t.unquoted_);
+    fields.resize(before + columns.size());
+    ++rows;
   }
-  return std::make_shared<Table>(std::move(columns), std::move(rows));
+  t.columns_ = std::move(columns);
+  t.fields_ = std::move(fields);
+  t.row_count_ = rows;
+  t.built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
+  t.indexes_.resize(t.columns_.size());
+  return table;
 }
 
 std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view file_name) {
