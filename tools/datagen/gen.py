@@ -6,44 +6,24 @@ UTF-8 sources beside this script.
 
 Systematic tables (every syllable, every jamo, the marks and the printable
 ASCII characters; the reverse table) are computed; the letters come from
-src/letters.tsv. The sources are checked: a duplicate key, an unknown jamo or
-a missing letter stops the generator with the file and line.
+src/letters.tsv, the sound-change rules from src/rules.tsv (rules.py), the
+word lists from their sources (dictionaries.py), the help pages are copied.
+The sources are checked: a duplicate key, an unknown jamo, a missing letter
+or a rule that can never apply stops the generator with the file and line.
 """
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SRC = os.path.join(HERE, "src")
+import dictionaries
+import rules
+from common import SRC, SourceError, read_tsv, cp949_size, INITIALS, VOWELS, FINALS
 
-INITIALS = "ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ"
-VOWELS = "ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ"
-FINALS = "ㄱㄲㄳㄴㄵㄶㄷㄹㄺㄻㄼㄽㄾㄿㅀㅁㅂㅄㅅㅆㅇㅈㅊㅋㅌㅍㅎ"
 COMPAT = [chr(c) for c in range(0x3131, 0x3164)]  # the 51 compatibility jamo
 FILLER = "\u3164"  # HANGUL FILLER: "no jamo here" in a jamo's decomposition
 END_MARK = "★"
 # One-byte marks of the work table: "$" a space inside a word, "#" a line
 # end, "^" a tab, "'" a double quote.
 NO_LETTERS = "@"
-
-
-class SourceError(Exception):
-    pass
-
-
-def read_tsv(name, columns):
-    """Rows of a UTF-8 source: tab-separated, '#' starts a comment line."""
-    path = os.path.join(SRC, name)
-    rows = []
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n").rstrip("\r")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) < columns:
-                raise SourceError(f"{path}:{number}: expected {columns} columns, found {len(fields)}")
-            rows.append((number, fields[:columns]))
-    return path, rows
 
 
 def load_letters():
@@ -57,6 +37,12 @@ def load_letters():
             raise SourceError(f"{path}:{number}: {jamo!r} is no {role} jamo")
         if jamo in letters[role]:
             raise SourceError(f"{path}:{number}: {jamo} listed twice")
+        # The letter lookup reads at most 2 bytes of a consonant's letters
+        # and 3 of a vowel's.
+        limit = 3 if role == "V" else 2
+        for value in (rr, tr):
+            if not value or cp949_size(value) > limit:
+                raise SourceError(f"{path}:{number}: letters {value!r} of {jamo} must be 1 to {limit} bytes")
         letters[role][jamo] = (rr, tr)
     for role, jamos in known.items():
         for j in jamos:
@@ -148,20 +134,21 @@ def build(letters):
         seen[e1] = f1
     files["spelleng.txt"] = table("E1|F1", reverse)
 
-    # Tables filled by hand; empty for now.
-    files["change.txt"] = ["P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC"]
-    files["presear.txt"] = ["W1:W2"]
-    files["addrexp2.txt"] = ["W1|W2"]
-    files["dicsam.txt"] = []
-    files["addrexp.txt"] = []
-    files["seong.txt"] = []
+    files["change.txt"] = table(
+        "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC", rules.build_rows(letters))
+    files.update(dictionaries.build())
+    for page in ("help1.htm", "reg.htm"):
+        with open(os.path.join(SRC, page), encoding="utf-8") as f:
+            files[page] = f.read().splitlines()
     return files
 
 
 def write(out_dir, files):
     os.makedirs(out_dir, exist_ok=True)
     for name, lines in sorted(files.items()):
-        data = "".join(line + "\r\n" for line in lines).encode("cp949")
+        # The help pages are UTF-8 (they say so); every table is code page 949.
+        encoding = "utf-8" if name.endswith(".htm") else "cp949"
+        data = "".join(line + "\r\n" for line in lines).encode(encoding)
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)
 

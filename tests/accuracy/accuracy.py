@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Accuracy of the shipped data directory, measured through the real
+command-line tool.
+
+    accuracy.py ZUVIN DATA_DIR [REFERENCE_TSV]
+
+Every reference row (category, input, expected forms joined by " || ",
+source, note) is converted in its category's mode; a row passes when the
+output, without white space at its ends, is one of the expected forms. Each
+category is scored and its misses listed. Address rows that the address
+rules cannot reach (road names in -ro and -daero and numbered -gil, a number
+typed straight after the name, readings in parentheses, the English order of
+a full address) are listed apart and not scored.
+
+Beyond the reference rows:
+  * each transliteration row, transliterated a syllable at a time with a
+    hyphen between every two syllables, must read back to its Hangul;
+  * every one of the 11,172 syllables, transliterated alone, must read back;
+  * every entry of dicsam.txt and presear.txt must give what the rules alone
+    do not (an entry the rules already produce does not belong there).
+
+The tool runs as a filter, one process per mode and check, on a copy of the
+data directory (the work table is written there).
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MODES = {"general": "general", "proper": "proper", "address": "address", "name": "name",
+         "translit": "translit", "reverse": "reverse"}
+# Least share of passing rows per category, in percent. The reverse rows are
+# written without boundary marks, which the greedy syllable cut cannot place:
+# they are scored for information only.
+TARGETS = {"translit": 100.0, "general": 97.0, "proper": 97.0, "name": 95.0, "address": 100.0}
+
+
+class Tool:
+    def __init__(self, exe, data_dir, home):
+        self.exe, self.data_dir = exe, data_dir
+        self.env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+
+    def run(self, mode, lines, data_dir=None):
+        """The tool's output for each input line, in one process."""
+        text = "".join(line + "\n" for line in lines)
+        p = subprocess.run([self.exe, "--data-dir", data_dir or self.data_dir, "--mode", mode],
+                           input=text.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           env=self.env, check=False)
+        out = p.stdout.decode("utf-8", errors="replace").split("\n")
+        if out and out[-1] == "":
+            out.pop()
+        if len(out) != len(lines):
+            sys.exit(f"accuracy: {mode}: {len(lines)} lines in, {len(out)} out; stderr:\n"
+                     + p.stderr.decode("utf-8", errors="replace")[:2000])
+        messages = [m for m in p.stderr.decode("utf-8", errors="replace").splitlines()
+                    if m and not m.startswith("zuvin: notice: ")]
+        if messages:
+            sys.exit(f"accuracy: {mode}: the tool showed messages:\n" + "\n".join(messages[:20]))
+        return out
+
+
+def read_reference(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            fields = line.rstrip("\n").split("\t")
+            if number == 1 and fields[0] == "category":
+                continue
+            if len(fields) < 3 or not fields[0]:
+                continue
+            note = fields[4] if len(fields) > 4 else ""
+            rows.append({"line": number, "category": fields[0], "input": fields[1],
+                         "expected": [e.strip() for e in fields[2].split(" || ")], "note": note})
+    return rows
+
+
+def read_argued(path):
+    argued = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    category, text, reason = line.rstrip("\n").split("\t")
+                    argued[(category, text)] = reason
+    return argued
+
+
+def marked(row):
+    return bool(re.search(r"\b(DISPUTED|DOUBT)\b", row["note"]))
+
+
+def beyond_address_rules(row):
+    """Why an address row lies beyond the address rules, or None."""
+    forms = row["expected"]
+    if any(", " in e for e in forms):
+        return "full address in English order"
+    if re.search(r"[\uac00-\ud7a3][0-9]", row["input"]):
+        return "number typed straight after the name"
+    if all(re.search(r"-(ro|daero)\b|[0-9]+(beon)?-gil\b", e) for e in forms):
+        return "road name in -ro, -daero or numbered -gil"
+    if all("(" in e for e in forms):
+        return "reading of the number in parentheses"
+    return None
+
+
+def hangul(c):
+    return "\uac00" <= c <= "\ud7a3"
+
+
+def hyphenated(tool, texts):
+    """Each text transliterated a syllable at a time, with a hyphen between
+    every two syllables of a word; other characters stay as they are."""
+    syllables = sorted({c for t in texts for c in t if hangul(c)})
+    letters = dict(zip(syllables, tool.run("translit", syllables)))
+    out = []
+    for t in texts:
+        s = ""
+        for k, c in enumerate(t):
+            if hangul(c):
+                if k > 0 and hangul(t[k - 1]):
+                    s += "-"
+                s += letters[c].strip()
+            else:
+                s += c
+        out.append(s)
+    return out
+
+
+def read_dictionary(data_dir, name, separator):
+    raw = open(os.path.join(data_dir, name), "rb").read().decode("cp949")
+    pairs = []
+    for token in raw.split("\r\n") if separator == "line" else raw.split():
+        if ":" in token and token != "W1:W2":
+            k, v = token.split(":", 1)
+            pairs.append((k, v))
+    return pairs
+
+
+def check_dictionaries(tool, data_dir, work):
+    """Entries whose answer the rules give without them."""
+    bare = os.path.join(work, "bare")
+    shutil.copytree(data_dir, bare)
+    for name, header in (("dicsam.txt", ""), ("presear.txt", "W1:W2\r\n")):
+        with open(os.path.join(bare, name), "wb") as f:
+            f.write(header.encode("cp949"))
+    redundant = []
+    dicsam = read_dictionary(data_dir, "dicsam.txt", "space")
+    keys = [k for k, _ in dicsam]
+    with_list = tool.run("general", keys)
+    without = tool.run("general", keys, data_dir=bare)
+    for (k, _), a, b in zip(dicsam, with_list, without):
+        if a.strip() == b.strip():
+            redundant.append(f"dicsam.txt {k}: the rules give {b.strip()!r} already")
+    presear = read_dictionary(data_dir, "presear.txt", "line")
+    for mode in ("general", "proper"):
+        keys = [k for k, _ in presear]
+        without = tool.run(mode, keys, data_dir=bare)
+        for (k, answer), b in zip(presear, without):
+            if answer.strip() == b.strip():
+                redundant.append(f"presear.txt {k} ({mode}): the rules give {b.strip()!r} already")
+    return redundant
+
+
+def main(argv):
+    if len(argv) not in (3, 4):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    exe, data_dir = argv[1], argv[2]
+    reference = argv[3] if len(argv) == 4 else os.path.join(HERE, "reference.tsv")
+    rows = read_reference(reference)
+    argued = read_argued(os.path.join(HERE, "argued.tsv"))
+    failed = []
+    with tempfile.TemporaryDirectory() as work:
+        data = os.path.join(work, "data")
+        shutil.copytree(data_dir, data)
+        tool = Tool(exe, data, os.path.join(work, "home"))
+
+        # Reference rows by category.
+        by_category = {}
+        for r in rows:
+            by_category.setdefault(r["category"], []).append(r)
+        print("category   passed / scored   share   target")
+        report = []
+        for category, cat_rows in by_category.items():
+            if category not in MODES:
+                sys.exit(f"accuracy: unknown category {category!r}")
+            outputs = tool.run(MODES[category], [r["input"] for r in cat_rows])
+            scored, passed, misses, beyond, set_aside = 0, 0, [], [], 0
+            for r, out in zip(cat_rows, outputs):
+                got = out.strip()
+                ok = got in r["expected"]
+                why = beyond_address_rules(r) if category == "address" else None
+                if why:
+                    beyond.append((r, got, why, ok))
+                    continue
+                reason = argued.get((category, r["input"]))
+                if not ok and reason and marked(r):
+                    set_aside += 1
+                    misses.append((r, got))
+                    continue
+                scored += 1
+                passed += ok
+                if not ok:
+                    misses.append((r, got))
+            share = 100.0 * passed / scored if scored else 100.0
+            target = TARGETS.get(category)
+            mark = "" if target is None else f"{target:6.1f}%"
+            aside = f"  ({set_aside} argued rows marked DISPUTED or DOUBT left out)" if set_aside else ""
+            print(f"{category:10} {passed:6} / {scored:<6}  {share:6.1f}%  {mark}{aside}")
+            if target is not None and share < target:
+                failed.append(f"{category}: {share:.1f}% is below {target:.1f}%")
+            report.append((category, misses, beyond))
+        for category, misses, beyond in report:
+            for r, got in misses:
+                reason = argued.get((category, r["input"]))
+                print(f"  miss {category} line {r['line']}: {r['input']} -> {got!r}; "
+                      f"expected {' || '.join(r['expected'])}"
+                      + (" [marked]" if marked(r) else "")
+                      + (f"\n      argued: {reason}" if reason else ""))
+            for r, got, why, ok in beyond:
+                print(f"  beyond the address rules ({why}), line {r['line']}: {r['input']} -> {got!r}; "
+                      f"expected {' || '.join(r['expected'])}{' (matches)' if ok else ''}")
+
+        # Transliteration read back with a hyphen between every two syllables.
+        translit = [r["input"] for r in by_category.get("translit", [])]
+        roman = hyphenated(tool, translit)
+        back = tool.run("reverse", roman)
+        bad = [(t, m, b) for t, m, b in zip(translit, roman, back) if b.strip() != t.strip()]
+        print(f"hyphenated read-back: {len(translit) - len(bad)} / {len(translit)}")
+        for t, m, b in bad:
+            print(f"  miss read-back: {m} -> {b!r}; expected {t}")
+        if bad:
+            failed.append(f"hyphenated read-back: {len(bad)} rows do not read back")
+
+        # Every syllable alone, there and back.
+        syllables = [chr(c) for c in range(0xAC00, 0xD7A4)]
+        roman = tool.run("translit", syllables)
+        back = tool.run("reverse", [x.strip() for x in roman])
+        bad = [(s, m, b) for s, m, b in zip(syllables, roman, back) if b.strip() != s]
+        print(f"syllable round trip: {len(syllables) - len(bad)} / {len(syllables)}")
+        for s, m, b in bad[:50]:
+            print(f"  miss round trip: {s} -> {m!r} -> {b!r}")
+        if bad:
+            failed.append(f"syllable round trip: {len(bad)} syllables do not come back")
+
+        redundant = check_dictionaries(tool, data_dir, work)
+        print(f"dictionary entries the rules already give: {len(redundant)}")
+        for line in redundant:
+            print(f"  {line}")
+        if redundant:
+            failed.append(f"{len(redundant)} dictionary entries are not needed")
+
+    for f in failed:
+        print(f"FAILED: {f}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,122 @@
+"""Builds the word lists of the data directory from their UTF-8 sources:
+
+    presear.tsv   whole texts and their answers (presear.txt, W1:W2)
+    dicsam.tsv    general words the rules cannot read right (dicsam.txt)
+    addrexp2.tsv  address chunks replaced before the unit is split off
+    addrexp.tsv   address chunks that keep their ending
+    seong.tsv     surnames, in the order they are tried
+
+Every entry carries its reason in the source. Duplicates, characters the
+readers would split at, over-long entries and surnames that could never be
+found are errors with the file and line.
+"""
+from common import SourceError, cp949_size, decompose, read_lines
+
+WORD_LIMIT = 99        # a chunk and what replaces it
+DICSAM_TOKEN_LIMIT = 49
+ADDREXP_TOKEN_LIMIT = 255
+SURNAME_LIMIT = 4      # one or two syllables
+
+
+def is_chunk(text):
+    """A run of Hangul syllables and digits, as the chunk scan cuts words."""
+    return bool(text) and all(decompose(c) or c.isdigit() and c.isascii() for c in text)
+
+
+def entries(name, columns):
+    path, lines = read_lines(name)
+    out, seen = [], {}
+    for number, fields in lines:
+        where = f"{path}:{number}"
+        if len(fields) != columns:
+            raise SourceError(f"{where}: expected {columns} columns, found {len(fields)}")
+        if not fields[-1].strip():
+            raise SourceError(f"{where}: an entry needs its reason")
+        key = tuple(fields[:columns - 2]) if columns > 2 else (fields[0],)
+        if key in seen:
+            raise SourceError(f"{where}: {fields[0]!r} is already listed at line {seen[key]}")
+        seen[key] = number
+        try:
+            for value in fields[:-1]:
+                value.encode("cp949")
+        except UnicodeEncodeError as e:
+            raise SourceError(f"{where}: not in code page 949: {e.object[e.start:e.end]!r}")
+        out.append((where, fields))
+    return out
+
+
+def build_dicsam():
+    tokens = []
+    for where, (key, value, _) in entries("dicsam.tsv", 3):
+        if not is_chunk(key):
+            raise SourceError(f"{where}: key {key!r} is not one run of Hangul syllables")
+        if not value or any(c.isspace() for c in value):
+            raise SourceError(f"{where}: value {value!r} is empty or holds white space")
+        token = f"{key}:{value}"
+        if cp949_size(token) > DICSAM_TOKEN_LIMIT:
+            raise SourceError(f"{where}: {token!r} is longer than {DICSAM_TOKEN_LIMIT} bytes")
+        tokens.append(token)
+    return tokens
+
+
+def build_presear():
+    # Several answers for one key are allowed (they are shown joined by "or");
+    # the same key and answer twice is not.
+    lines = ["W1:W2"]
+    for where, (key, answer, _) in entries("presear.tsv", 3):
+        if ":" in key or ":" in answer or not key.strip() or not answer.strip():
+            raise SourceError(f"{where}: key and answer must be non-empty and hold no colon")
+        if cp949_size(answer) > WORD_LIMIT:
+            raise SourceError(f"{where}: the answer is longer than {WORD_LIMIT} bytes")
+        if cp949_size(key) + 1 + cp949_size(answer) <= 10:
+            raise SourceError(f"{where}: the examples list skips lines of 10 bytes or less")
+        lines.append(f"{key}:{answer}")
+    return lines
+
+
+def build_addrexp2():
+    lines = ["W1|W2"]
+    for where, (chunk, replacement, _) in entries("addrexp2.tsv", 3):
+        if not is_chunk(chunk):
+            raise SourceError(f"{where}: {chunk!r} is not one address chunk")
+        if not replacement or "|" in replacement or any(c.isspace() for c in replacement):
+            raise SourceError(f"{where}: the replacement is empty or holds '|' or white space")
+        if cp949_size(replacement) > WORD_LIMIT:
+            raise SourceError(f"{where}: the replacement is longer than {WORD_LIMIT} bytes")
+        lines.append(f"{chunk}|{replacement}")
+    return lines
+
+
+def build_addrexp():
+    tokens = []
+    for where, (chunk, _) in entries("addrexp.tsv", 2):
+        if not is_chunk(chunk) or cp949_size(chunk) > ADDREXP_TOKEN_LIMIT:
+            raise SourceError(f"{where}: {chunk!r} is not one address chunk")
+        tokens.append(chunk)
+    return tokens
+
+
+def build_seong():
+    surnames, first_seen = [], {}
+    for where, (surname, _) in entries("seong.tsv", 2):
+        if not all(decompose(c) for c in surname) or cp949_size(surname) > SURNAME_LIMIT:
+            raise SourceError(f"{where}: {surname!r} is no surname of one or two syllables")
+        if len(surname) == 2 and surname[0] in first_seen:
+            # The one-syllable surname would be found first, and the
+            # two-syllable one never.
+            raise SourceError(f"{where}: {surname} stands after {surname[0]} "
+                              f"(line {first_seen[surname[0]]}) and could never be found")
+        if len(surname) == 1:
+            first_seen[surname] = where.rsplit(":", 1)[-1]
+        surnames.append(surname)
+    return surnames
+
+
+def build():
+    return {
+        "dicsam.txt": build_dicsam(),
+        "presear.txt": build_presear(),
+        "addrexp2.txt": build_addrexp2(),
+        "addrexp.txt": build_addrexp(),
+        "seong.txt": build_seong(),
+    }
