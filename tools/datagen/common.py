@@ -17,6 +17,8 @@ def read_lines(name):
     """(line number, fields) of a UTF-8 source: tab-separated; empty lines
     and lines starting with '#' are skipped."""
     path = os.path.join(SRC, name)
+    if not os.path.exists(path):
+        raise SourceError(f"{path}: missing")
     out = []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):

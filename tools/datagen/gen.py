@@ -2,7 +2,7 @@
 """Generates the data directory (code page 949 tables) from the readable
 UTF-8 sources beside this script.
 
-    python3 tools/datagen/gen.py OUT_DIR
+    python3 tools/datagen/gen.py [--src SRC_DIR] OUT_DIR
 
 Systematic tables (every syllable, every jamo, the marks and the printable
 ASCII characters; the reverse table) are computed; the letters come from
@@ -14,9 +14,10 @@ or a rule that can never apply stops the generator with the file and line.
 import os
 import sys
 
+import common
 import dictionaries
 import rules
-from common import SRC, SourceError, read_tsv, cp949_size, INITIALS, VOWELS, FINALS
+from common import SourceError, read_tsv, cp949_size, INITIALS, VOWELS, FINALS
 
 COMPAT = [chr(c) for c in range(0x3131, 0x3164)]  # the 51 compatibility jamo
 FILLER = "\u3164"  # HANGUL FILLER: "no jamo here" in a jamo's decomposition
@@ -138,7 +139,7 @@ def build(letters):
         "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC", rules.build_rows(letters))
     files.update(dictionaries.build())
     for page in ("help1.htm", "reg.htm"):
-        with open(os.path.join(SRC, page), encoding="utf-8") as f:
+        with open(os.path.join(common.SRC, page), encoding="utf-8") as f:
             files[page] = f.read().splitlines()
     return files
 
@@ -154,6 +155,9 @@ def write(out_dir, files):
 
 
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--src":
+        common.SRC = argv[2]
+        argv = argv[:1] + argv[3:]
     if len(argv) != 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2

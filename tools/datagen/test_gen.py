@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The generator refuses faulty sources with the file and line: each case
+edits one source in a copy of src/ and expects that message."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# (source, text appended to it, expected part of the message)
+CASES = [
+    ("letters.tsv", "F\tㄱ\tk\tg\n", "letters.tsv:{line}: ㄱ listed twice"),
+    ("letters.tsv", "F\tㄸ\tt\ttt\n", "letters.tsv:{line}: 'ㄸ' is no F jamo"),
+    ("letters.tsv", "V\tㅏ\tabcd\ta\n", "letters.tsv:{line}:"),
+    ("rules.tsv", "1\tㄱ ㅋ\tㅸ\t*\tk+h\t-+-\tno such initial\n", "rules.tsv:{line}: 'ㅸ' is no initial jamo"),
+    ("rules.tsv", "1\tㄱ\tㄴ\t*\tk+n\tㄱ+ㄴ\ttwice for one pair\n", "rules.tsv:{line}: ㄱ+ㄴ before"),
+    ("rules.tsv", "1\tㄷ\tㅇ\tㅣ\t+j\t-+ㅈ\tthe same context twice\n", "could never apply"),
+    ("rules.tsv", "1\tㄴ\tㄴ\t*\tn+n\tㄴ+ㄴ\tnothing changes\n", "rules.tsv:{line}: ㄴ+ㄴ changes nothing"),
+    ("rules.tsv", "1\tㅁ\tㄴ\tㅏ ㅑ\tm+n\tㅁ+ㄴ\tno change\n", "changes nothing"),
+    ("rules.tsv", "1\tㄱ\tㄴ\t*\tng+n\n", "rules.tsv:{line}: expected 7 columns"),
+    ("rules.tsv", "3\tㄱ\tㄴ\t*\tng+n\tㅇ+ㄴ\tclass\n", "rules.tsv:{line}: class must be 1 or 2"),
+    ("rules.tsv", "1\tㄱ\tㄴ\tㅏ x\tng+n\tㅇ+ㄴ\tcontext\n", "rules.tsv:{line}: 'x' is no vowel"),
+    ("dicsam.tsv", "알약\t알략\tagain\n", "dicsam.tsv:{line}: '알약' is already listed"),
+    ("dicsam.tsv", "알 약\t알략\tspace in the key\n", "dicsam.tsv:{line}: key"),
+    ("dicsam.tsv", "가나\t\treason\n", "dicsam.tsv:{line}: value"),
+    ("presear.tsv", "가나다:\tganada\tcolon\n", "presear.tsv:{line}: key and answer"),
+    ("addrexp.tsv", "대구\tagain\n", "addrexp.tsv:{line}: '대구' is already listed"),
+    ("addrexp2.tsv", "서울특별시\t서울\tagain\n", "addrexp2.tsv:{line}:"),
+    ("seong.tsv", "김해\tafter 김\n", "seong.tsv:{line}: 김해 stands after 김"),
+    ("seong.tsv", "김\tagain\n", "seong.tsv:{line}: '김' is already listed"),
+    ("seong.tsv", "이\t\n", "seong.tsv:{line}: an entry needs its reason"),
+]
+
+
+def main():
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        ok = subprocess.run([sys.executable, os.path.join(HERE, "gen.py"), os.path.join(tmp, "out")],
+                            capture_output=True, text=True)
+        if ok.returncode != 0:
+            print(f"FAIL: the shipped sources are refused: {ok.stderr.strip()}")
+            failures += 1
+        for source, added, expected in CASES:
+            src = os.path.join(tmp, "src")
+            shutil.rmtree(src, ignore_errors=True)
+            shutil.copytree(os.path.join(HERE, "src"), src)
+            path = os.path.join(src, source)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            if not text.endswith("\n"):
+                text += "\n"
+            line = text.count("\n") + 1
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text + added)
+            p = subprocess.run([sys.executable, os.path.join(HERE, "gen.py"), "--src", src,
+                                os.path.join(tmp, "bad")], capture_output=True, text=True)
+            want = expected.format(line=line)
+            if p.returncode != 1 or want not in p.stderr:
+                print(f"FAIL: {source} + {added.strip()!r}: exit {p.returncode}, "
+                      f"message {p.stderr.strip()!r}, wanted {want!r}")
+                failures += 1
+    print("generator checks: all faulty sources refused" if not failures else f"{failures} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
