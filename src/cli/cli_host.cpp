@@ -16,6 +16,10 @@ void CliHost::ShowMessage(std::string_view text) {
 
 void CliHost::Say(const std::string& utf8) {
   std::string line = "zuvin: " + utf8 + "\n";
+  if (capture_) {
+    *capture_ += line;
+    return;
+  }
   std::fwrite(line.data(), 1, line.size(), err_);
   std::fflush(err_);
 }

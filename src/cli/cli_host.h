@@ -30,11 +30,15 @@ class CliHost : public Host {
   void SetMode(int mode);
   // Writes "zuvin: " and the text (UTF-8) as one line.
   void Say(const std::string& utf8);
+  // Keeps the lines in `buffer` instead of writing them, or writes them
+  // again when null: a worker thread's messages are told in input order.
+  void CaptureInto(std::string* buffer) { capture_ = buffer; }
 
   bool message_shown() const { return message_shown_; }
 
  private:
   std::FILE* err_;
+  std::string* capture_ = nullptr;
   std::string input_, output_;
   int radio_ = 1020, direction_ = 0;
   bool message_shown_ = false;

@@ -7,11 +7,15 @@
 //                                             "_zuv." before its extension
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <cstring>
 #include <string>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_host.h"
@@ -20,6 +24,7 @@
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
+#include "tablestore/file_cache.h"
 #include "workspace/method_dialog.h"
 #include "workspace/view.h"
 
@@ -44,6 +49,8 @@ constexpr const char* kUsage =
     "                     (default: utf-8 when FILE is valid UTF-8, else cp949)\n"
     "      --open         with --file: open both files with the desktop's\n"
     "                     programs for them (xdg-open) when done\n"
+    "  -j, --jobs N       filter: convert with N threads (default 1); the output\n"
+    "                     is the same, in input order\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -66,6 +73,9 @@ class Runner {
     host_.SetMode(mode);
     // The run is one batch: the work table is written once, at the end.
     engine_.BeginWorkTableBatch();
+    // The changes of the data directory are taken in once for every read
+    // of the input (see Filter), not for every line.
+    engine_.set_refresh_per_request(false);
   }
 
   // Ends the run: the work table gets the last word's rows.
@@ -89,6 +99,7 @@ class Runner {
   }
 
   bool failed() const { return problem_ || host_.message_shown(); }
+  void CaptureMessages(std::string* buffer) { host_.CaptureInto(buffer); }
 
  private:
   zuvin::CliHost host_;
@@ -98,8 +109,10 @@ class Runner {
 
 // Standard input line by line. Output is buffered, and flushed whenever the
 // input has nothing more ready, so that the filter answers each line at once
-// when used interactively or through a pipe pair.
-bool Filter(Runner& runner) {
+// when used interactively or through a pipe pair. With several runners the
+// lines read at once are cut into one run of lines per runner, converted at
+// the same time, and written (with their messages) in input order.
+bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
   std::string pending, out;
   char buf[1 << 16];
   std::size_t line = 1;
@@ -109,27 +122,70 @@ bool Filter(Runner& runner) {
     if (std::fflush(stdout) != 0) write_ok = false;
     out.clear();
   };
-  auto emit = [&](std::string text, bool has_end) {
-    bool crlf = !text.empty() && text.back() == '\r' && has_end;
-    if (crlf) text.pop_back();
-    out += runner.Convert(text, line++);
-    if (has_end) out += crlf ? "\r\n" : "\n";
+  auto convert = [](Runner& runner, std::string_view text, bool has_end, std::size_t number,
+                    std::string& into) {
+    bool crlf = has_end && !text.empty() && text.back() == '\r';
+    if (crlf) text.remove_suffix(1);
+    into += runner.Convert(std::string(text), number);
+    if (has_end) into += crlf ? "\r\n" : "\n";
   };
+  // The runner that converted the last line ends the run last, so that the
+  // work table holds the last word converted.
+  std::size_t last_runner = 0;
+  std::vector<std::string_view> lines;
   while (true) {
     ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    // An edit of the data directory made before these lines were written
+    // counts for them.
+    zuvin::FileCache::Global().Refresh();
     pending.append(buf, static_cast<std::size_t>(n));
+    lines.clear();
     std::size_t start = 0, nl;
     while ((nl = pending.find('\n', start)) != std::string::npos) {
-      emit(pending.substr(start, nl - start), true);
+      lines.push_back(std::string_view(pending).substr(start, nl - start));
       start = nl + 1;
+    }
+    const std::size_t jobs = std::min(runners.size(), lines.size() / 64 + 1);
+    if (jobs <= 1) {
+      for (std::string_view l : lines) convert(*runners[0], l, true, line++, out);
+      if (!lines.empty()) last_runner = 0;
+    } else {
+      std::vector<std::string> outs(jobs), errs(jobs);
+      std::vector<std::thread> threads;
+      const std::size_t per = (lines.size() + jobs - 1) / jobs;
+      for (std::size_t j = 0; j < jobs; ++j) {
+        std::size_t from = std::min(lines.size(), j * per), to = std::min(lines.size(), from + per);
+        threads.emplace_back([&, j, from, to] {
+          runners[j]->CaptureMessages(&errs[j]);
+          for (std::size_t k = from; k < to; ++k) convert(*runners[j], lines[k], true, line + k, outs[j]);
+          runners[j]->CaptureMessages(nullptr);
+        });
+        if (to > from) last_runner = j;
+      }
+      for (auto& t : threads) t.join();
+      line += lines.size();
+      for (std::size_t j = 0; j < jobs; ++j) {
+        out += outs[j];
+        if (!errs[j].empty()) {
+          flush();
+          std::fwrite(errs[j].data(), 1, errs[j].size(), stderr);
+        }
+      }
     }
     pending.erase(0, start);
     flush();
   }
-  if (!pending.empty()) emit(pending, false);
+  if (!pending.empty()) {
+    zuvin::FileCache::Global().Refresh();
+    convert(*runners[0], pending, false, line, out);
+    last_runner = 0;
+  }
   flush();
+  for (std::size_t j = 0; j < runners.size(); ++j)
+    if (j != last_runner) runners[j]->Finish();
+  runners[last_runner]->Finish();
   return write_ok;
 }
 
@@ -203,6 +259,7 @@ int main(int argc, char** argv) {
   std::string file;
   bool have_file = false, open = false, have_encoding = false;
   zuvin::FileEncoding encoding = zuvin::FileEncoding::kDetect;
+  int jobs = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const std::string& name) -> const char* {
@@ -257,6 +314,13 @@ int main(int argc, char** argv) {
       have_encoding = true;
     } else if (a == "--open") {
       open = true;
+    } else if (a == "-j" || a.rfind("--jobs", 0) == 0) {
+      if (a != "-j" && a != "--jobs" && a.rfind("--jobs=", 0) != 0) return Usage("unknown option '" + a + "'");
+      const char* v = value("--jobs");
+      char* end = nullptr;
+      long n = v ? std::strtol(v, &end, 10) : 0;
+      if (!v || *end != '\0' || n < 1 || n > 256) return Usage("option '" + a + "' needs a number of threads, 1 to 256");
+      jobs = static_cast<int>(n);
     } else {
       return Usage("unknown option '" + a + "'");
     }
@@ -269,23 +333,30 @@ int main(int argc, char** argv) {
   if (have_encoding) return Usage("--encoding needs --file");
   if (open) return Usage("--open needs --file");
 
-  Runner runner(mode, have_data_dir ? &data_dir : nullptr);
+  std::vector<std::unique_ptr<Runner>> runners;
+  for (int j = 0; j < (words.empty() ? jobs : 1); ++j)
+    runners.push_back(std::make_unique<Runner>(mode, have_data_dir ? &data_dir : nullptr));
+  Runner& runner = *runners[0];
   bool write_ok = true;
+  bool failed = false;
   if (words.empty()) {
-    write_ok = Filter(runner);
+    write_ok = Filter(runners);
+    for (auto& r : runners) failed = failed || r->failed();
   } else {
     std::string text;
     for (std::size_t k = 0; k < words.size(); ++k) {
       if (k) text += ' ';
       text += words[k];
     }
+    zuvin::FileCache::Global().Refresh();
     std::string out = runner.Convert(text, 1) + "\n";
     write_ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+    runner.Finish();
+    failed = runner.failed();
   }
-  runner.Finish();
   if (!write_ok) {
     std::fprintf(stderr, "zuvin: cannot write the output: %s\n", std::strerror(errno));
     return 1;
   }
-  return runner.failed() ? 1 : 0;
+  return failed ? 1 : 0;
 }

@@ -41,7 +41,7 @@ std::optional<Connection> ConversionEngine::Connect() {
 
 void ConversionEngine::OnConvert() {
   // Every edit of the data directory made before this request counts.
-  FileCache::Global().Refresh();
+  if (refresh_per_request_) FileCache::Global().Refresh();
   m_bFound = 0;
   presearch_hit_ = false;
   host_.SetWaitCursor(true);

@@ -80,6 +80,11 @@ class ConversionEngine {
   void BeginWorkTableBatch();
   void EndWorkTableBatch();
 
+  // Each request normally starts by taking in the changes made to the data
+  // directory (FileCache::Refresh). A caller that batches requests (the
+  // filter, which refreshes once for each read of its input) turns it off.
+  void set_refresh_per_request(bool on) { refresh_per_request_ = on; }
+
   // True when the last request was answered by the pre-search dictionary
   // (its result then has no trailing space).
   bool last_request_hit_presearch() const { return presearch_hit_; }
@@ -108,6 +113,7 @@ class ConversionEngine {
   const Connection* active_connection_ = nullptr;
   std::vector<WorkRow> work_rows_;
   bool presearch_hit_ = false;
+  bool refresh_per_request_ = true;
   bool batch_ = false;
   bool batch_has_rows_ = false;
   int temp_fd_ = -1;

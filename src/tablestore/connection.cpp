@@ -53,25 +53,30 @@ std::optional<Connection> Connection::Open(const std::string& data_dir, std::str
   return Connection(data_dir);
 }
 
-const Connection::Bound& Connection::Bind(std::string_view file_name,
+Connection::Bound Connection::Bind(std::string_view file_name,
                                           std::initializer_list<std::string_view> columns) const {
   struct Memo {
     std::string dir, name;
+    std::shared_ptr<const Table> table;
     Bound bound;
   };
+  // The tables of the last generation are kept one generation longer, so
+  // that rows found just before a change stay valid.
   thread_local std::uint64_t generation = 0;
-  thread_local std::deque<Memo> memo;
+  thread_local std::deque<Memo> memo, retired;  // a deque: its elements never move
   const std::uint64_t now = FileCache::Global().generation();
   if (generation != now) {
+    retired = std::move(memo);
     memo.clear();
     generation = now;
   }
   for (const Memo& m : memo)
     if (m.name == file_name && m.dir == data_dir_) return m.bound;
-  Memo m{data_dir_, std::string(file_name), {}};
-  m.bound.table = LoadTable(data_dir_, file_name);
-  m.bound.ok = m.bound.table && Resolve(*m.bound.table, columns, m.bound.cols);
+  Memo m{data_dir_, std::string(file_name), LoadTable(data_dir_, file_name), {}};
+  m.bound.table = m.table.get();
+  m.bound.ok = m.table && Resolve(*m.table, columns, m.bound.cols);
   memo.push_back(std::move(m));
+  memo.back().bound.owner = &memo.back().table;
   return memo.back().bound;
 }
 
@@ -81,11 +86,10 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   const char* s1 = tr ? "sounda1" : "sound1";
   const char* s3 = tr ? "sounda3" : "sound3";
   out->rows.clear();
-  out->tables.clear();
-  const Bound& bs = Bind("spell.txt", {"F1", "F2", "F3", "F4"});
-  const Bound& b1 = Bind(tr ? "sounda1.txt" : "sound1.txt", {"F2", "E2"});
-  const Bound& b2 = Bind("sound2.txt", {"F3", "E3"});
-  const Bound& b3 = Bind(tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
+  const Bound bs = Bind("spell.txt", {"F1", "F2", "F3", "F4"});
+  const Bound b1 = Bind(tr ? "sounda1.txt" : "sound1.txt", {"F2", "E2"});
+  const Bound b2 = Bind("sound2.txt", {"F3", "E3"});
+  const Bound b3 = Bind(tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
   if (!bs.ok || !b1.ok || !b2.ok || !b3.ok) {
     const std::string d = data_dir_ + "/";
     *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " +
@@ -95,16 +99,16 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                  ".F2 AND spell.F3 = sound2.F3 AND spell.F4 = " + s3 + ".F4 ORDER BY dataorg.N1";
     return false;
   }
-  const Table *spell = bs.table.get(), *t1 = b1.table.get(), *t2 = b2.table.get(), *t3 = b3.table.get();
+  const Table *spell = bs.table, *t1 = b1.table, *t2 = b2.table, *t3 = b3.table;
   const int *cs = bs.cols, *c1 = b1.cols, *c2 = b2.cols, *c3 = b3.cols;
-  out->tables = {bs.table, b1.table, b2.table, b3.table};
 
   // The join of one work-table item depends on the item alone, so it is
   // worked out once per item and generation of the tables, per thread. Items
   // of one or two bytes (all that the Hangul modes write) are found by their
   // code.
   struct JoinCache {
-    std::shared_ptr<const Table> tables[4];
+    const Table* tables[4] = {};
+    std::shared_ptr<const void> keep[4];  // so that no other table takes their place
     std::vector<std::int32_t> start;  // per code: first row + 1, 0 unknown
     std::vector<std::uint32_t> count;
     std::vector<LetterRow> rows;
@@ -113,10 +117,11 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   JoinCache& jc = caches[tr ? 1 : 0];
   if (jc.tables[0] != bs.table || jc.tables[1] != b1.table || jc.tables[2] != b2.table ||
       jc.tables[3] != b3.table) {
-    jc.tables[0] = bs.table;
-    jc.tables[1] = b1.table;
-    jc.tables[2] = b2.table;
-    jc.tables[3] = b3.table;
+    const Bound* now[4] = {&bs, &b1, &b2, &b3};
+    for (int k = 0; k < 4; ++k) {
+      jc.tables[k] = now[k]->table;
+      jc.keep[k] = *now[k]->owner;
+    }
     jc.start.assign(65536 + 256, 0);
     jc.count.assign(65536 + 256, 0);
     jc.rows.clear();
@@ -170,9 +175,8 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
 bool Connection::SelectReverse(const std::vector<WorkRow>& work,
                                QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
-  out->tables.clear();
-  const Bound& b = Bind("spelleng.txt", {"E1", "F1"});
-  const Table* t = b.table.get();
+  const Bound b = Bind("spelleng.txt", {"E1", "F1"});
+  const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
     const std::string d = data_dir_ + "/";
@@ -180,7 +184,6 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work,
                  "dataorg.txt dataorg WHERE dataorg.F1 = spelleng.E1 ORDER BY dataorg.N1";
     return false;
   }
-  out->tables = {b.table};
   std::vector<const WorkRow*> order;
   SortByN1(work, &order);
   for (const WorkRow* w : order)
@@ -192,9 +195,8 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
                              bool admit_class2, QueryResult<RuleRow>* out,
                              std::string* statement) const {
   out->rows.clear();
-  out->tables.clear();
-  const Bound& b = Bind("change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"});
-  const Table* t = b.table.get();
+  const Bound b = Bind("change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"});
+  const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
     *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + data_dir_ +
@@ -203,7 +205,6 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
     return false;
   }
-  out->tables = {b.table};
   std::vector<std::uint32_t> hits;
   for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
     std::string_view id = t->Field(r, c[10]);
@@ -223,16 +224,14 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
 bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
                                  QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
-  out->tables.clear();
-  const Bound& b = Bind("presear.txt", {"W1", "W2"});
-  const Table* t = b.table.get();
+  const Bound b = Bind("presear.txt", {"W1", "W2"});
+  const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
     *statement = "SELECT DISTINCT W2 FROM " + data_dir_ + "/presear.txt presear WHERE W1 = ?" +
                  (keys.size() > 1 ? " OR W1 = ?" : "");
     return false;
   }
-  out->tables = {b.table};
   // Rows of every key, in file order, then DISTINCT on the whole value.
   std::vector<std::uint32_t> hits;
   for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -254,16 +253,14 @@ bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
 bool Connection::SelectW2(const std::string& file_name, std::string_view key,
                           QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
-  out->tables.clear();
-  const Bound& b = Bind(file_name, {"W1", "W2"});
-  const Table* t = b.table.get();
+  const Bound b = Bind(file_name, {"W1", "W2"});
+  const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
     std::string alias = file_name.substr(0, file_name.find('.'));
     *statement = "SELECT W2 FROM " + data_dir_ + "/" + file_name + " " + alias + " WHERE W1 = ?";
     return false;
   }
-  out->tables = {b.table};
   for (std::uint32_t r : t->RowsWhere(c[0], key)) out->rows.push_back(Cut(t->Field(r, c[1]), 99));
   return true;
 }

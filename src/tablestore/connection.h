@@ -10,9 +10,11 @@
 // lacks a column it names; the caller then gets the statement text (a
 // readable rendering of the query) for its message.
 //
-// Results keep the tables they point into alive; a connection serves any
-// number of statements at once (the rule queries run while the letter
-// query's rows are still being walked).
+// Results point into the cached tables, which stay alive until the cache
+// has moved on by two generations: a request (which starts with at most one
+// move) can hold them from start to end. A connection serves any number of
+// statements at once (the rule queries run while the letter query's rows
+// are still being walked).
 #pragma once
 
 #include <cstdint>
@@ -54,7 +56,6 @@ struct RuleRow {
 
 template <typename Row>
 struct QueryResult {
-  std::vector<std::shared_ptr<const Table>> tables;  // keeps the views valid
   std::vector<Row> rows;
 };
 
@@ -103,11 +104,12 @@ class Connection {
   // the file cannot be read or lacks one of them. Kept per thread for the
   // current generation of the file cache.
   struct Bound {
-    std::shared_ptr<const Table> table;
+    const Table* table = nullptr;
+    const std::shared_ptr<const Table>* owner = nullptr;
     int cols[11] = {};
     bool ok = false;
   };
-  const Bound& Bind(std::string_view file_name, std::initializer_list<std::string_view> columns) const;
+  Bound Bind(std::string_view file_name, std::initializer_list<std::string_view> columns) const;
 
   std::string data_dir_;
 };

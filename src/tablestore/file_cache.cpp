@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -53,11 +54,11 @@ bool FileCache::PollLocked() {
     ssize_t n = read(inotify_fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    any = true;
     for (char* p = buf; p < buf + n;) {
       auto* ev = reinterpret_cast<struct inotify_event*>(p);
       p += sizeof(struct inotify_event) + ev->len;
       if (ev->mask & IN_Q_OVERFLOW) {
+        any = true;
         // Events were lost: trust nothing that was learnt before.
         for (auto& [path, d] : dirs_) {
           d.files.clear();
@@ -67,8 +68,13 @@ bool FileCache::PollLocked() {
       }
       auto w = watched_.find(ev->wd);
       if (w == watched_.end()) continue;
+      // The work table and its temporary files are never read through here.
+      if (ev->len > 0 && (std::strncmp(ev->name, "dataorg.txt", 11) == 0 ||
+                          std::strncmp(ev->name, ".dataorg.txt.", 13) == 0))
+        continue;
       Dir& d = dirs_[w->second];
       ++d.events;
+      any = true;
       if (ev->len > 0 && ev->name[0] != '\0') {
         d.files.erase(ev->name);
       } else {
