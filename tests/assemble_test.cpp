@@ -67,6 +67,13 @@ TEST(Assemble, RowsThatFindNoLettersDropOut) {
   EXPECT_TRUE(f.host.messages.empty());
 }
 
+TEST(Assemble, ModesWithoutRulesDropTheAtMarks) {
+  test::EngineFixture f;
+  f.dir.Write("sound3.txt", "F4|E4\nㅆ|t@\nㅎ|@t\nㄱ|k\n@|@\n");
+X
+  EXPECT_EQ(f.Word("있각", ModeProperNoun), "Itgak");   // the rules' modes drop it after the rules
+}
+
 TEST(Assemble, DollarInitialMakesSpaces) {
   test::EngineFixture f;
   f.dir.Write("spell.txt", "F1|F2|F3|F4\n가|ㄱ|ㅏ|@\n★|@|@|@\n$|$|@|@\nX|X|@|@\n");

@@ -89,6 +89,8 @@ TEST(Names, SurnameSplitAndBothReadings) {
       {"남궁민", "남궁 민, 남 궁민", true},
       {"이이경", "이 이경", true},   // only the leading syllable is the surname
       {"김민수", "김 민수", true},   // the last token
+      {"남궁", "남궁", true},        // a surname alone: no space, one reading
+      {"김", "김", true},
       {"2024", "2024", false},
   };
   for (auto& c : cases) {

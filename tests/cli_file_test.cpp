@@ -77,7 +77,10 @@ TEST_F(CliFileTest, GivesTheWorkspacesOutputByteForByte) {
   Outcome r = With({"--file", files.path() + "/text.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, files.path() + "/text_zuv.txt\n");
-  EXPECT_EQ(r.err, "zuvin: 작업이 완료되었습니다.\n");  // no bar: not a terminal
+  // No bar (not a terminal); notices of the rules may come before the end.
+  ASSERT_GE(r.err.size(), std::string("zuvin: 작업이 완료되었습니다.\n").size());
+  EXPECT_EQ(r.err.substr(r.err.rfind("zuvin: ")), "zuvin: 작업이 완료되었습니다.\n");
+  EXPECT_EQ(r.err.find('\r'), std::string::npos);
   std::string cli = files.Read("text_zuv.txt");
 
   test::ViewFixture f;

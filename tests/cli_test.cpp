@@ -72,6 +72,24 @@ TEST_F(CliTest, ConvertsArgumentsAndStandardInput) {
   }
 }
 
+TEST_F(CliTest, JobsGiveTheSameOutputInInputOrder) {
+  std::string input;
+  const char* words[] = {"한국", "부산 대구", "", "종로구", "가😀나", "서울특별시", "ㄱ"};
+  for (int i = 0; i < 3000; ++i) input += std::string(words[i % 7]) + (i % 5 == 0 ? "\r\n" : "\n");
+  input += "마지막";  // no line end
+  Outcome one = With({}, input);
+  std::string table = data.Read("dataorg.txt");
+  for (const char* jobs : {"2", "7"}) {
+    Outcome many = With({"--jobs", jobs}, input);
+    EXPECT_EQ(many.out, one.out) << jobs;
+    EXPECT_EQ(many.err, one.err) << jobs;  // the messages too, in input order
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(data.Read("dataorg.txt"), table) << jobs;  // the last word's table
+  }
+  EXPECT_EQ(table, test::K("N1 F1\r\n0|마\r\n2|지\r\n4|막\r\n6|★\r\n"));
+  EXPECT_EQ(With({"--jobs", "0"}).status, 2);
+}
+
 TEST_F(CliTest, LeavesTheWorkTableOfTheLastWord) {
   ASSERT_EQ(With({"한국"}).status, 0);
   EXPECT_EQ(data.Read("dataorg.txt"), test::K("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n"));

@@ -32,8 +32,11 @@ void ConversionEngine::SplitPersonalName(std::string& name) {
     if (name.compare(0, s.size(), s) != 0) continue;
     ++matches;
     if (matches == 1) {
-      name = WithSpaceAfter(name, s);
       m_strNotice = texts::SurnameNotice();
+      // A name that is only a surname (typed apart from the given name, or
+      // alone) is one surname: no space after it, no second reading.
+      if (name.size() == s.size()) break;
+      name = WithSpaceAfter(name, s);
     } else {
       name += ", " + WithSpaceAfter(typed, s);
       break;

@@ -80,10 +80,22 @@ void ConversionEngine::AssembleWord() {
     std::string_view f4 = row.f4;
     if (f4.size() < 2) f4 = rules ? "@@" : "";
     std::string_view v2 = row.e2, v3 = row.e3, v4 = row.e4;
+    // Without rules to use them, the "@" marks in letter values are no
+    // letters at all: a value that begins with one is empty, and those
+    // inside a value (which keep finals of one sound apart for the rules)
+    // are dropped.
+    std::string k2, k3, k4;
     if (empty_at) {
-      if (!v2.empty() && v2[0] == '@') v2 = {};
-      if (!v3.empty() && v3[0] == '@') v3 = {};
-      if (!v4.empty() && v4[0] == '@') v4 = {};
+      auto clean = [](std::string_view v, std::string& keep) -> std::string_view {
+        if (v.empty() || v[0] == '@') return {};
+        if (v.find('@') == std::string_view::npos) return v;
+        keep.assign(v);
+        EraseByte(keep, '@');
+        return keep;
+      };
+      v2 = clean(v2, k2);
+      v3 = clean(v3, k3);
+      v4 = clean(v4, k4);
     }
     // "$" makes spaces: of an initial's letters, or of an initial jamo.
     e2.assign(v2);
@@ -106,7 +118,10 @@ void ConversionEngine::AssembleWord() {
     }
 
     // A one-byte character or mark, or ★, closes the segment.
-    if (rules) ApplySoundChanges(seg_jamo, seg_roman);
+    if (rules)
+      ApplySoundChanges(seg_jamo, seg_roman);
+    else
+      EraseByte(seg_roman, '@');  // no letters, also inside a value ("m@")
     if ((m_nMode == ModeAddress && !(after_hyphen && IsUnitWord(seg_roman))) ||
         m_nMode == ModePersonalName || m_nMode == ModeProperNoun)
       Capitalise(seg_roman);

@@ -28,18 +28,18 @@ std::uint64_t Table::Hash(std::string_view key) {
 void Table::BuildIndex(int column, Index& index) const {
   std::size_t size = 16;
   while (size < row_count_ * 2) size <<= 1;
-  index.slots.assign(size, 0);
+  index.buckets.assign(size, 0);
   // First each row's group, then the rows laid out group by group.
   std::vector<std::uint32_t> group_of(row_count_);
   for (std::uint32_t r = 0; r < row_count_; ++r) {
     std::string_view key = Field(r, column);
     std::size_t s = Hash(key) & (size - 1);
-    while (index.slots[s] != 0 && index.groups[index.slots[s] - 1].key != key) s = (s + 1) & (size - 1);
-    if (index.slots[s] == 0) {
+    while (index.buckets[s] != 0 && index.groups[index.buckets[s] - 1].key != key) s = (s + 1) & (size - 1);
+    if (index.buckets[s] == 0) {
       index.groups.push_back({key, 0, 0});
-      index.slots[s] = static_cast<std::uint32_t>(index.groups.size());
+      index.buckets[s] = static_cast<std::uint32_t>(index.groups.size());
     }
-    group_of[r] = index.slots[s] - 1;
+    group_of[r] = index.buckets[s] - 1;
     ++index.groups[group_of[r]].count;
   }
   std::uint32_t at = 0;
@@ -71,9 +71,9 @@ std::span<const std::uint32_t> Table::RowsWhere(int column, std::string_view val
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
   std::call_once(built_[column], [&] { BuildIndex(column, indexes_[column]); });
   const Index& index = indexes_[column];
-  const std::size_t mask = index.slots.size() - 1;
-  for (std::size_t s = Hash(value) & mask; index.slots[s] != 0; s = (s + 1) & mask) {
-    const Index::Group& g = index.groups[index.slots[s] - 1];
+  const std::size_t mask = index.buckets.size() - 1;
+  for (std::size_t s = Hash(value) & mask; index.buckets[s] != 0; s = (s + 1) & mask) {
+    const Index::Group& g = index.groups[index.buckets[s] - 1];
     if (g.key == value) return {index.rows.data() + g.begin, g.count};
   }
   return {};

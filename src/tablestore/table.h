@@ -46,7 +46,7 @@ class Table {
       std::string_view key;
       std::uint32_t begin = 0, count = 0;
     };
-    std::vector<std::uint32_t> slots;  // group number + 1, or 0 for empty
+    std::vector<std::uint32_t> buckets;  // group number + 1, or 0 for empty
     std::vector<Group> groups;
     std::vector<std::uint32_t> rows;
   };
