@@ -70,7 +70,7 @@ TEST(Assemble, RowsThatFindNoLettersDropOut) {
 TEST(Assemble, ModesWithoutRulesDropTheAtMarks) {
   test::EngineFixture f;
   f.dir.Write("sound3.txt", "F4|E4\nㅆ|t@\nㅎ|@t\nㄱ|k\n@|@\n");
-X
+  EXPECT_EQ(f.Word("있앟", ModePersonalName), "Ita");  // the final of 앟 is "@t": no letters
   EXPECT_EQ(f.Word("있각", ModeProperNoun), "Itgak");   // the rules' modes drop it after the rules
 }
 
