@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 
 #include "support/fixture.h"
@@ -88,6 +89,42 @@ TEST_F(CliTest, JobsGiveTheSameOutputInInputOrder) {
   }
   EXPECT_EQ(table, test::K("N1 F1\r\n0|마\r\n2|지\r\n4|막\r\n6|★\r\n"));
   EXPECT_EQ(With({"--jobs", "0"}).status, 2);
+}
+
+// Many runs at once on one data directory: the work table is replaced
+// whole, so it always holds the table of some run's last word.
+TEST_F(CliTest, ConcurrentRunsLeaveOneWholeWorkTable) {
+  const std::vector<std::string> words = {"한국", "부산", "서울특별시", "가"};
+  std::vector<std::string> tables;
+  for (const auto& w : words) {
+    ASSERT_EQ(With({w}).status, 0);
+    tables.push_back(data.Read("dataorg.txt"));
+  }
+  std::vector<pid_t> pids;
+  for (int k = 0; k < 16; ++k) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::string in;
+      for (int i = 0; i < 300; ++i) in += "가나다 라마\n";
+      in += words[k % words.size()] + "\n";
+      test::TempDir io;
+      io.Write("in", in, true);
+      freopen((io.path() + "/in").c_str(), "rb", stdin);
+      freopen("/dev/null", "wb", stdout);
+      execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", data.path().c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t p : pids) {
+    int st = 0;
+    waitpid(p, &st, 0);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+  }
+  std::string last = data.Read("dataorg.txt");
+  EXPECT_NE(std::find(tables.begin(), tables.end(), last), tables.end());
+  for (auto& e : std::filesystem::directory_iterator(data.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".dataorg", 0), 0u) << "temporary left behind";
 }
 
 TEST_F(CliTest, LeavesTheWorkTableOfTheLastWord) {
