@@ -247,7 +247,7 @@ done
 
 # The targets, each as a ratio of medians in this one run.
 printf '\nTargets (ratios of medians in this run)\n'
-tfmt='  %-58s %10s %8s  %s\n'
+tfmt='  %-66s %8s %8s  %s\n'
 target() { # DESCRIPTION VALUE OP LIMIT
   local verdict
   verdict=$(awk -v v="$2" -v l="$4" -v op="$3" \
@@ -273,7 +273,7 @@ if ok "zuvin one-shot" && ok "uconv one-shot"; then
 fi
 for pair in "zuvin general|uconv Hangul-Latin" "zuvin translit|uconv Hangul-Latin" \
   "zuvin reverse|uconv Latin-Hangul" "zuvin --file text.txt|uconv text.txt" \
-  "zuvin 한국 (one-shot)|uconv one-shot"; do
+  "zuvin one-shot|uconv one-shot"; do
   z=${pair%%|*} u=${pair#*|}
   ok "$z" && ok "$u" || continue
   target "peak memory $z / $u" "$(ratio "${MEM[$z]}" "${MEM[$u]}")" "<=" 1
