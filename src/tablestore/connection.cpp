@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 
 namespace zuvin {
 namespace {
@@ -205,19 +206,41 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
     return false;
   }
-  std::vector<std::uint32_t> hits;
-  for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
-    std::string_view id = t->Field(r, c[10]);
-    if (t->Field(r, c[1]) == initial_jamo && (id == "1" || (admit_class2 && id == "2")))
-      hits.push_back(r);
+  // The rules of a pair depend on the pair alone: chosen and ordered once per
+  // pair and version of change.txt, per thread.
+  struct RuleCache {
+    const Table* table = nullptr;
+    std::shared_ptr<const Table> keep;  // so that no other table takes its place
+    std::unordered_map<std::string, std::vector<RuleRow>> pairs;
+  };
+  thread_local RuleCache cache;
+  if (cache.table != t) {
+    cache.table = t;
+    cache.keep = *b.owner;
+    cache.pairs.clear();
   }
-  std::stable_sort(hits.begin(), hits.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return t->Field(a, c[8]) > t->Field(b, c[8]);  // byte-wise: "*" sorts below every jamo
-  });
-  for (std::uint32_t r : hits)
-    out->rows.push_back({Cut(t->Field(r, c[2]), 2), Cut(t->Field(r, c[3]), 2), Cut(t->Field(r, c[4]), 2),
-                         Cut(t->Field(r, c[5]), 2), Cut(t->Field(r, c[6]), 2), Cut(t->Field(r, c[7]), 2),
-                         Cut(t->Field(r, c[8]), 2), Cut(t->Field(r, c[9]), 2), Cut(t->Field(r, c[10]), 1)});
+  std::string key;
+  key.reserve(final_jamo.size() + initial_jamo.size() + 3);
+  key.append(final_jamo).append(1, '\0').append(initial_jamo).append(1, '\0').append(1, admit_class2 ? '2' : '1');
+  auto found = cache.pairs.find(key);
+  if (found == cache.pairs.end()) {
+    std::vector<std::uint32_t> hits;
+    for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
+      std::string_view id = t->Field(r, c[10]);
+      if (t->Field(r, c[1]) == initial_jamo && (id == "1" || (admit_class2 && id == "2")))
+        hits.push_back(r);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return t->Field(a, c[8]) > t->Field(b, c[8]);  // byte-wise: "*" sorts below every jamo
+    });
+    std::vector<RuleRow> rows;
+    for (std::uint32_t r : hits)
+      rows.push_back({Cut(t->Field(r, c[2]), 2), Cut(t->Field(r, c[3]), 2), Cut(t->Field(r, c[4]), 2),
+                      Cut(t->Field(r, c[5]), 2), Cut(t->Field(r, c[6]), 2), Cut(t->Field(r, c[7]), 2),
+                      Cut(t->Field(r, c[8]), 2), Cut(t->Field(r, c[9]), 2), Cut(t->Field(r, c[10]), 1)});
+    found = cache.pairs.emplace(std::move(key), std::move(rows)).first;
+  }
+  out->rows = found->second;
   return true;
 }
 
