@@ -17,6 +17,10 @@
 // Encodings: the engine works in code page 949. A file that is valid UTF-8
 // (with or without a byte-order mark) is read and written as UTF-8, any
 // other as code page 949, unless the encoding is forced.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -77,6 +81,24 @@ void DetectUtf8(std::FILE* f, bool* valid, bool* bom) {
   std::rewind(f);
 }
 
+// Opens an input file for reading; null unless it is a regular file. A
+// directory would read as an empty file, and a pipe can be read only once
+// (the count would use it up) and would block the open until a writer came;
+// it is opened without waiting, then checked.
+std::FILE* OpenInput(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 // Length of the code page 949 character at s[i].
 std::size_t CharLength(std::string_view s, std::size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
@@ -133,7 +155,7 @@ void CZuvinView::OnFileConvert() {
 }
 
 int CZuvinView::CountFileLines(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenInput(path);
   if (!f) {
     Say(path);
     return -1;
@@ -172,7 +194,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   SelectConvertMethod();
   if (m_nMode < 0) return false;
 
-  std::FILE* in = std::fopen(input.c_str(), "rb");
+  std::FILE* in = OpenInput(input);
   if (!in) {
     Say(input);
     return false;
