@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -65,6 +66,24 @@ int Table::ColumnIndex(std::string_view name) const {
     if (k == c.size()) return static_cast<int>(i);
   }
   return -1;
+}
+
+std::string_view Table::Field(std::size_t row, int column) const {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns_.size() || row >= row_count_) return {};
+  if (!split_rows_.empty()) {
+    auto it = split_rows_.find(static_cast<std::uint32_t>(row));
+    if (it != split_rows_.end()) return split_fields_[it->second + column];
+  }
+  std::string_view line = lines_[row];
+  std::size_t start = 0;
+  for (int k = 0; k < column; ++k) {
+    std::size_t d = line.find(delimiter_, start);
+    if (d == std::string_view::npos) return {};  // a missing trailing field
+    start = d + 1;
+  }
+  if (last_takes_rest_ && static_cast<std::size_t>(column) + 1 == columns_.size()) return line.substr(start);
+  std::size_t end = line.find(delimiter_, start);
+  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 std::span<const std::uint32_t> Table::RowsWhere(int column, std::string_view value) const {
@@ -142,14 +161,15 @@ std::shared_ptr<const Table> ParseTable(std::string_view source, const Layout& l
   Table& t = *table;
   const std::string_view text = t.text_;
   std::vector<std::string> columns = layout.fixed_columns;
-  std::vector<std::string_view> fields;
+  t.delimiter_ = layout.delimiter;
+  t.last_takes_rest_ = layout.last_takes_rest;
   bool first = true;
-  std::size_t pos = 0, rows = 0;
+  std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    const char* nl = static_cast<const char*>(std::memchr(text.data() + pos, '\n', text.size() - pos));
+    std::size_t end = nl ? static_cast<std::size_t>(nl - text.data()) : text.size();
     std::string_view line = text.substr(pos, end - pos);
-    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    pos = nl ? end + 1 : text.size();
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       first = false;
@@ -161,16 +181,18 @@ std::shared_ptr<const Table> ParseTable(std::string_view source, const Layout& l
       continue;
     }
     if (line.empty()) continue;
-    // Each row holds exactly one field per column: missing ones are empty,
-    // extra ones are not kept.
-    std::size_t before = fields.size();
-    SplitLine(line, layout, columns.size(), fields, t.unquoted_);
-    fields.resize(before + columns.size());
-    ++rows;
+    t.lines_.push_back(line);
   }
   t.columns_ = std::move(columns);
-  t.fields_ = std::move(fields);
-  t.row_count_ = rows;
+  t.row_count_ = t.lines_.size();
+  // Lines with a quote are split now, by the full rules.
+  for (std::uint32_t r = 0; r < t.row_count_; ++r) {
+    if (t.lines_[r].find('"') == std::string_view::npos) continue;
+    std::size_t before = t.split_fields_.size();
+    SplitLine(t.lines_[r], layout, t.columns_.size(), t.split_fields_, t.unquoted_);
+    t.split_fields_.resize(before + t.columns_.size());
+    t.split_rows_[r] = static_cast<std::uint32_t>(before);
+  }
   t.built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
   t.indexes_.resize(t.columns_.size());
   return table;

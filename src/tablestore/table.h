@@ -17,8 +17,9 @@ namespace zuvin {
 
 class Table {
  public:
-  // A table over its file's text (kept by the table); `fields` are views
-  // into that text or into `unquoted`, `columns` per row.
+  // A table over its file's text, which it keeps. Rows are split into
+  // fields when a field is asked for; a line with a quoted field is split
+  // once, when the table is read.
   Table(std::string text, std::vector<std::string> columns);
 
   const std::vector<std::string>& columns() const { return columns_; }
@@ -27,11 +28,7 @@ class Table {
   // case), or -1.
   int ColumnIndex(std::string_view name) const;
   // The field of a row; a missing trailing field is empty.
-  std::string_view Field(std::size_t row, int column) const {
-    return column >= 0 && static_cast<std::size_t>(column) < columns_.size()
-               ? fields_[row * columns_.size() + column]
-               : std::string_view();
-  }
+  std::string_view Field(std::size_t row, int column) const;
   // Rows whose field in `column` equals `value`, in file order. The index of
   // a column is built on its first use.
   std::span<const std::uint32_t> RowsWhere(int column, std::string_view value) const;
@@ -56,7 +53,13 @@ class Table {
   std::string text_;
   std::vector<std::string> columns_;
   std::size_t row_count_ = 0;
-  std::vector<std::string_view> fields_;
+  char delimiter_ = '|';
+  bool last_takes_rest_ = false;
+  std::vector<std::string_view> lines_;  // one per row, line end removed
+  // Rows split when read (those with a quoted field): row -> first of its
+  // fields in split_fields_.
+  std::unordered_map<std::uint32_t, std::uint32_t> split_rows_;
+  std::vector<std::string_view> split_fields_;
   std::deque<std::string> unquoted_;  // fields whose quotes were taken off
   std::unique_ptr<std::once_flag[]> built_;
   mutable std::vector<Index> indexes_;
