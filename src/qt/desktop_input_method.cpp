@@ -1,0 +1,135 @@
+#include "qt/desktop_input_method.h"
+
+#ifdef ZUVIN_HAVE_QTDBUS
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#endif
+
+namespace zuvin::qt {
+
+#ifdef ZUVIN_HAVE_QTDBUS
+namespace {
+
+// Both frameworks call their Hangul engine "hangul".
+const QString kHangulEngine = QStringLiteral("hangul");
+// A framework that does not answer at once is treated as not running.
+constexpr int kTimeoutMs = 300;
+
+// fcitx5's controller: State() is 2 when an input method is active.
+class Fcitx5InputMethod : public InputMethod {
+ public:
+  Fcitx5InputMethod()
+      : controller_(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
+                    QStringLiteral("org.fcitx.Fcitx.Controller1"), QDBusConnection::sessionBus()) {
+    controller_.setTimeout(kTimeoutMs);
+  }
+  bool IsHangulOn() override {
+    QDBusReply<int> state = controller_.call(QStringLiteral("State"));
+    if (!state.isValid() || state.value() != 2) return false;
+    QDBusReply<QString> im = controller_.call(QStringLiteral("CurrentInputMethod"));
+    return im.isValid() && im.value() == kHangulEngine;
+  }
+  void SwitchHangulOn() override {
+    controller_.asyncCall(QStringLiteral("SetCurrentIM"), kHangulEngine);
+  }
+
+ private:
+  QDBusInterface controller_;
+};
+
+// The IBus daemon's own bus, from IBUS_ADDRESS or the address file that
+// ibus-daemon writes for this display.
+QString IbusAddress() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (env.contains(QStringLiteral("IBUS_ADDRESS"))) return env.value(QStringLiteral("IBUS_ADDRESS"));
+  QFile id(QStringLiteral("/etc/machine-id"));
+  if (!id.open(QIODevice::ReadOnly)) id.setFileName(QStringLiteral("/var/lib/dbus/machine-id"));
+  if (!id.isOpen() && !id.open(QIODevice::ReadOnly)) return {};
+  const QString machine = QString::fromLatin1(id.readAll()).trimmed();
+  // DISPLAY is [host]:number[.screen]; Wayland sessions use wayland-0 style names.
+  QString host = QStringLiteral("unix"), number = QStringLiteral("0");
+  QString display = env.value(QStringLiteral("DISPLAY"));
+  QString wayland = env.value(QStringLiteral("WAYLAND_DISPLAY"));
+  QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("^([^:]*):(\\d+)")).match(display);
+  if (m.hasMatch()) {
+    if (!m.captured(1).isEmpty()) host = m.captured(1);
+    number = m.captured(2);
+  } else if (!wayland.isEmpty()) {
+    number = wayland;
+  }
+  QString config = env.value(QStringLiteral("XDG_CONFIG_HOME"));
+  if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+  QFile file(config + QStringLiteral("/ibus/bus/") + machine + QLatin1Char('-') + host +
+             QLatin1Char('-') + number);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith("IBUS_ADDRESS=")) return QString::fromUtf8(line.mid(13)).trimmed();
+  return {};
+}
+
+// IBus: the global engine is "hangul" when Hangul input is on.
+class IbusInputMethod : public InputMethod {
+ public:
+  explicit IbusInputMethod(const QDBusConnection& bus)
+      : ibus_(QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/org/freedesktop/IBus"),
+              QStringLiteral("org.freedesktop.IBus"), bus),
+        props_(QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/org/freedesktop/IBus"),
+               QStringLiteral("org.freedesktop.DBus.Properties"), bus) {
+    ibus_.setTimeout(kTimeoutMs);
+    props_.setTimeout(kTimeoutMs);
+  }
+  bool IsHangulOn() override {
+    QDBusReply<QDBusVariant> reply = props_.call(
+        QStringLiteral("Get"), QStringLiteral("org.freedesktop.IBus"), QStringLiteral("GlobalEngine"));
+    if (!reply.isValid()) return false;
+    // An IBusEngineDesc: a variant holding (s a{sv} s name ...).
+    QDBusArgument desc = reply.value().variant().value<QDBusArgument>();
+    if (desc.currentType() == QDBusArgument::VariantType) {
+      QDBusVariant inner;
+      desc >> inner;
+      desc = inner.variant().value<QDBusArgument>();
+    }
+    if (desc.currentType() != QDBusArgument::StructureType) return false;
+    QString type_name, name;
+    QVariantMap attachments;
+    desc.beginStructure();
+    desc >> type_name >> attachments >> name;
+    desc.endStructure();
+    return name == kHangulEngine;
+  }
+  void SwitchHangulOn() override {
+    ibus_.asyncCall(QStringLiteral("SetGlobalEngine"), kHangulEngine);
+  }
+
+ private:
+  QDBusInterface ibus_, props_;
+};
+
+}  // namespace
+#endif
+
+std::unique_ptr<InputMethod> MakeDesktopInputMethod() {
+#ifdef ZUVIN_HAVE_QTDBUS
+  QDBusConnection session = QDBusConnection::sessionBus();
+  if (session.isConnected() && session.interface() &&
+      session.interface()->isServiceRegistered(QStringLiteral("org.fcitx.Fcitx5")).value())
+    return std::make_unique<Fcitx5InputMethod>();
+  const QString address = IbusAddress();
+  if (!address.isEmpty()) {
+    QDBusConnection ibus = QDBusConnection::connectToBus(address, QStringLiteral("zuvin-ibus"));
+    if (ibus.isConnected()) return std::make_unique<IbusInputMethod>(ibus);
+  }
+#endif
+  return std::make_unique<NullInputMethod>();
+}
+
+}  // namespace zuvin::qt

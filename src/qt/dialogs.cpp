@@ -1,0 +1,157 @@
+#include "qt/dialogs.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "qt/app_icon.h"
+#include "qt/dialog_units.h"
+#include "qt/qt_controls.h"
+#include "workspace/ids.h"
+
+namespace zuvin::qt {
+
+namespace {
+
+// Fixes a dialog to its template's size, without a help button.
+void FixSize(QDialog* d, const shell::BaseUnits& u, int w, int h) {
+  d->setFixedSize(shell::DluX(u, w), shell::DluY(u, h));
+  d->setWindowFlags((d->windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
+                    ~Qt::WindowContextHelpButtonHint);
+  d->setSizeGripEnabled(false);
+}
+
+QPushButton* MakeButton(QDialog* d, const QString& text, const char* name,
+                        const shell::BaseUnits& u, int x, int y, int w, int h) {
+  auto* b = new QPushButton(text, d);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  Place(b, u, x, y, w, h);
+  return b;
+}
+
+}  // namespace
+
+// ---- Method dialog ----------------------------------------------------------
+
+int QtMethodDialog::DoModal(CConvertMethodDlg& dlg) {
+  QDialog d(owner_ ? owner_->window() : nullptr);
+  d.setObjectName(QStringLiteral("methodDialog"));
+  d.setWindowTitle(QStringLiteral("변환 방법 선택"));
+  d.setFont(DialogFont(12));
+  const shell::BaseUnits u = UnitsOf(d.font());
+  FixSize(&d, u, 173, 95);
+
+  auto* frame = new QGroupBox(&d);
+  Place(frame, u, 13, 33, 114, 22);
+  frame->setFocusPolicy(Qt::NoFocus);
+
+  QPushButton* ok = MakeButton(&d, QStringLiteral("확인"), "ok", u, 31, 65, 50, 14);
+  ok->setDefault(true);
+  QPushButton* cancel = MakeButton(&d, QStringLiteral("취소"), "cancel", u, 92, 65, 50, 14);
+
+  auto* combo = new QComboBox(&d);
+  combo->setObjectName(QStringLiteral("direction"));
+  for (const std::string& item : DirectionItems()) combo->addItem(ToQ(item));
+  Place(combo, u, 66, 39, 56, 12);
+
+  QtRadioSet radios(&d);
+  struct Radio {
+    int id;
+    const char* text;
+    int x, y, w, h;
+  } const list[] = {
+      {1020, "일반", 14, 27, 26, 8},          {1021, "주소", 42, 27, 26, 8},
+      {1022, "인명", 69, 27, 26, 8},          {1023, "고유명사/체언", 97, 27, 54, 8},
+      {1024, "학술용 변환", 14, 42, 48, 8},
+  };
+  for (const Radio& r : list) {
+    auto* b = new QRadioButton(QString::fromUtf8(r.text), &d);
+    b->setObjectName(QStringLiteral("radio%1").arg(r.id));
+    b->setFocusPolicy(Qt::ClickFocus);
+    Place(b, u, r.x, r.y, r.w, r.h);
+    radios.Add(r.id, b);
+  }
+  auto* prompt = new QLabel(QStringLiteral("변환 방법을 선택하세요"), &d);
+  Place(prompt, u, 14, 14, 102, 8);
+  frame->lower();
+  QWidget::setTabOrder(ok, cancel);
+  QWidget::setTabOrder(cancel, combo);
+
+  QtComboBox direction(combo);
+  dlg.DoDataExchange(radios, direction);
+  dlg.OnInitDialog();
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+  ok->setFocus();
+  // Esc and the close box reject, like "취소".
+  int result = d.exec() == QDialog::Accepted ? dlg.OnOK() : dlg.OnCancel();
+  combo->disconnect();
+  return result;
+}
+
+// ---- Help -------------------------------------------------------------------
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+  if (type != QTextDocument::HtmlResource || !name.isLocalFile())
+    return QTextBrowser::loadResource(type, name);
+  QFile f(name.toLocalFile());
+  if (!f.open(QIODevice::ReadOnly)) return ToQ(shell::MissingPageHtml(name.toLocalFile().toStdString()));
+  QByteArray bytes = f.readAll();
+  return ToQ(shell::DecodePage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+}
+
+HelpDialog::HelpDialog(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("helpDialog"));
+  setWindowTitle(QStringLiteral("도움말"));
+  // The template's "System" 10-point font, a size above the form's.
+  setFont(DialogFont(14));
+  const shell::BaseUnits u = UnitsOf(font());
+  FixSize(this, u, 294, 173);
+
+  QPushButton* ok = MakeButton(this, QStringLiteral("확인"), "ok", u, 240, 156, 50, 14);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  browser_ = new HelpBrowser(this);
+  browser_->setObjectName(QStringLiteral("browser"));
+  browser_->setOpenExternalLinks(true);
+  browser_->setFont(DialogFont(13));
+  Place(browser_, u, 1, 0, 292, 152);
+  setTabOrder(ok, browser_);
+  ok->setFocus();
+}
+
+void HelpDialog::SetPage(const std::string& path) {
+  browser_->setSource(QUrl::fromLocalFile(ToQ(path)), QTextDocument::HtmlResource);
+}
+
+// ---- About ------------------------------------------------------------------
+
+AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("aboutDialog"));
+  setWindowTitle(ToQ(shell::kAboutCaption));
+  setFont(DialogFont(12));
+  const shell::BaseUnits u = UnitsOf(font());
+  FixSize(this, u, 217, 55);
+
+  auto* icon = new QLabel(this);
+  shell::Rect r = shell::DluToPixels(u, 11, 8, 20, 20);
+  icon->setGeometry(r.x, r.y, r.width, r.height);
+  icon->setPixmap(AppIcon().pixmap(std::min(r.width, r.height)));
+
+  auto* version = new QLabel(ToQ(shell::kAboutVersion), this);
+  version->setObjectName(QStringLiteral("version"));
+  Place(version, u, 40, 10, 119, 8);
+  QPushButton* ok = MakeButton(this, QStringLiteral("확 인"), "ok", u, 178, 7, 32, 14);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  Place(new QLabel(ToQ(shell::kAboutLine1), this), u, 40, 25, 165, 8);
+  Place(new QLabel(ToQ(shell::AboutLine2(qVersion())), this), u, 40, 36, 68, 8);
+  ok->setFocus();
+}
+
+}  // namespace zuvin::qt

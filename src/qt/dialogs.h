@@ -1,0 +1,52 @@
+// The program's dialogs: the conversion-method dialog of file conversion,
+// the help viewer and the About box. Each is made for one showing and gone
+// when it closes.
+#pragma once
+
+#include <QDialog>
+#include <QTextBrowser>
+#include <string>
+
+#include "workspace/method_dialog.h"
+
+class QWidget;
+
+namespace zuvin::qt {
+
+// "변환 방법 선택": the method dialog's window, run for CConvertMethodDlg.
+class QtMethodDialog : public MethodDialogRunner {
+ public:
+  explicit QtMethodDialog(QWidget* owner) : owner_(owner) {}
+  int DoModal(CConvertMethodDlg& dlg) override;
+
+ private:
+  QWidget* owner_;
+};
+
+// A text browser for the local pages of the data directory: a page in
+// UTF-8 or code page 949; a missing page shows as an empty page with its
+// path.
+class HelpBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  QVariant loadResource(int type, const QUrl& name) override;
+};
+
+// "도움말": the help viewer, showing one page of the data directory.
+class HelpDialog : public QDialog {
+ public:
+  explicit HelpDialog(QWidget* owner);
+  void SetPage(const std::string& path);
+  HelpBrowser* browser() const { return browser_; }
+
+ private:
+  HelpBrowser* browser_;
+};
+
+// "Zuvin 정보".
+class AboutDialog : public QDialog {
+ public:
+  explicit AboutDialog(QWidget* owner);
+};
+
+}  // namespace zuvin::qt

@@ -1,0 +1,67 @@
+// The form: every control of the one window, placed by dialog units, bound
+// through the control interfaces to CZuvinView, which holds every rule.
+//
+//   widgets (this file) -> CZuvinView (workspace: the form's logic, file
+//   conversion) -> engine and dictionaries -> table store
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/input_method.h"
+#include "platform/shell_open.h"
+#include "qt/qt_controls.h"
+#include "workspace/view.h"
+
+class QGroupBox;
+class QPushButton;
+
+namespace zuvin::qt {
+
+class QtMethodDialog;
+
+class ZuvinForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The form's width and height in dialog units.
+  static constexpr int kWidthDlu = 223, kHeightDlu = 188;
+
+  ZuvinForm(InputMethod& ime, ShellOpener& shell, QWidget* parent = nullptr);
+  ~ZuvinForm() override;
+
+  // The data directory given on the command line, instead of the settings
+  // file's.
+  void SetDataDirectory(const std::string& dir) { view_->SetDataDirectory(dir); }
+  // The form is shown: default mode, examples list.
+  void OnInitialUpdate() { view_->OnInitialUpdate(); }
+  // A command of the menu or the keys (ids of workspace/ids.h).
+  void Command(int id);
+
+  CZuvinView& view() { return *view_; }
+
+ private:
+  void OnHelp(bool rules);
+
+  QPushButton* convert_ = nullptr;
+  QLineEdit* input_ = nullptr;
+  QLineEdit* output_ = nullptr;
+  QComboBox* direction_ = nullptr;
+  QListWidget* examples_ = nullptr;
+  QLabel* progress_ = nullptr;
+  QLabel* notice_ = nullptr;
+
+  std::unique_ptr<QtEditBox> edit_input_, edit_output_;
+  std::unique_ptr<QtComboBox> combo_;
+  std::unique_ptr<QtListBox> list_;
+  std::unique_ptr<QtRadioSet> radios_;
+  std::unique_ptr<QtStaticText> static_progress_, static_notice_;
+  std::unique_ptr<QtMessageSink> messages_;
+  std::unique_ptr<QtFileChooser> chooser_;
+  std::unique_ptr<QtMethodDialog> method_dialog_;
+  std::unique_ptr<CZuvinView> view_;
+};
+
+}  // namespace zuvin::qt

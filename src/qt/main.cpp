@@ -1,0 +1,52 @@
+// zuvin-desktop: the Zuvin form in a window of its own.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/shell_open.h"
+#include "qt/app_icon.h"
+#include "qt/desktop_input_method.h"
+#include "qt/main_frame.h"
+#include "qt/qt_controls.h"
+#include "shell/shell.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  zuvin::shell::Options options = zuvin::shell::ParseOptions(args);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "zuvin-desktop: %s\n%s", options.error.c_str(),
+                 zuvin::shell::UsageText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(zuvin::shell::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("zuvin-desktop %s\n", ZUVIN_VERSION);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Zuvin"));
+  QApplication::setDesktopFileName(QStringLiteral("zuvin-desktop"));
+  QApplication::setWindowIcon(zuvin::qt::AppIcon());
+
+  // A document named on the command line must open; it holds nothing.
+  if (options.file) {
+    std::string problem = zuvin::shell::CheckDocument(*options.file);
+    if (!problem.empty()) {
+      QMessageBox::warning(nullptr, QStringLiteral("Zuvin"), zuvin::qt::ToQ(problem));
+      return 1;
+    }
+  }
+
+  std::unique_ptr<zuvin::InputMethod> ime = zuvin::qt::MakeDesktopInputMethod();
+  zuvin::XdgOpener shell;
+  zuvin::qt::MainFrame frame(*ime, shell);
+  if (options.data_dir) frame.form()->SetDataDirectory(*options.data_dir);
+  frame.Start();
+  return app.exec();
+}

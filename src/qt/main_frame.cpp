@@ -1,0 +1,180 @@
+#include "qt/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "qt/app_icon.h"
+#include "qt/dialogs.h"
+#include "shell/shell.h"
+#include "workspace/ids.h"
+
+namespace zuvin::qt {
+
+namespace {
+
+// Commands of the frame itself, beside the form's of workspace/ids.h.
+constexpr int kAppExit = 57665;
+constexpr int kAppAbout = 57664;
+constexpr int kEditUndo = 57643;
+constexpr int kNextPane = 57680;
+constexpr int kPrevPane = 57681;
+
+struct Accel {
+  Qt::KeyboardModifiers mods;
+  Qt::Key key;
+  int command;
+};
+constexpr Accel kAccelerators[] = {
+    {Qt::ControlModifier, Qt::Key_C, ids::kEditCopy},
+    {Qt::ControlModifier, Qt::Key_V, ids::kEditPaste},
+    {Qt::AltModifier, Qt::Key_Backspace, kEditUndo},
+    {Qt::ShiftModifier, Qt::Key_Delete, ids::kEditCut},
+    {Qt::NoModifier, Qt::Key_F6, kNextPane},
+    {Qt::ShiftModifier, Qt::Key_F6, kPrevPane},
+    {Qt::ControlModifier, Qt::Key_Insert, ids::kEditCopy},
+    {Qt::ShiftModifier, Qt::Key_Insert, ids::kEditPaste},
+    {Qt::NoModifier, Qt::Key_Return, ids::kConvert},
+    {Qt::NoModifier, Qt::Key_Enter, ids::kConvert},  // the keypad's Enter
+    {Qt::ControlModifier, Qt::Key_X, ids::kEditCut},
+    {Qt::ControlModifier, Qt::Key_Z, kEditUndo},
+    // Not in the table: the help key, which opens the help page.
+    {Qt::NoModifier, Qt::Key_F1, ids::kHelpContents},
+};
+
+}  // namespace
+
+std::optional<int> AcceleratorCommand(QKeyCombination key) {
+  // The keypad flag does not change which key it is.
+  Qt::KeyboardModifiers mods =
+      key.keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                 Qt::MetaModifier);
+  for (const Accel& a : kAccelerators)
+    if (a.key == key.key() && a.mods == mods) return a.command;
+  return std::nullopt;
+}
+
+MainFrame::MainFrame(InputMethod& ime, ShellOpener& shell) {
+  setObjectName(QStringLiteral("mainFrame"));
+  // Caption, system menu and minimise box; no maximise box, no sizing.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowTitle(QStringLiteral("Zuvin"));
+  setWindowIcon(AppIcon());
+  form_ = new ZuvinForm(ime, shell, this);
+  setCentralWidget(form_);
+  BuildMenus();
+  qApp->installEventFilter(this);
+}
+
+MainFrame::~MainFrame() { qApp->removeEventFilter(this); }
+
+void MainFrame::BuildMenus() {
+  struct Item {
+    const char* text;  // nullptr: a separator
+    int command;
+  };
+  struct Menu {
+    const char* title;
+    std::initializer_list<Item> items;
+  };
+  const Menu menus[] = {
+      {"파일(&F)", {{"종료(&X)", kAppExit}}},
+      {"편집(&E)",
+       {{"잘라내기(&T)\tCtrl+X", ids::kEditCut},
+        {"복사(&C)\tCtrl+C", ids::kEditCopy},
+        {"붙여넣기(&P)\tCtrl+V", ids::kEditPaste},
+        {"파일단위 변환(&C)", ids::kFileConvert}}},
+      {"도움말(&H)",
+       {{"도움말 항목(&H)", ids::kHelpContents},
+        {"로마자표기법(&R)", ids::kHelpRules},
+        {nullptr, 0},
+        {"변환기 정보(&A)...", kAppAbout}}},
+  };
+  for (const Menu& m : menus) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.title));
+    for (const Item& it : m.items) {
+      if (!it.text) {
+        menu->addSeparator();
+        continue;
+      }
+      // The keys after the tab are shown, not bound: the accelerator table
+      // binds them.
+      QAction* a = menu->addAction(QString::fromUtf8(it.text));
+      a->setObjectName(QStringLiteral("command%1").arg(it.command));
+      a->setData(it.command);
+      int command = it.command;
+      connect(a, &QAction::triggered, this, [this, command] { Dispatch(command); });
+    }
+  }
+}
+
+QAction* MainFrame::action(int command) const {
+  return findChild<QAction*>(QStringLiteral("command%1").arg(command));
+}
+
+void MainFrame::Dispatch(int command) {
+  switch (command) {
+    case kAppExit:
+      close();
+      return;
+    case kAppAbout:
+      OnAppAbout();
+      return;
+    case kEditUndo:
+    case kNextPane:
+    case kPrevPane:
+      return;  // no handler
+    default:
+      form_->Command(command);
+  }
+}
+
+void MainFrame::OnAppAbout() {
+  AboutDialog dlg(this);
+  dlg.exec();
+}
+
+void MainFrame::Start() {
+  // The body is 300 pixels below the menu bar, 410 wide; the window manager
+  // adds the caption and border outside.
+  const int height = menuBar()->sizeHint().height() + shell::kFrameBodyHeight;
+  setFixedSize(shell::kFrameWidth, height);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    QRect avail = screen->availableGeometry();
+    shell::Rect r = shell::CentredFrame({avail.x(), avail.y(), avail.width(), avail.height()},
+                                        shell::kFrameWidth, height);
+    move(r.x, r.y);
+  }
+  show();
+  form_->OnInitialUpdate();
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // The frame translates its keys before the focused control sees them:
+  // Enter converts from anywhere in the form, Ctrl+Z never reaches an edit
+  // box's own undo. Only while no dialog or popup is up over the frame.
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+    return QMainWindow::eventFilter(watched, event);
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->window() != this || QApplication::activeModalWidget() ||
+      QApplication::activePopupWidget())
+    return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  std::optional<int> command = AcceleratorCommand(key->keyCombination());
+  if (!command) return QMainWindow::eventFilter(watched, event);
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Claimed, so that no widget's own shortcut takes the key first.
+    event->accept();
+    return true;
+  }
+  if (!key->isAutoRepeat() || *command != ids::kHelpContents) Dispatch(*command);
+  return true;
+}
+
+}  // namespace zuvin::qt

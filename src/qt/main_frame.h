@@ -1,0 +1,44 @@
+// The main frame: a fixed-size window around the form with the menu bar and
+// the accelerator keys, which it reads before the form's controls do.
+#pragma once
+
+#include <QKeyCombination>
+#include <QMainWindow>
+#include <optional>
+
+#include "qt/form.h"
+
+class QAction;
+
+namespace zuvin::qt {
+
+// The accelerator table: the command a key gives, if any. Commands without
+// a handler (undo, next and previous pane) are keys that do nothing.
+std::optional<int> AcceleratorCommand(QKeyCombination key);
+
+class MainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainFrame(InputMethod& ime, ShellOpener& shell);
+  ~MainFrame() override;
+
+  ZuvinForm* form() const { return form_; }
+  // Sizes, centres and shows the frame, then runs the form's initial update.
+  void Start();
+  // The menu's action for a command id (for the tests and the menu bar).
+  QAction* action(int command) const;
+
+  void OnAppAbout();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void Dispatch(int command);
+
+  ZuvinForm* form_;
+};
+
+}  // namespace zuvin::qt

@@ -1,0 +1,119 @@
+#include "shell/shell.h"
+
+#include <cstdio>
+
+#include "platform/codec.h"
+
+namespace zuvin::shell {
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!options_end && a == "--") {
+      options_end = true;
+    } else if (!options_end && (a == "-h" || a == "--help")) {
+      o.help = true;
+    } else if (!options_end && a == "--version") {
+      o.version = true;
+    } else if (!options_end && (a == "-d" || a == "--data-dir")) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        o.error = "option '" + a + "' needs a directory";
+        return o;
+      }
+      o.data_dir = args[++i];
+    } else if (!options_end && a.rfind("--data-dir=", 0) == 0) {
+      std::string v = a.substr(11);
+      if (v.empty()) {
+        o.error = "option '--data-dir' needs a directory";
+        return o;
+      }
+      o.data_dir = v;
+    } else if (!options_end && a.size() > 1 && a[0] == '-') {
+      o.error = "unknown option '" + a + "'";
+      return o;
+    } else if (o.file) {
+      o.error = "only one FILE may be given";
+      return o;
+    } else {
+      o.file = a;
+    }
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "Usage: zuvin-desktop [--data-dir D] [FILE]\n"
+         "The Zuvin desktop program: convert Korean to Roman letters and back.\n"
+         "\n"
+         "  -d, --data-dir D   the data directory (default: the settings file's\n"
+         "                     [Directory] DataDir, else the shipped one)\n"
+         "  -h, --help         show this help\n"
+         "      --version      show the version\n";
+}
+
+std::string CheckDocument(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return path;
+  std::fclose(f);
+  return {};
+}
+
+Rect CentredFrame(const Rect& screen, int width, int height) {
+  // C++ integer division rounds towards zero, as the placement asks.
+  return {screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width,
+          height};
+}
+
+BaseUnits BaseUnitsFrom(int width_of_52_letters, int char_height) {
+  // Half of the width of 26 letters, rounded: (w / 26 + 1) / 2.
+  return {(width_of_52_letters / 26 + 1) / 2, char_height};
+}
+
+namespace {
+// a * b / c rounded to the nearest integer, halves away from zero.
+int MulDiv(int a, int b, int c) {
+  long long p = static_cast<long long>(a) * b;
+  long long q = p >= 0 ? (p + c / 2) / c : (p - c / 2) / c;
+  return static_cast<int>(q);
+}
+}  // namespace
+
+int DluX(const BaseUnits& u, int x) { return MulDiv(x, u.cx, 4); }
+int DluY(const BaseUnits& u, int y) { return MulDiv(y, u.cy, 8); }
+
+Rect DluToPixels(const BaseUnits& u, int x, int y, int width, int height) {
+  // Both edges are scaled, so neighbouring controls meet as they do in units.
+  int left = DluX(u, x), top = DluY(u, y);
+  return {left, top, DluX(u, x + width) - left, DluY(u, y + height) - top};
+}
+
+std::string AboutLine2(std::string_view toolkit_version) {
+  return "Qt " + std::string(toolkit_version);
+}
+
+std::string HelpPagePath(const std::string& data_dir, HelpPage page) {
+  return data_dir + (page == HelpPage::kContents ? "/help1.htm" : "/reg.htm");
+}
+
+std::string DecodePage(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return Cp949ToUtf8(bytes);
+}
+
+std::string MissingPageHtml(const std::string& path) {
+  std::string escaped;
+  for (char c : path) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped += c;
+    }
+  }
+  return "<html><body><p>" + escaped + "</p></body></html>";
+}
+
+}  // namespace zuvin::shell

@@ -1,0 +1,557 @@
+// The desktop program's widgets driven as a user drives them, on the
+// offscreen platform: keys, clicks, menus and the modal dialogs, on a copy
+// of the shipped data directory.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "qt/dialog_units.h"
+#include "qt/dialogs.h"
+#include "qt/main_frame.h"
+#include "workspace/ids.h"
+
+using namespace zuvin;
+
+namespace {
+
+class FakeInputMethod : public InputMethod {
+ public:
+  bool IsHangulOn() override { return hangul; }
+  void SwitchHangulOn() override {
+    hangul = true;
+    ++switches;
+  }
+  bool hangul = false;
+  int switches = 0;
+};
+
+class RecordingShell : public ShellOpener {
+ public:
+  void Open(const std::string& path) override { opened.push_back(path); }
+  std::vector<std::string> opened;
+};
+
+// Acts on modal windows as they come up, one step per window, in order: a
+// step gets the window and closes it. Runs inside the modal loops.
+class ModalScript : public QObject {
+ public:
+  using Step = std::function<void(QWidget*)>;
+  explicit ModalScript(std::initializer_list<Step> steps) {
+    for (const Step& s : steps)
+      if (s) steps_.push_back(s);
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start();
+  }
+  bool done() const { return steps_.empty(); }
+  int shown() const { return shown_; }
+
+ private:
+  void Poll() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w == last_ || !w->isVisible() || steps_.empty()) return;
+    last_ = w;
+    ++shown_;
+    Step step = steps_.front();
+    steps_.pop_front();
+    step(w);
+  }
+  std::deque<Step> steps_;
+  QTimer timer_;
+  QWidget* last_ = nullptr;
+  int shown_ = 0;
+};
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A double-click as the window system delivers it: press, release, press,
+// double-click, release.
+void DoubleClick(QWidget* w, QPoint at) {
+  QTest::mousePress(w, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+  QTest::mousePress(w, Qt::LeftButton, {}, at);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(w->mapToGlobal(at)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &dbl);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+// Types text as a user does: ASCII through the keyboard, Hangul syllables
+// as the input method commits them.
+void Type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(w, c.toLatin1());
+      continue;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(c));
+    QApplication::sendEvent(w, &commit);
+  }
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  FakeInputMethod ime_;
+  RecordingShell shell_;
+  std::unique_ptr<qt::MainFrame> frame_;
+
+  template <typename T>
+  T* child(const char* name) const {
+    T* w = frame_->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no widget %s", name);
+    return w;
+  }
+  QLineEdit* input() const { return child<QLineEdit>("input"); }
+  QLineEdit* output() const { return child<QLineEdit>("output"); }
+  QRadioButton* radio(int id) const {
+    return child<QRadioButton>(QStringLiteral("radio%1").arg(id).toLatin1().constData());
+  }
+  QString dataPath(const char* name) const { return dir_->path() + QLatin1Char('/') + Q(name); }
+
+  void clickInto(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), w);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QDir src(QStringLiteral(ZUVIN_TEST_DATA_DIR));
+    for (const QString& name : src.entryList(QDir::Files))
+      if (name != QLatin1String("dataorg.txt"))
+        QVERIFY(QFile::copy(src.filePath(name), dataPath(name.toUtf8().constData())));
+    ime_ = FakeInputMethod();
+    shell_.opened.clear();
+    frame_ = std::make_unique<qt::MainFrame>(ime_, shell_);
+    frame_->form()->SetDataDirectory(dir_->path().toStdString());
+    frame_->Start();
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QApplication::clipboard()->clear();
+  }
+  void cleanup() { frame_.reset(); }
+
+  void startsWithTheDefaultForm() {
+    QCOMPARE(frame_->windowTitle(), QStringLiteral("Zuvin"));
+    QVERIFY(radio(1020)->isChecked());
+    QCOMPARE(child<QComboBox>("direction")->currentText(), Q("한글->로마자"));
+    QCOMPARE(child<QLabel>("progress")->text(), QString());
+    QCOMPARE(child<QLabel>("notice")->text(), QString());
+    auto* list = child<QListWidget>("examples");
+    QVERIFY(list->count() > 0);
+    for (int i = 1; i < list->count(); ++i)
+      QVERIFY(list->item(i - 1)->text().toUtf8() <= list->item(i)->text().toUtf8());
+  }
+
+  void enterConverts_data() {
+    QTest::addColumn<int>("radioId");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("converted");
+    QTest::addColumn<QString>("focusName");
+    QTest::newRow("general, from the input box") << 1020 << Q("한국") << Q("hanguk ") << "input";
+    QTest::newRow("proper noun, from the list") << 1023 << Q("부산") << Q("Busan ") << "examples";
+    QTest::newRow("transliteration, from the button")
+        << 1024 << Q("한국") << Q("hangug ") << "convert";
+    QTest::newRow("notice shown") << 1020 << Q("집현전") << Q("jiphyeonjeon ") << "output";
+  }
+  void enterConverts() {
+    QFETCH(int, radioId);
+    QFETCH(QString, typed);
+    QFETCH(QString, converted);
+    QFETCH(QString, focusName);
+    QTest::mouseClick(radio(radioId), Qt::LeftButton);
+    clickInto(input());
+    Type(input(), typed);
+    QCOMPARE(input()->text(), typed);
+    QWidget* target = child<QWidget>(focusName.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(output()->text(), converted);
+    QCOMPARE(input()->text(), typed);  // the form's own default button saw nothing
+    if (typed == Q("집현전"))
+      QCOMPARE(child<QLabel>("notice")->text(), Q("체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다."));
+  }
+
+  void convertButtonConverts() {
+    clickInto(input());
+    Type(input(), Q("한국"));
+    QTest::mouseClick(child<QPushButton>("convert"), Qt::LeftButton);
+    QCOMPARE(output()->text(), Q("hanguk "));
+  }
+
+  void choosingRomanToHangulChecksRadio1024AtOnce() {
+    auto* combo = child<QComboBox>("direction");
+    clickInto(input());
+    Type(input(), Q("hangug"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);  // the user settles on the second item
+    QCOMPARE(combo->currentText(), Q("로마자->한글"));
+    QVERIFY(radio(1024)->isChecked());
+    QCOMPARE(output()->text(), QString());  // nothing converted
+    // Another radio afterwards leaves the combo box as it is.
+    QTest::mouseClick(radio(1021), Qt::LeftButton);
+    QCOMPARE(combo->currentIndex(), 1);
+  }
+
+  void doubleClickAnExample() {
+    auto* list = child<QListWidget>("examples");
+    QListWidgetItem* item = list->item(list->count() - 1);
+    list->scrollToItem(item);
+    const QString line = item->text();
+    const int colon = line.indexOf(QLatin1Char(':'));
+    QVERIFY(colon > 0);
+    DoubleClick(list->viewport(), list->visualItemRect(item).center());
+    QCOMPARE(input()->text(), line.left(colon));
+    QCOMPARE(output()->text(), line.mid(colon + 1));
+    // The new input text searched the list, which kept the line selected.
+    QCOMPARE(list->currentItem(), item);
+  }
+
+  void typingSearchesTheExamples() {
+    auto* list = child<QListWidget>("examples");
+    QListWidgetItem* item = list->item(list->count() / 2);
+    const QString word = item->text().section(QLatin1Char(':'), 0, 0);
+    clickInto(input());
+    Type(input(), word);
+    QVERIFY(list->currentItem()->isSelected());
+    QVERIFY(list->currentItem()->text().startsWith(word));
+  }
+
+  void clipboardThroughMenuAndKeys_data() {
+    // "menu" or a key of the accelerator table, for copy or cut, and paste.
+    QTest::addColumn<QString>("take");
+    QTest::addColumn<QString>("paste");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("menu copy, menu paste") << "menu" << "menu" << false;
+    QTest::newRow("Ctrl+C, Ctrl+V") << "Ctrl+C" << "Ctrl+V" << false;
+    QTest::newRow("Ctrl+Insert, Shift+Insert") << "Ctrl+Ins" << "Shift+Ins" << false;
+    QTest::newRow("menu cut, menu paste") << "menu" << "menu" << true;
+    QTest::newRow("Ctrl+X, Ctrl+V") << "Ctrl+X" << "Ctrl+V" << true;
+    QTest::newRow("Shift+Delete, Shift+Insert") << "Shift+Del" << "Shift+Ins" << true;
+  }
+  void clipboardThroughMenuAndKeys() {
+    QFETCH(QString, take);
+    QFETCH(QString, paste);
+    QFETCH(bool, cut);
+    auto act = [&](const QString& how, int command) {
+      if (how == QLatin1String("menu"))
+        frame_->action(command)->trigger();
+      else
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(how));
+    };
+    const int takeCommand = cut ? ids::kEditCut : ids::kEditCopy;
+    clickInto(input());
+    Type(input(), Q("한국 사람"));
+    input()->setSelection(0, 2);
+    act(take, takeCommand);
+    QCOMPARE(QApplication::clipboard()->text(), Q("한국"));
+    QCOMPARE(input()->text(), cut ? Q(" 사람") : Q("한국 사람"));
+
+    // Into the output box: the commands now act on it.
+    clickInto(output());
+    act(paste, ids::kEditPaste);
+    QCOMPARE(output()->text(), Q("한국"));
+    QCOMPARE(input()->text(), cut ? Q(" 사람") : Q("한국 사람"));
+
+    // Focus on the list leaves the output box the one they act on.
+    output()->setSelection(0, 1);
+    child<QListWidget>("examples")->setFocus();
+    act(take, takeCommand);
+    QCOMPARE(QApplication::clipboard()->text(), Q("한"));
+    QCOMPARE(output()->text(), cut ? Q("국") : Q("한국"));
+  }
+
+  void ctrlZAndTheOtherEmptyKeysDoNothing() {
+    clickInto(input());
+    Type(input(), Q("한국"));
+    for (const char* key : {"Ctrl+Z", "Alt+Backspace", "F6", "Shift+F6"}) {
+      QTest::keySequence(input(), QKeySequence(QString::fromLatin1(key)));
+      QCOMPARE(input()->text(), Q("한국"));
+      QCOMPARE(QApplication::focusWidget(), input());
+    }
+  }
+
+  void inputBoxSwitchesToHangulOutputBoxDoesNot() {
+    clickInto(output());
+    QCOMPARE(ime_.switches, 0);
+    clickInto(input());
+    QCOMPARE(ime_.switches, 1);
+    QVERIFY(ime_.hangul);
+    clickInto(output());
+    clickInto(input());
+    QCOMPARE(ime_.switches, 1);  // already in Hangul
+  }
+
+  void tabOrderRunsOverTheFiveControls() {
+    child<QPushButton>("convert")->setFocus();
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, (QStringList{"input", "output", "direction", "examples", "convert"}));
+  }
+
+  void controlsSitWhereTheFormPutsThem() {
+    const shell::BaseUnits u = qt::UnitsOf(frame_->form()->font());
+    struct Case {
+      const char* name;
+      int x, y, w, h;
+    } const cases[] = {
+        {"convert", 172, 43, 40, 26}, {"input", 16, 22, 196, 13},   {"output", 16, 90, 196, 14},
+        {"radio1020", 16, 41, 29, 10}, {"radio1023", 111, 41, 61, 10}, {"radio1024", 16, 60, 47, 10},
+        {"progress", 111, 9, 99, 8},  {"notice", 16, 176, 204, 8},  {"examples", 16, 118, 196, 54},
+    };
+    for (const Case& c : cases) {
+      shell::Rect r = shell::DluToPixels(u, c.x, c.y, c.w, c.h);
+      QCOMPARE(child<QWidget>(c.name)->geometry(), QRect(r.x, r.y, r.width, r.height));
+    }
+    // The whole form fits the frame's body.
+    QVERIFY(shell::DluX(u, qt::ZuvinForm::kWidthDlu) <= shell::kFrameWidth);
+    QVERIFY(shell::DluY(u, qt::ZuvinForm::kHeightDlu) <= shell::kFrameBodyHeight);
+  }
+
+  void menusHaveEveryItem() {
+    QStringList titles;
+    for (QAction* a : frame_->menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{Q("파일(&F)"), Q("편집(&E)"), Q("도움말(&H)")}));
+    struct Item {
+      int command;
+      const char* text;
+    } const items[] = {
+        {57665, "종료(&X)"},
+        {ids::kEditCut, "잘라내기(&T)\tCtrl+X"},
+        {ids::kEditCopy, "복사(&C)\tCtrl+C"},
+        {ids::kEditPaste, "붙여넣기(&P)\tCtrl+V"},
+        {ids::kFileConvert, "파일단위 변환(&C)"},
+        {ids::kHelpContents, "도움말 항목(&H)"},
+        {ids::kHelpRules, "로마자표기법(&R)"},
+        {57664, "변환기 정보(&A)..."},
+    };
+    for (const Item& it : items) {
+      QAction* a = frame_->action(it.command);
+      QVERIFY2(a, it.text);
+      QCOMPARE(a->text(), Q(it.text));
+      QVERIFY(a->isEnabled());
+      QVERIFY(a->shortcut().isEmpty());  // the accelerator table binds the keys
+    }
+  }
+
+  void frameCannotBeResized() {
+    const QSize fixed(410, frame_->menuBar()->sizeHint().height() + 300);
+    QCOMPARE(frame_->size(), fixed);
+    QCOMPARE(frame_->minimumSize(), fixed);
+    QCOMPARE(frame_->maximumSize(), fixed);
+    frame_->resize(800, 600);
+    QCOMPARE(frame_->size(), fixed);
+    frame_->showMaximized();
+    QCOMPARE(frame_->size(), fixed);
+    frame_->showNormal();
+    const Qt::WindowFlags flags = frame_->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(frame_->pos(), QPoint(avail.x() + (avail.width() - fixed.width()) / 2,
+                                   avail.y() + (avail.height() - fixed.height()) / 2));
+  }
+
+  void f1OpensHelpAndTheMenuOpensTheRules_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("F1") << "F1" << "help1.htm";
+    QTest::newRow("menu contents") << "contents" << "help1.htm";
+    QTest::newRow("menu rules") << "rules" << "reg.htm";
+  }
+  void f1OpensHelpAndTheMenuOpensTheRules() {
+    QFETCH(QString, how);
+    QFETCH(QString, page);
+    QString shownSource, shownText, caption;
+    ModalScript script({[&](QWidget* w) {
+      auto* dlg = qobject_cast<QDialog*>(w);
+      caption = w->windowTitle();
+      auto* browser = w->findChild<QTextBrowser*>(QStringLiteral("browser"));
+      shownSource = browser->source().toLocalFile();
+      shownText = browser->toPlainText();
+      QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("ok"))->text(), Q("확인"));
+      QTest::keyClick(w, Qt::Key_Escape);
+      QVERIFY(!dlg->isVisible());
+    }});
+    clickInto(input());
+    if (how == QLatin1String("F1"))
+      QTest::keyClick(input(), Qt::Key_F1);
+    else
+      frame_->action(how == QLatin1String("rules") ? ids::kHelpRules : ids::kHelpContents)->trigger();
+    QVERIFY(script.done());
+    QCOMPARE(caption, Q("도움말"));
+    QCOMPARE(shownSource, dataPath(page.toLatin1().constData()));
+    QVERIFY(!shownText.trimmed().isEmpty());
+  }
+
+  void missingHelpPageShowsItsPathAndNoMessage() {
+    QVERIFY(QFile::remove(dataPath("help1.htm")));
+    QString shownText;
+    bool messageBox = false;
+    ModalScript script({[&](QWidget* w) {
+      messageBox = qobject_cast<QMessageBox*>(w) != nullptr;
+      shownText = w->findChild<QTextBrowser*>(QStringLiteral("browser"))->toPlainText();
+      QTest::keyClick(w, Qt::Key_Escape);
+    }});
+    frame_->action(ids::kHelpContents)->trigger();
+    QVERIFY(script.done());
+    QVERIFY(!messageBox);
+    QCOMPARE(shownText.trimmed(), dataPath("help1.htm"));
+  }
+
+  void codePage949HelpPageIsRead() {
+    QFile f(dataPath("reg.htm"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<html><body><p>\xC7\xD1\xB1\xB9</p></body></html>");  // 한국 in code page 949
+    f.close();
+    QString shownText;
+    ModalScript script({[&](QWidget* w) {
+      shownText = w->findChild<QTextBrowser*>(QStringLiteral("browser"))->toPlainText();
+      QTest::keyClick(w, Qt::Key_Escape);
+    }});
+    frame_->action(ids::kHelpRules)->trigger();
+    QVERIFY(script.done());
+    QCOMPARE(shownText.trimmed(), Q("한국"));
+  }
+
+  void aboutBox() {
+    QString caption, version, button;
+    ModalScript script({[&](QWidget* w) {
+      caption = w->windowTitle();
+      version = w->findChild<QLabel*>(QStringLiteral("version"))->text();
+      auto* ok = w->findChild<QPushButton*>(QStringLiteral("ok"));
+      button = ok->text();
+      QVERIFY(ok->isDefault());
+      QTest::keyClick(w, Qt::Key_Return);
+    }});
+    frame_->action(57664)->trigger();
+    QVERIFY(script.done());
+    QCOMPARE(caption, Q("Zuvin 정보"));
+    QCOMPARE(version, Q("Zuvin Ver 1.0"));
+    QCOMPARE(button, Q("확 인"));
+  }
+
+  // The file command up to the method dialog; `method` acts on the dialog.
+  void runFileCommand(const QString& file, const ModalScript::Step& method,
+                      std::initializer_list<ModalScript::Step> after = {}) {
+    std::vector<ModalScript::Step> steps;
+    QString title;
+    QStringList filters;
+    ModalScript script({
+        [&](QWidget* w) {
+          auto* fd = qobject_cast<QFileDialog*>(w);
+          QVERIFY(fd);
+          title = fd->windowTitle();
+          filters = fd->nameFilters();
+          fd->selectFile(file);
+          QMetaObject::invokeMethod(fd, "accept");
+        },
+        method,
+        after.size() > 0 ? *after.begin() : ModalScript::Step(),
+    });
+    frame_->action(ids::kFileConvert)->trigger();
+    QCOMPARE(title, Q("전환파일"));
+    QCOMPARE(filters, (QStringList{Q("Text Files (*.txt)"), Q("All Files (*)")}));
+    QCOMPARE(script.shown(), 2 + static_cast<int>(after.size()));
+  }
+
+  void methodDialogCancelLeavesTheFormAsItWas() {
+    const QString file = dataPath("words.txt");
+    {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("\xED\x95\x9C\xEA\xB5\xAD\n");  // 한국
+    }
+    QTest::mouseClick(radio(1022), Qt::LeftButton);
+    QString caption;
+    runFileCommand(file, [&](QWidget* w) {
+      caption = w->windowTitle();
+      // The dialog shows the form's mode; the user changes it, then cancels.
+      QVERIFY(w->findChild<QRadioButton*>(QStringLiteral("radio1022"))->isChecked());
+      auto* combo = w->findChild<QComboBox*>(QStringLiteral("direction"));
+      combo->setFocus();
+      QTest::keyClick(combo, Qt::Key_Down);
+      QVERIFY(w->findChild<QRadioButton*>(QStringLiteral("radio1024"))->isChecked());
+      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+    });
+    QCOMPARE(caption, Q("변환 방법 선택"));
+    QVERIFY(radio(1022)->isChecked());
+    QCOMPARE(child<QComboBox>("direction")->currentIndex(), 0);
+    QVERIFY(!QFile::exists(dataPath("words_zuv.txt")));
+    QVERIFY(shell_.opened.empty());
+  }
+
+  void methodDialogOkConvertsTheFileInTheChosenMode() {
+    const QString file = dataPath("words.txt");
+    {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("hangug\n");
+    }
+    QString done;
+    runFileCommand(
+        file,
+        [&](QWidget* w) {
+          auto* combo = w->findChild<QComboBox*>(QStringLiteral("direction"));
+          combo->setFocus();
+          QTest::keyClick(combo, Qt::Key_Down);
+          QTest::keyClick(w->findChild<QPushButton*>(QStringLiteral("ok")), Qt::Key_Space);
+        },
+        {[&](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          QVERIFY(box);
+          done = box->text();
+          QCOMPARE(box->windowTitle(), QStringLiteral("Zuvin"));
+          QCOMPARE(box->icon(), QMessageBox::Warning);
+          box->accept();
+        }});
+    QCOMPARE(done, Q("작업이 완료되었습니다."));
+    QVERIFY(radio(1024)->isChecked());
+    QCOMPARE(child<QComboBox>("direction")->currentIndex(), 1);
+    QFile out(dataPath("words_zuv.txt"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QString converted = QString::fromUtf8(out.readAll());
+    QVERIFY(converted.contains(QLatin1Char('\n')));
+    QVERIFY(std::any_of(converted.begin(), converted.end(),
+                        [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; }));
+    QCOMPARE(shell_.opened.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(shell_.opened[1]), dataPath("words_zuv.txt"));
+    QCOMPARE(child<QLabel>("progress")->text(), QString());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"
