@@ -45,7 +45,7 @@ TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   int parses = 0;
   static int* counter;
   counter = &parses;
-  FileCache::Parser parse = [](std::string_view text, std::string_view) -> std::shared_ptr<const void> {
+  FileCache::Parser parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
     ++*counter;
     return std::make_shared<const std::string>(text);
   };

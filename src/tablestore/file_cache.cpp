@@ -8,14 +8,31 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace zuvin {
 namespace {
 
 constexpr std::uint32_t kWatchMask = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                      IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// The whole file, read in large blocks; false when it cannot be read.
+bool ReadWhole(const std::string& path, std::string* out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out->reserve(static_cast<std::size_t>(st.st_size));
+  char buf[1 << 16];
+  bool ok = true;
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out->append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
 
 long long NowNs() {
   struct timespec now;
@@ -175,11 +192,9 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
   const std::uint64_t generation = generation_.load(), events = d.events;
   lock.unlock();  // parse without holding up other threads
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return nullptr;
-  std::shared_ptr<const void> value = parse(text, file_name);
+  std::string text;
+  if (!ReadWhole(path, &text)) return nullptr;
+  std::shared_ptr<const void> value = parse(std::move(text), file_name);
 
   // Without a watch, a version written a moment ago may be written again
   // within the clock's granularity without its identity changing; such a

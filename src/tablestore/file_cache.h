@@ -27,7 +27,8 @@ namespace zuvin {
 
 class FileCache {
  public:
-  using Parser = std::shared_ptr<const void> (*)(std::string_view text, std::string_view file_name);
+  // The parser is handed the file's whole text, which it may keep.
+  using Parser = std::shared_ptr<const void> (*)(std::string&& text, std::string_view file_name);
 
   static FileCache& Global();
   FileCache();

@@ -156,8 +156,16 @@ void SplitLine(std::string_view line, const Layout& layout, std::size_t column_c
 
 }  // namespace
 
-std::shared_ptr<const Table> ParseTable(std::string_view source, const Layout& layout) {
-  auto table = std::make_shared<Table>(std::string(source), std::vector<std::string>());
+std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout) {
+  return ParseTable(std::string(text), layout);
+}
+
+std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout) {
+  return ParseTable(std::string(text), layout);
+}
+
+std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layout) {
+  auto table = std::make_shared<Table>(std::move(source), std::vector<std::string>());
   Table& t = *table;
   const std::string_view text = t.text_;
   std::vector<std::string> columns = layout.fixed_columns;
@@ -199,8 +207,8 @@ std::shared_ptr<const Table> ParseTable(std::string_view source, const Layout& l
 }
 
 std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view file_name) {
-  auto parse = [](std::string_view text, std::string_view name) -> std::shared_ptr<const void> {
-    return ParseTable(text, LayoutOf(name));
+  auto parse = [](std::string&& text, std::string_view name) -> std::shared_ptr<const void> {
+    return ParseTable(std::move(text), LayoutOf(name));
   };
   return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse));
 }

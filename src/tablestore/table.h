@@ -34,7 +34,10 @@ class Table {
   std::span<const std::uint32_t> RowsWhere(int column, std::string_view value) const;
 
  private:
-  friend std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
+  friend // The rvalue form keeps the text without a copy.
+std::shared_ptr<const Table> ParseTable(std::string&& text, const Layout& layout);
+std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
+std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 
   // An open-addressing hash index of one column: each distinct value with
   // the rows that hold it, in file order.
@@ -66,7 +69,10 @@ class Table {
 };
 
 // Splits table text by a layout. Exposed for tests and the fuzzers.
+// The rvalue form keeps the text without a copy.
+std::shared_ptr<const Table> ParseTable(std::string&& text, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
+std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 
 // The table of the file `dir`/`file_name` as it is now (see FileCache); null
 // when the file cannot be read.

@@ -29,7 +29,7 @@ const std::string_view* TokenList::ColonValue(std::string_view key) const {
 }
 
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {
-  auto parse = [](std::string_view text, std::string_view) -> std::shared_ptr<const void> {
+  auto parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
     return std::make_shared<const TokenList>(text);
   };
   return std::static_pointer_cast<const TokenList>(FileCache::Global().Get(dir, file_name, parse));
