@@ -45,11 +45,11 @@ long long NowNs() {
 thread_local bool FileCache::unwatched_young_ = false;
 
 FileCache& FileCache::Global() {
-  static FileCache cache;
-  return cache;
+  static FileCache* cache = new FileCache;  // lives as long as the process
+  return *cache;
 }
 
-FileCache::FileCache() : inotify_fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+FileCache::FileCache() = default;
 
 FileCache::~FileCache() {
   if (inotify_fd_ >= 0) close(inotify_fd_);
@@ -111,6 +111,27 @@ bool FileCache::PollLocked() {
 
 void FileCache::Refresh() {
   std::lock_guard<std::mutex> lock(mutex_);
+  // The watch starts with the second request: a run of one request (zuvin
+  // on its arguments) is served by stat alone and does not pay for setting
+  // up and tearing down the watch.
+  if (++requests_ == 2 && inotify_fd_ < 0) {
+    inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify_fd_ >= 0) {
+      bool all = true;
+      for (auto& [path, d] : dirs_) {
+        WatchLocked(path, d);
+        all = all && d.wd >= 0;
+        // What was learnt before the watch is checked once more under it.
+        d.checked = 0;
+        for (auto& [name, e] : d.files) {
+          e.checked = 0;
+          e.trust_watch = false;
+        }
+      }
+      if (all) unwatched_ = false;
+      generation_.fetch_add(1, std::memory_order_acq_rel);
+    }
+  }
   if (PollLocked() || unwatched_) generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -186,6 +207,8 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
   if (it != d.files.end() && it->second.parser == parse && it->second.identity == id) {
     it->second.checked = generation_;
+    // Unchanged since it was read, and watched from before this check on.
+    it->second.trust_watch = d.wd >= 0 && !link;
     return it->second.value;
   }
   const bool watched = d.wd >= 0;

@@ -3,11 +3,12 @@
 // Each file is parsed once per version. A conversion request begins with
 // Refresh(); every change made to a data directory before that is seen by
 // the request's lookups, and an unchanged file is never parsed again.
-// Changes are learnt from an inotify watch on each data directory, so a
-// lookup costs no system call; where no watch can be had (inotify missing
-// or out of watches, a table that is a symbolic link) each file is checked
-// with one stat per request instead: its identity (device, inode, size,
-// modification time in nanoseconds) must be unchanged.
+// From the second request on, changes are learnt from an inotify watch on
+// each data directory, so a lookup costs no system call; before that, and
+// where no watch can be had (inotify missing or out of watches, a table that
+// is a symbolic link), each file is checked with one stat per request
+// instead: its identity (device, inode, size, modification time in
+// nanoseconds) must be unchanged.
 //
 // Thread-safe; parsed values are immutable and shared.
 #pragma once
@@ -78,6 +79,7 @@ class FileCache {
 
   std::mutex mutex_;
   int inotify_fd_ = -1;
+  int requests_ = 0;
   std::atomic<std::uint64_t> generation_{1};
   // Set once anything is known without a watch to vouch for it; from then
   // on every request starts a new generation, so that it is checked again.
