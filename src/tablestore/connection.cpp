@@ -206,39 +206,60 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
     return false;
   }
-  // The rules of a pair depend on the pair alone: chosen and ordered once per
-  // pair and version of change.txt, per thread.
+  // The rules of a pair depend on the pair alone: change.txt is grouped by
+  // pair once per version, each group in descending order of OF3 (ties in
+  // file order), per thread.
+  struct Rule {
+    RuleRow row;
+    char id;  // '1', '2', or anything else
+  };
   struct RuleCache {
     const Table* table = nullptr;
     std::shared_ptr<const Table> keep;  // so that no other table takes its place
-    std::unordered_map<std::string, std::vector<RuleRow>> pairs;
+    std::unordered_map<std::string, std::vector<Rule>> pairs;
+    std::unordered_map<std::string, std::vector<RuleRow>> chosen;  // pair + class filter
   };
   thread_local RuleCache cache;
+  auto pair_key = [](std::string_view f, std::string_view i) {
+    std::string key;
+    key.reserve(f.size() + i.size() + 3);
+    key.append(f).append(1, '\0').append(i);
+    return key;
+  };
   if (cache.table != t) {
     cache.table = t;
     cache.keep = *b.owner;
     cache.pairs.clear();
-  }
-  std::string key;
-  key.reserve(final_jamo.size() + initial_jamo.size() + 3);
-  key.append(final_jamo).append(1, '\0').append(initial_jamo).append(1, '\0').append(1, admit_class2 ? '2' : '1');
-  auto found = cache.pairs.find(key);
-  if (found == cache.pairs.end()) {
-    std::vector<std::uint32_t> hits;
-    for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
-      std::string_view id = t->Field(r, c[10]);
-      if (t->Field(r, c[1]) == initial_jamo && (id == "1" || (admit_class2 && id == "2")))
-        hits.push_back(r);
+    cache.chosen.clear();
+    std::vector<std::string_view> f;
+    std::unordered_map<std::string, std::vector<std::pair<std::string_view, Rule>>> groups;
+    for (std::uint32_t r = 0; r < t->size(); ++r) {
+      t->Fields(r, f);
+      std::string_view id = f[c[10]];
+      if (id != "1" && id != "2") continue;  // never fetched by any query
+      groups[pair_key(f[c[0]], f[c[1]])].push_back(
+          {f[c[8]],
+           Rule{{Cut(f[c[2]], 2), Cut(f[c[3]], 2), Cut(f[c[4]], 2), Cut(f[c[5]], 2), Cut(f[c[6]], 2),
+                 Cut(f[c[7]], 2), Cut(f[c[8]], 2), Cut(f[c[9]], 2), Cut(id, 1)},
+                id[0]}});
     }
-    std::stable_sort(hits.begin(), hits.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return t->Field(a, c[8]) > t->Field(b, c[8]);  // byte-wise: "*" sorts below every jamo
-    });
+    for (auto& [key, rows] : groups) {
+      // Byte-wise on the whole OF3: "*" sorts below every jamo.
+      std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      auto& out_rows = cache.pairs[key];
+      for (auto& r : rows) out_rows.push_back(r.second);
+    }
+  }
+  std::string key = pair_key(final_jamo, initial_jamo);
+  key += admit_class2 ? '2' : '1';
+  auto found = cache.chosen.find(key);
+  if (found == cache.chosen.end()) {
     std::vector<RuleRow> rows;
-    for (std::uint32_t r : hits)
-      rows.push_back({Cut(t->Field(r, c[2]), 2), Cut(t->Field(r, c[3]), 2), Cut(t->Field(r, c[4]), 2),
-                      Cut(t->Field(r, c[5]), 2), Cut(t->Field(r, c[6]), 2), Cut(t->Field(r, c[7]), 2),
-                      Cut(t->Field(r, c[8]), 2), Cut(t->Field(r, c[9]), 2), Cut(t->Field(r, c[10]), 1)});
-    found = cache.pairs.emplace(std::move(key), std::move(rows)).first;
+    auto group = cache.pairs.find(key.substr(0, key.size() - 1));
+    if (group != cache.pairs.end())
+      for (const Rule& r : group->second)
+        if (r.id == '1' || (admit_class2 && r.id == '2')) rows.push_back(r.row);
+    found = cache.chosen.emplace(std::move(key), std::move(rows)).first;
   }
   out->rows = found->second;
   return true;

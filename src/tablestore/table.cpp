@@ -86,6 +86,30 @@ std::string_view Table::Field(std::size_t row, int column) const {
   return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+void Table::Fields(std::size_t row, std::vector<std::string_view>& out) const {
+  out.assign(columns_.size(), std::string_view());
+  if (row >= row_count_) return;
+  if (!split_rows_.empty()) {
+    auto it = split_rows_.find(static_cast<std::uint32_t>(row));
+    if (it != split_rows_.end()) {
+      for (std::size_t k = 0; k < columns_.size(); ++k) out[k] = split_fields_[it->second + k];
+      return;
+    }
+  }
+  std::string_view line = lines_[row];
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    if (last_takes_rest_ && k + 1 == columns_.size()) {
+      out[k] = line.substr(start);
+      return;
+    }
+    std::size_t end = line.find(delimiter_, start);
+    out[k] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (end == std::string_view::npos) return;  // the fields after it are missing: empty
+    start = end + 1;
+  }
+}
+
 std::span<const std::uint32_t> Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
   std::call_once(built_[column], [&] { BuildIndex(column, indexes_[column]); });

@@ -29,6 +29,8 @@ class Table {
   int ColumnIndex(std::string_view name) const;
   // The field of a row; a missing trailing field is empty.
   std::string_view Field(std::size_t row, int column) const;
+  // Every field of a row at once, one per column.
+  void Fields(std::size_t row, std::vector<std::string_view>& out) const;
   // Rows whose field in `column` equals `value`, in file order. The index of
   // a column is built on its first use.
   std::span<const std::uint32_t> RowsWhere(int column, std::string_view value) const;
