@@ -27,7 +27,7 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
   const std::size_t n = jamo.size();
   auto at = [&](std::size_t k) { return k < jamo.size() ? jamo[k] : '@'; };
   auto pair_of = [&](std::size_t k) { return std::string(1, at(k)) + at(k + 1); };
-  QueryResult<RuleRow> rules;
+  thread_local QueryResult<RuleRow> rules;  // reused: no allocation per pair
   std::string statement;
   for (std::size_t s = 0; s + 6 < n; s += 6) {
     if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;

@@ -217,7 +217,11 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
     const Table* table = nullptr;
     std::shared_ptr<const Table> keep;  // so that no other table takes its place
     std::unordered_map<std::string, std::vector<Rule>> pairs;
-    std::unordered_map<std::string, std::vector<RuleRow>> chosen;  // pair + class filter
+    // The rows of a pair with the class filter, by the pair's four bytes and
+    // the filter (two-byte jamo, as the letter tables write them), or else
+    // by the pair key and the filter.
+    std::unordered_map<std::uint64_t, std::vector<RuleRow>> chosen_code;
+    std::unordered_map<std::string, std::vector<RuleRow>> chosen;
   };
   thread_local RuleCache cache;
   auto pair_key = [](std::string_view f, std::string_view i) {
@@ -231,6 +235,7 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
     cache.keep = *b.owner;
     cache.pairs.clear();
     cache.chosen.clear();
+    cache.chosen_code.clear();
     std::vector<std::string_view> f;
     std::unordered_map<std::string, std::vector<std::pair<std::string_view, Rule>>> groups;
     for (std::uint32_t r = 0; r < t->size(); ++r) {
@@ -250,18 +255,30 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
       for (auto& r : rows) out_rows.push_back(r.second);
     }
   }
-  std::string key = pair_key(final_jamo, initial_jamo);
-  key += admit_class2 ? '2' : '1';
-  auto found = cache.chosen.find(key);
-  if (found == cache.chosen.end()) {
+  auto choose = [&](const std::string& pair) {
     std::vector<RuleRow> rows;
-    auto group = cache.pairs.find(key.substr(0, key.size() - 1));
+    auto group = cache.pairs.find(pair);
     if (group != cache.pairs.end())
       for (const Rule& r : group->second)
         if (r.id == '1' || (admit_class2 && r.id == '2')) rows.push_back(r.row);
-    found = cache.chosen.emplace(std::move(key), std::move(rows)).first;
+    return rows;
+  };
+  if (final_jamo.size() == 2 && initial_jamo.size() == 2) {
+    auto byte = [](std::string_view s, int k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(s[k])); };
+    const std::uint64_t code = byte(final_jamo, 0) << 32 | byte(final_jamo, 1) << 24 | byte(initial_jamo, 0) << 16 |
+                               byte(initial_jamo, 1) << 8 | (admit_class2 ? 2 : 1);
+    auto found = cache.chosen_code.find(code);
+    if (found == cache.chosen_code.end())
+      found = cache.chosen_code.emplace(code, choose(pair_key(final_jamo, initial_jamo))).first;
+    out->rows.assign(found->second.begin(), found->second.end());
+    return true;
   }
-  out->rows = found->second;
+  std::string key = pair_key(final_jamo, initial_jamo);
+  key += admit_class2 ? '2' : '1';
+  auto found = cache.chosen.find(key);
+  if (found == cache.chosen.end())
+    found = cache.chosen.emplace(key, choose(key.substr(0, key.size() - 1))).first;
+  out->rows.assign(found->second.begin(), found->second.end());
   return true;
 }
 
