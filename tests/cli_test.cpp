@@ -192,6 +192,19 @@ TEST(CliRules, EachModeAdmitsItsRuleClasses) {
   }
 }
 
+TEST(CliRules, ANoticeIsToldOncePerRun) {
+  test::TempDir d;
+  WriteRuleFixture(d);
+  const std::string notice = "zuvin: notice: 체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.\n";
+  std::string input;
+  for (int i = 0; i < 500; ++i) input += "국화 국내\n";
+  for (const char* jobs : {"1", "4"}) {
+    Outcome r = Zuvin({"--data-dir", d.path(), "--jobs", jobs}, input);
+    EXPECT_EQ(r.err, notice) << jobs;
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
 TEST(CliRules, AnEditBetweenTwoLinesOfOneRunTakesEffect) {
   test::TempDir d;
   WriteRuleFixture(d);

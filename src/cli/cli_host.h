@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +34,18 @@ class CliHost : public Host {
   // Keeps the lines in `buffer` instead of writing them, or writes them
   // again when null: a worker thread's messages are told in input order.
   void CaptureInto(std::string* buffer) { capture_ = buffer; }
+  // Each notice is told once per run: `told` holds those told already (one
+  // set for all the hosts of a run, consulted where lines are written).
+  void TellNoticesOnce(std::set<std::string>* told) { told_ = told; }
+  // Writes captured lines, leaving out notices told before.
+  static void WriteCaptured(const std::string& lines, std::set<std::string>* told, std::FILE* err);
 
   bool message_shown() const { return message_shown_; }
 
  private:
   std::FILE* err_;
   std::string* capture_ = nullptr;
+  std::set<std::string>* told_ = nullptr;
   std::string input_, output_;
   int radio_ = 1020, direction_ = 0;
   bool message_shown_ = false;

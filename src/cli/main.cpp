@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,9 @@ constexpr const char* kUsage =
     "                     programs for them (xdg-open) when done\n"
     "  -j, --jobs N       filter: convert with N threads (default 1); the output\n"
     "                     is the same, in input order\n"
+    "\n"
+    "A note of the rules (the notice line of the desktop program) is told on\n"
+    "standard error as \"zuvin: notice: ...\", once per run.\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -100,6 +104,7 @@ class Runner {
 
   bool failed() const { return problem_ || host_.message_shown(); }
   void CaptureMessages(std::string* buffer) { host_.CaptureInto(buffer); }
+  void TellNoticesOnce(std::set<std::string>* told) { host_.TellNoticesOnce(told); }
 
  private:
   zuvin::CliHost host_;
@@ -133,6 +138,9 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
   // work table holds the last word converted.
   std::size_t last_runner = 0;
   std::vector<std::string_view> lines;
+  // A notice is told once in a run, not for every line that has it.
+  std::set<std::string> told;
+  for (auto& r : runners) r->TellNoticesOnce(&told);
   while (true) {
     ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
@@ -170,7 +178,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
         out += outs[j];
         if (!errs[j].empty()) {
           flush();
-          std::fwrite(errs[j].data(), 1, errs[j].size(), stderr);
+          zuvin::CliHost::WriteCaptured(errs[j], &told, stderr);
         }
       }
     }
