@@ -96,6 +96,31 @@ TEST_F(CliFileTest, GivesTheWorkspacesOutputByteForByte) {
   }
 }
 
+// Several threads give the output file, the messages and the work table of
+// one thread, for LF and CR LF lines, a line over the limit, characters
+// outside code page 949, spelling messages and notices.
+TEST_F(CliFileTest, JobsGiveTheOutputOfOneThread) {
+  std::string text;
+  const char* lines[] = {"한국 사람\n", "국화 묵호\r\n", "가😀나\n", "", "서울특별시 종로구\r\n", "\n"};
+  for (int i = 0; i < 9000; ++i) text += lines[i % 6];
+  text += std::string(5000, 'a') + " " + std::string(6000, 'b') + "\n";  // over the limit
+  text += "마지막";
+  for (const char* mode : {"general", "reverse"}) {
+    std::vector<std::string> outs, errs, tables;
+    for (const char* jobs : {"1", "3"}) {
+      files.Write("in.txt", mode == std::string("reverse") ? "han-gug wx\nga\r\n" + text : text, true);
+      Outcome r = With({"--file", files.path() + "/in.txt", "--mode", mode, "--jobs", jobs});
+      EXPECT_EQ(r.status, 1) << mode << jobs;  // the characters left out
+      outs.push_back(files.Read("in_zuv.txt"));
+      errs.push_back(r.err);
+      tables.push_back(data.Read("dataorg.txt"));
+    }
+    EXPECT_TRUE(outs[0] == outs[1]) << mode;
+    EXPECT_EQ(errs[0], errs[1]) << mode;
+    EXPECT_EQ(tables[0], tables[1]) << mode;
+  }
+}
+
 TEST_F(CliFileTest, ModeAndEncoding) {
   struct Case {
     std::vector<std::string> args;

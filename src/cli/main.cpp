@@ -50,8 +50,8 @@ constexpr const char* kUsage =
     "                     (default: utf-8 when FILE is valid UTF-8, else cp949)\n"
     "      --open         with --file: open both files with the desktop's\n"
     "                     programs for them (xdg-open) when done\n"
-    "  -j, --jobs N       filter: convert with N threads (default 1); the output\n"
-    "                     is the same, in input order\n"
+    "  -j, --jobs N       convert with N threads (default 1), in the filter and\n"
+    "                     with --file; the output is the same, in input order\n"
     "\n"
     "A note of the rules (the notice line of the desktop program) is told on\n"
     "standard error as \"zuvin: notice: ...\", once per run.\n"
@@ -226,7 +226,7 @@ class GivenFile : public zuvin::FileChooser {
 // The file command, run through the form's own file conversion: the mode
 // is put on the form, and the method dialog is confirmed as shown.
 int ConvertFileCommand(const std::string& path, int mode, const std::string* data_dir,
-                       zuvin::FileEncoding encoding, bool open) {
+                       zuvin::FileEncoding encoding, bool open, int jobs) {
   zuvin::CliTerminal terminal;
   zuvin::CliMessageSink sink(terminal);
   zuvin::MemoryClipboard clipboard;
@@ -247,6 +247,7 @@ int ConvertFileCommand(const std::string& path, int mode, const std::string* dat
   progress.view = &view;
   if (data_dir) view.SetDataDirectory(*data_dir);
   view.SetFileEncoding(encoding);
+  view.SetFileJobs(jobs);
   view.ShowModeOnForm(mode);
 
   view.OnFileConvert();
@@ -336,7 +337,7 @@ int main(int argc, char** argv) {
 
   if (have_file) {
     if (!words.empty()) return Usage("--file takes no TEXT");
-    return ConvertFileCommand(file, mode, have_data_dir ? &data_dir : nullptr, encoding, open);
+    return ConvertFileCommand(file, mode, have_data_dir ? &data_dir : nullptr, encoding, open, jobs);
   }
   if (have_encoding) return Usage("--encoding needs --file");
   if (open) return Usage("--open needs --file");

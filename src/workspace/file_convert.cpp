@@ -21,10 +21,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "engine/mode.h"
+#include "tablestore/file_cache.h"
 #include "platform/codec.h"
 #include "workspace/ids.h"
 #include "workspace/output_file.h"
@@ -257,10 +261,17 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
     }
   };
 
+  if (file_jobs_ > 1) {
+    OutputFileWriter writer = [&](const std::string& cp949) {
+      return out.Write(utf8 ? Cp949ToUtf8(cp949) : cp949);
+    };
+    ConvertLinesInParallel(in, utf8, writer, &write_ok);
+  }
+
   // The line is read byte by byte; a read error ends it like the end of
   // the file.
   std::string raw;
-  while (write_ok) {
+  while (write_ok && file_jobs_ <= 1) {
     int ch = std::getc(in);
     if (ch == EOF) {
       finish_line(raw, End::kNone);
@@ -293,6 +304,164 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   c_.shell.Open(input);
   c_.shell.Open(output);
   return true;
+}
+
+namespace {
+
+// One engine of a file conversion with several threads: the form's request
+// on a text of its own, its messages and notice kept for the form to show
+// in order.
+class LineWorker : public Host {
+ public:
+  LineWorker(const std::string& data_dir, int mode) : engine_(*this) {
+    engine_.SetDataDirectory(data_dir);
+    ModeControls c = ControlsForMode(mode);
+    radio_ = c.radio;
+    direction_ = c.direction;
+    engine_.BeginWorkTableBatch();
+    engine_.set_refresh_per_request(false);  // the form refreshes once a block
+  }
+
+  struct Result {
+    std::string output;                 // the output box, code page 949
+    std::vector<std::string> messages;  // UTF-8, in the order shown
+    std::string notice;                 // code page 949
+    bool presearch_hit = false;
+  };
+
+  Result Convert(const std::string& text) {
+    Result r;
+    messages_ = &r.messages;
+    input_ = text;
+    engine_.OnConvert();
+    r.output = output_;
+    r.notice = engine_.m_strNotice;
+    r.presearch_hit = engine_.last_request_hit_presearch();
+    messages_ = nullptr;
+    return r;
+  }
+  void Finish() { engine_.EndWorkTableBatch(); }
+
+  void ShowMessage(std::string_view text) override {
+    if (messages_) messages_->push_back(Cp949ToUtf8(text));
+  }
+  void RefreshStatus() override {}
+  void SetWaitCursor(bool) override {}
+  std::string InputText() override { return input_; }
+  void SetOutputText(std::string_view text) override { output_.assign(text); }
+  int CheckedModeRadio() override { return radio_; }
+  int DirectionSelection() override { return direction_; }
+
+ private:
+  ConversionEngine engine_;
+  std::string input_, output_;
+  int radio_ = 1020, direction_ = 0;
+  std::vector<std::string>* messages_ = nullptr;
+};
+
+}  // namespace
+
+bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWriter& write, bool* write_ok) {
+  enum class End { kNone, kCrLf, kLf };
+  struct Line {
+    std::vector<std::string> said;  // problems found reading it
+    std::vector<Piece> pieces;
+    std::string text;               // code page 949, line end removed
+    End end = End::kNone;
+    std::vector<LineWorker::Result> results;  // one per piece
+  };
+  constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<LineWorker>> workers;
+  for (int k = 0; k < file_jobs_; ++k) workers.push_back(std::make_unique<LineWorker>(m_strDataDir, m_nMode));
+  std::size_t last_worker = 0;
+  bool long_reported = false, at_end = false;
+  std::string raw;
+  std::vector<Line> block;
+  while (*write_ok && !at_end) {
+    // Read a block of lines, as the one-thread loop reads them.
+    block.clear();
+    while (block.size() < kBlock) {
+      int ch = std::getc(in);
+      End end = End::kNone;
+      if (ch == EOF) {
+        at_end = true;
+      } else {
+        raw += static_cast<char>(ch);
+        if (ch != '\n') continue;
+        end = raw.size() >= 2 && raw[raw.size() - 2] == '\r' ? End::kCrLf : End::kLf;
+      }
+      Line line;
+      line.end = end;
+      std::string_view body(raw);
+      body.remove_suffix(end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0);
+      said_ = &line.said;
+      line.text = utf8 ? ToEngineText(body, static_cast<std::size_t>(lines_done_) + block.size() + 1)
+                       : std::string(body);
+      if (line.text.size() > kLineLimit && !long_reported) {
+        Say("한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
+        long_reported = true;
+      }
+      said_ = nullptr;
+      block.push_back(std::move(line));
+      raw.clear();
+      if (at_end) break;
+    }
+    for (Line& l : block) l.pieces = CutLine(l.text);  // views into l.text, which stays put now
+
+    // Convert: one run of lines for each worker.
+    FileCache::Global().Refresh();
+    const std::size_t jobs = std::min(workers.size(), block.size());
+    const std::size_t per = jobs ? (block.size() + jobs - 1) / jobs : 0;
+    std::vector<std::thread> threads;
+    for (std::size_t j = 0; j < jobs; ++j) {
+      std::size_t from = std::min(block.size(), j * per), to = std::min(block.size(), from + per);
+      if (from < to) last_worker = j;
+      threads.emplace_back([&, j, from, to] {
+        for (std::size_t i = from; i < to; ++i) {
+          Line& l = block[i];
+          for (std::size_t k = 0; k < l.pieces.size(); ++k) {
+            std::string piece(l.pieces[k].text);
+            if (k + 1 == l.pieces.size() && l.end != End::kNone) piece += "\r\n";
+            l.results.push_back(workers[j]->Convert(piece));
+          }
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+
+    // Show and write, line by line, what the one-thread loop shows and writes.
+    for (Line& l : block) {
+      for (const std::string& m : l.said) Say(m);
+      for (std::size_t k = 0; k < l.pieces.size() && *write_ok; ++k) {
+        bool last = k + 1 == l.pieces.size();
+        std::string piece(l.pieces[k].text);
+        if (last && l.end != End::kNone) piece += "\r\n";
+        c_.editInput.SetText(Cp949ToUtf8(piece));
+        if (k == 0) {
+          ShowProgress();
+          ++lines_done_;
+        }
+        const LineWorker::Result& r = l.results[k];
+        for (const std::string& m : r.messages) Say(m);
+        m_strNotice = r.notice;
+        SetOutputText(r.output);
+        RefreshStatus();
+        std::string result = r.output;
+        if (l.pieces[k].cut_in_word && !r.presearch_hit && !result.empty() && result.back() == ' ')
+          result.pop_back();  // the word goes on in the next piece
+        if (last && l.end == End::kLf) {
+          std::size_t crlf = result.rfind("\r\n");
+          if (crlf != std::string::npos) result.replace(crlf, 2, "\n");
+        }
+        *write_ok = write(result);
+      }
+    }
+  }
+  // The work table holds the last word converted: its worker ends last.
+  for (std::size_t j = 0; j < workers.size(); ++j)
+    if (j != last_worker) workers[j]->Finish();
+  workers[last_worker]->Finish();
+  return *write_ok;
 }
 
 }  // namespace zuvin

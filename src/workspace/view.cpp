@@ -155,6 +155,10 @@ int CZuvinView::ModeOnForm() const {
 // Host.
 
 void CZuvinView::Say(std::string_view utf8, MessageSink::Kind kind) {
+  if (said_ && kind == MessageSink::Kind::kProblem) {
+    said_->emplace_back(utf8);
+    return;
+  }
   c_.messages.ShowMessage(utf8, kind);
 }
 

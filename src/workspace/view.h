@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ enum class FileEncoding {
   kUtf8,
   kCp949,
 };
+
+// Writes converted text to the output file; false on a write error.
+using OutputFileWriter = std::function<bool(const std::string& cp949)>;
 
 class CZuvinView : public Host, public ConversionEngine {
  public:
@@ -85,6 +89,10 @@ class CZuvinView : public Host, public ConversionEngine {
 
   // How files are read and written; detected by default.
   void SetFileEncoding(FileEncoding e) { file_encoding_ = e; }
+  // Threads for file conversion: with more than one, blocks of lines are
+  // converted by engines of their own at the same time; the output file,
+  // the messages and what the form shows are the same, in the same order.
+  void SetFileJobs(int jobs) { file_jobs_ = jobs < 1 ? 1 : jobs; }
   FileEncoding file_encoding() const { return file_encoding_; }
   // The lines handed to the conversion so far in the running file
   // conversion (the second number of the progress line).
@@ -106,6 +114,7 @@ class CZuvinView : public Host, public ConversionEngine {
 
  private:
   void Say(std::string_view utf8, MessageSink::Kind kind = MessageSink::Kind::kProblem);
+  bool ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWriter& write, bool* write_ok);
   // A UTF-8 text as code page 949; characters it cannot hold are reported
   // (one message, with line and column) and left out.
   std::string ToEngineText(std::string_view utf8, std::size_t line);
@@ -123,6 +132,9 @@ class CZuvinView : public Host, public ConversionEngine {
   FileEncoding file_encoding_ = FileEncoding::kDetect;
   int lines_done_ = 0;
   int wait_depth_ = 0;
+  int file_jobs_ = 1;
+  // While set, problems that Say would show are kept here instead.
+  std::vector<std::string>* said_ = nullptr;
 };
 
 }  // namespace zuvin
