@@ -5,6 +5,7 @@
 //   zuvin --file F [--mode M] [--encoding E] [--open]
 //                                             convert file F into F's name with
 //                                             "_zuv." before its extension
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
+#include "platform/worker_pool.h"
 #include "tablestore/file_cache.h"
 #include "workspace/method_dialog.h"
 #include "workspace/view.h"
@@ -138,6 +140,9 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
   // work table holds the last word converted.
   std::size_t last_runner = 0;
   std::vector<std::string_view> lines;
+  // One thread per runner for the whole run, so each keeps its caches.
+  std::unique_ptr<zuvin::WorkerPool> pool;
+  if (runners.size() > 1) pool = std::make_unique<zuvin::WorkerPool>(runners.size());
   // A notice is told once in a run, not for every line that has it.
   std::set<std::string> told;
   for (auto& r : runners) r->TellNoticesOnce(&told);
@@ -149,6 +154,21 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
     // counts for them.
     zuvin::FileCache::Global().Refresh();
     pending.append(buf, static_cast<std::size_t>(n));
+    // With several runners, more lines at once keep them busy: take what
+    // is ready now, up to a bound, without waiting for more.
+    bool more = true;
+    while (runners.size() > 1 && more && pending.size() < (1u << 20)) {
+      struct pollfd p{STDIN_FILENO, POLLIN, 0};
+      more = poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+      if (!more) break;
+      ssize_t m = read(STDIN_FILENO, buf, sizeof buf);
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) {
+        more = false;
+        break;
+      }
+      pending.append(buf, static_cast<std::size_t>(m));
+    }
     lines.clear();
     std::size_t start = 0, nl;
     while ((nl = pending.find('\n', start)) != std::string::npos) {
@@ -161,18 +181,15 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
       if (!lines.empty()) last_runner = 0;
     } else {
       std::vector<std::string> outs(jobs), errs(jobs);
-      std::vector<std::thread> threads;
       const std::size_t per = (lines.size() + jobs - 1) / jobs;
-      for (std::size_t j = 0; j < jobs; ++j) {
+      pool->Run(jobs, [&](std::size_t j) {
         std::size_t from = std::min(lines.size(), j * per), to = std::min(lines.size(), from + per);
-        threads.emplace_back([&, j, from, to] {
-          runners[j]->CaptureMessages(&errs[j]);
-          for (std::size_t k = from; k < to; ++k) convert(*runners[j], lines[k], true, line + k, outs[j]);
-          runners[j]->CaptureMessages(nullptr);
-        });
-        if (to > from) last_runner = j;
-      }
-      for (auto& t : threads) t.join();
+        runners[j]->CaptureMessages(&errs[j]);
+        for (std::size_t k = from; k < to; ++k) convert(*runners[j], lines[k], true, line + k, outs[j]);
+        runners[j]->CaptureMessages(nullptr);
+      });
+      for (std::size_t j = 0; j < jobs; ++j)
+        if (std::min(lines.size(), j * per) < lines.size()) last_runner = j;
       line += lines.size();
       for (std::size_t j = 0; j < jobs; ++j) {
         out += outs[j];

@@ -25,9 +25,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "engine/mode.h"
+#include "platform/worker_pool.h"
 #include "tablestore/file_cache.h"
 #include "platform/codec.h"
 #include "workspace/ids.h"
@@ -373,6 +373,8 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
   constexpr std::size_t kBlock = 4096;
   std::vector<std::unique_ptr<LineWorker>> workers;
   for (int k = 0; k < file_jobs_; ++k) workers.push_back(std::make_unique<LineWorker>(m_strDataDir, m_nMode));
+  // One thread per worker for the whole file, so each keeps its caches.
+  WorkerPool pool(workers.size());
   std::size_t last_worker = 0;
   bool long_reported = false, at_end = false;
   std::string raw;
@@ -412,22 +414,19 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
     FileCache::Global().Refresh();
     const std::size_t jobs = std::min(workers.size(), block.size());
     const std::size_t per = jobs ? (block.size() + jobs - 1) / jobs : 0;
-    std::vector<std::thread> threads;
-    for (std::size_t j = 0; j < jobs; ++j) {
+    pool.Run(jobs, [&](std::size_t j) {
       std::size_t from = std::min(block.size(), j * per), to = std::min(block.size(), from + per);
-      if (from < to) last_worker = j;
-      threads.emplace_back([&, j, from, to] {
-        for (std::size_t i = from; i < to; ++i) {
-          Line& l = block[i];
-          for (std::size_t k = 0; k < l.pieces.size(); ++k) {
-            std::string piece(l.pieces[k].text);
-            if (k + 1 == l.pieces.size() && l.end != End::kNone) piece += "\r\n";
-            l.results.push_back(workers[j]->Convert(piece));
-          }
+      for (std::size_t i = from; i < to; ++i) {
+        Line& l = block[i];
+        for (std::size_t k = 0; k < l.pieces.size(); ++k) {
+          std::string piece(l.pieces[k].text);
+          if (k + 1 == l.pieces.size() && l.end != End::kNone) piece += "\r\n";
+          l.results.push_back(workers[j]->Convert(piece));
         }
-      });
-    }
-    for (auto& t : threads) t.join();
+      }
+    });
+    for (std::size_t j = 0; j < jobs; ++j)
+      if (std::min(block.size(), j * per) < block.size()) last_worker = j;
 
     // Show and write, line by line, what the one-thread loop shows and writes.
     for (Line& l : block) {
