@@ -245,8 +245,8 @@ TEST(SettingsFaults, DataDirectoryNamedBySettings) {
   const std::string odd = home.path() + "/내 자료 dir";  // spaces and Hangul
   fs::create_directories(odd);
   CopyShippedData(odd);
-  fs::create_directories(home.path() + "/work/rel");
-  CopyShippedData(home.path() + "/work/rel");
+  fs::create_directories(home.path() + "/cwd/rel");
+  CopyShippedData(home.path() + "/cwd/rel");
   struct Case {
     std::string value;
     int status;
@@ -261,7 +261,7 @@ TEST(SettingsFaults, DataDirectoryNamedBySettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     WriteBytes(config + "/zuvin01.ini", "[Directory]\r\nDataDir = " + c.value + "\r\n");
-    Outcome r = Zuvin({"한국"}, home.path() + "/work", config);
+    Outcome r = Zuvin({"한국"}, home.path() + "/cwd", config);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out, c.out);
     if (c.status != 0) {
