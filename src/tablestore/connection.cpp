@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zuvin {
 namespace {
@@ -206,16 +207,18 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
     return false;
   }
-  // The rules of a pair depend on the pair alone: change.txt is grouped by
-  // pair once per version, each group in descending order of OF3 (ties in
-  // file order), per thread.
+  // The rules of a pair depend on the pair alone: the rows of one final are
+  // grouped by the initial the first time that final is asked for, each
+  // group in descending order of OF3 (ties in file order), per thread and
+  // version of change.txt.
   struct Rule {
     RuleRow row;
-    char id;  // '1', '2', or anything else
+    char id;  // '1' or '2'
   };
   struct RuleCache {
     const Table* table = nullptr;
     std::shared_ptr<const Table> keep;  // so that no other table takes its place
+    std::unordered_set<std::string> finals;  // grouped already
     std::unordered_map<std::string, std::vector<Rule>> pairs;
     // The rows of a pair with the class filter, by the pair's four bytes and
     // the filter (two-byte jamo, as the letter tables write them), or else
@@ -233,12 +236,15 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
   if (cache.table != t) {
     cache.table = t;
     cache.keep = *b.owner;
+    cache.finals.clear();
     cache.pairs.clear();
     cache.chosen.clear();
     cache.chosen_code.clear();
+  }
+  if (cache.finals.insert(std::string(final_jamo)).second) {
     std::vector<std::string_view> f;
     std::unordered_map<std::string, std::vector<std::pair<std::string_view, Rule>>> groups;
-    for (std::uint32_t r = 0; r < t->size(); ++r) {
+    for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
       t->Fields(r, f);
       std::string_view id = f[c[10]];
       if (id != "1" && id != "2") continue;  // never fetched by any query
