@@ -73,7 +73,7 @@ shot "$main" main-romanize.png
 
 # The direction combo: "로마자->한글", then Roman letters in the input box.
 xdotool key ctrl+a
-xdotool type --delay 30 "hangug saram"
+xdotool type --delay 30 "han-gug sa-lam"
 xdotool mousemove --window "$main" 145 105 click 1
 sleep 0.3
 xdotool key Down Return
