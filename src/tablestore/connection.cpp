@@ -241,6 +241,19 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
     cache.chosen.clear();
     cache.chosen_code.clear();
   }
+  // Most calls: a pair seen before.
+  const bool coded = final_jamo.size() == 2 && initial_jamo.size() == 2;
+  std::uint64_t code = 0;
+  if (coded) {
+    auto byte = [](std::string_view s, int k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(s[k])); };
+    code = byte(final_jamo, 0) << 32 | byte(final_jamo, 1) << 24 | byte(initial_jamo, 0) << 16 |
+           byte(initial_jamo, 1) << 8 | (admit_class2 ? 2 : 1);
+    auto seen = cache.chosen_code.find(code);
+    if (seen != cache.chosen_code.end()) {
+      out->rows.assign(seen->second.begin(), seen->second.end());
+      return true;
+    }
+  }
   if (cache.finals.insert(std::string(final_jamo)).second) {
     std::vector<std::string_view> f;
     std::unordered_map<std::string, std::vector<std::pair<std::string_view, Rule>>> groups;
@@ -269,13 +282,8 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
         if (r.id == '1' || (admit_class2 && r.id == '2')) rows.push_back(r.row);
     return rows;
   };
-  if (final_jamo.size() == 2 && initial_jamo.size() == 2) {
-    auto byte = [](std::string_view s, int k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(s[k])); };
-    const std::uint64_t code = byte(final_jamo, 0) << 32 | byte(final_jamo, 1) << 24 | byte(initial_jamo, 0) << 16 |
-                               byte(initial_jamo, 1) << 8 | (admit_class2 ? 2 : 1);
-    auto found = cache.chosen_code.find(code);
-    if (found == cache.chosen_code.end())
-      found = cache.chosen_code.emplace(code, choose(pair_key(final_jamo, initial_jamo))).first;
+  if (coded) {
+    auto found = cache.chosen_code.emplace(code, choose(pair_key(final_jamo, initial_jamo))).first;
     out->rows.assign(found->second.begin(), found->second.end());
     return true;
   }
