@@ -24,6 +24,17 @@ std::size_t ReplaceAll(std::string& text, std::string_view pattern, std::string_
   if (pattern.empty()) return 0;
   std::size_t pos = text.find(pattern);
   if (pos == std::string::npos) return 0;
+  if (pattern.size() == replacement.size()) {
+    // Same length: in place. The search goes on after each replacement, so
+    // it sees only bytes of the text as it was.
+    std::size_t count = 0;
+    while (pos != std::string::npos) {
+      text.replace(pos, pattern.size(), replacement);
+      ++count;
+      pos = text.find(pattern, pos + pattern.size());
+    }
+    return count;
+  }
   std::string out;
   out.reserve(text.size() + replacement.size());
   std::size_t from = 0, count = 0;

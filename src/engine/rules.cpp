@@ -26,18 +26,22 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
   // is fixed before the scan.
   const std::size_t n = jamo.size();
   auto at = [&](std::size_t k) { return k < jamo.size() ? jamo[k] : '@'; };
-  auto pair_of = [&](std::size_t k) { return std::string(1, at(k)) + at(k + 1); };
+  struct Pair {
+    char b[2];
+    std::string_view view() const { return {b, 2}; }
+  };
+  auto pair_of = [&](std::size_t k) { return Pair{{at(k), at(k + 1)}}; };
   thread_local QueryResult<RuleRow> rules;  // reused: no allocation per pair
   std::string statement;
   for (std::size_t s = 0; s + 6 < n; s += 6) {
     if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
-    const std::string fin = pair_of(s + 4), ini = pair_of(s + 6);
-    if (!conn->SelectRules(fin, ini, admit_class2, &rules, &statement)) break;
-    const std::string vowel = pair_of(s + 8), next_final = pair_of(s + 10);
+    const Pair fin = pair_of(s + 4), ini = pair_of(s + 6);
+    if (!conn->SelectRules(fin.view(), ini.view(), admit_class2, &rules, &statement)) break;
+    const Pair vowel = pair_of(s + 8), next_final = pair_of(s + 10);
     const RuleRow* chosen = nullptr;
     for (const RuleRow& r : rules.rows) {
-      if (r.id1 == "2") m_strNotice = texts::HNotice();
-      if (r.of3 == vowel && r.of5 == next_final) {
+      if (r.id1 == "2" && m_strNotice != texts::HNotice()) m_strNotice = texts::HNotice();
+      if (r.of3 == vowel.view() && r.of5 == next_final.view()) {
         chosen = &r;
         break;
       }
