@@ -87,10 +87,11 @@ TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
 TEST(Connection, RefusedUnlessReadableDirectory) {
   TempDir dir;
   std::string completed = "x";
-  EXPECT_FALSE(Connection::Open(dir.path() + "/missing", &completed));
+  const std::string missing = dir.path() + "/missing", file = dir.path() + "/file";
+  EXPECT_FALSE(Connection::Open(missing, &completed));
   EXPECT_EQ(completed, "");
   dir.Write("file", "x");
-  EXPECT_FALSE(Connection::Open(dir.path() + "/file", &completed));
+  EXPECT_FALSE(Connection::Open(file, &completed));
   EXPECT_TRUE(Connection::Open(dir.path(), &completed));
 }
 

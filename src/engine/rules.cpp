@@ -31,24 +31,23 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
     std::string_view view() const { return {b, 2}; }
   };
   auto pair_of = [&](std::size_t k) { return Pair{{at(k), at(k + 1)}}; };
-  thread_local QueryResult<RuleRow> rules;  // reused: no allocation per pair
   std::string statement;
   for (std::size_t s = 0; s + 6 < n; s += 6) {
     if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
     const Pair fin = pair_of(s + 4), ini = pair_of(s + 6);
-    if (!conn->SelectRules(fin.view(), ini.view(), admit_class2, &rules, &statement)) break;
+    const std::vector<RuleRow>* rules = conn->FindRules(fin.view(), ini.view(), admit_class2, &statement);
+    if (!rules) break;
     const Pair vowel = pair_of(s + 8), next_final = pair_of(s + 10);
     const RuleRow* chosen = nullptr;
-    for (const RuleRow& r : rules.rows) {
+    for (const RuleRow& r : *rules) {
       if (r.id1 == "2" && m_strNotice != texts::HNotice()) m_strNotice = texts::HNotice();
       if (r.of3 == vowel.view() && r.of5 == next_final.view()) {
         chosen = &r;
         break;
       }
     }
-    if (!chosen && !rules.rows.empty() && !rules.rows.back().of3.empty() &&
-        rules.rows.back().of3[0] == '*')
-      chosen = &rules.rows.back();
+    if (!chosen && !rules->empty() && !rules->back().of3.empty() && rules->back().of3[0] == '*')
+      chosen = &rules->back();
     if (!chosen) continue;
     // The jamo as changed (later keys lie outside these bytes), then every
     // occurrence of the Roman pair.

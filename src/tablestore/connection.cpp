@@ -73,8 +73,8 @@ Connection::Bound Connection::Bind(std::string_view file_name,
     generation = now;
   }
   for (const Memo& m : memo)
-    if (m.name == file_name && m.dir == data_dir_) return m.bound;
-  Memo m{data_dir_, std::string(file_name), LoadTable(data_dir_, file_name), {}};
+    if (m.name == file_name && m.dir == *data_dir_) return m.bound;
+  Memo m{*data_dir_, std::string(file_name), LoadTable(*data_dir_, file_name), {}};
   m.bound.table = m.table.get();
   m.bound.ok = m.table && Resolve(*m.table, columns, m.bound.cols);
   memo.push_back(std::move(m));
@@ -93,7 +93,7 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   const Bound b2 = Bind("sound2.txt", {"F3", "E3"});
   const Bound b3 = Bind(tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
   if (!bs.ok || !b1.ok || !b2.ok || !b3.ok) {
-    const std::string d = data_dir_ + "/";
+    const std::string d = *data_dir_ + "/";
     *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " +
                  s3 + ".E4 FROM " + d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d +
                  "sound2.txt sound2, " + d + s3 + ".txt " + s3 + ", " + d +
@@ -181,7 +181,7 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work,
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
-    const std::string d = data_dir_ + "/";
+    const std::string d = *data_dir_ + "/";
     *statement = "SELECT spelleng.F1 FROM " + d + "spelleng.txt spelleng, " + d +
                  "dataorg.txt dataorg WHERE dataorg.F1 = spelleng.E1 ORDER BY dataorg.N1";
     return false;
@@ -197,15 +197,23 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
                              bool admit_class2, QueryResult<RuleRow>* out,
                              std::string* statement) const {
   out->rows.clear();
+  const std::vector<RuleRow>* rows = FindRules(final_jamo, initial_jamo, admit_class2, statement);
+  if (!rows) return false;
+  out->rows.assign(rows->begin(), rows->end());
+  return true;
+}
+
+const std::vector<RuleRow>* Connection::FindRules(std::string_view final_jamo, std::string_view initial_jamo,
+                                                  bool admit_class2, std::string* statement) const {
   const Bound b = Bind("change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"});
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
-    *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + data_dir_ +
+    *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + *data_dir_ +
                  "/change.txt cc WHERE " +
                  (admit_class2 ? "(ID1 = '1' OR ID1 = '2')" : "ID1 = '1'") +
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
-    return false;
+    return nullptr;
   }
   // The rules of a pair depend on the pair alone: the rows of one final are
   // grouped by the initial the first time that final is asked for, each
@@ -250,8 +258,7 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
            byte(initial_jamo, 1) << 8 | (admit_class2 ? 2 : 1);
     auto seen = cache.chosen_code.find(code);
     if (seen != cache.chosen_code.end()) {
-      out->rows.assign(seen->second.begin(), seen->second.end());
-      return true;
+      return &seen->second;
     }
   }
   if (cache.finals.insert(std::string(final_jamo)).second) {
@@ -284,16 +291,14 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
   };
   if (coded) {
     auto found = cache.chosen_code.emplace(code, choose(pair_key(final_jamo, initial_jamo))).first;
-    out->rows.assign(found->second.begin(), found->second.end());
-    return true;
+    return &found->second;
   }
   std::string key = pair_key(final_jamo, initial_jamo);
   key += admit_class2 ? '2' : '1';
   auto found = cache.chosen.find(key);
   if (found == cache.chosen.end())
     found = cache.chosen.emplace(key, choose(key.substr(0, key.size() - 1))).first;
-  out->rows.assign(found->second.begin(), found->second.end());
-  return true;
+  return &found->second;
 }
 
 bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
@@ -303,7 +308,7 @@ bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
-    *statement = "SELECT DISTINCT W2 FROM " + data_dir_ + "/presear.txt presear WHERE W1 = ?" +
+    *statement = "SELECT DISTINCT W2 FROM " + *data_dir_ + "/presear.txt presear WHERE W1 = ?" +
                  (keys.size() > 1 ? " OR W1 = ?" : "");
     return false;
   }
@@ -333,7 +338,7 @@ bool Connection::SelectW2(const std::string& file_name, std::string_view key,
   const int* c = b.cols;
   if (!b.ok) {
     std::string alias = file_name.substr(0, file_name.find('.'));
-    *statement = "SELECT W2 FROM " + data_dir_ + "/" + file_name + " " + alias + " WHERE W1 = ?";
+    *statement = "SELECT W2 FROM " + *data_dir_ + "/" + file_name + " " + alias + " WHERE W1 = ?";
     return false;
   }
   for (std::uint32_t r : t->RowsWhere(c[0], key)) out->rows.push_back(Cut(t->Field(r, c[1]), 99));

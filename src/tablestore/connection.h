@@ -67,10 +67,12 @@ class Connection {
   static std::string ConnectionText(const std::string& data_dir);
 
   // Connects; nothing when refused. *completed receives the completed
-  // connection text (empty when refused).
+  // connection text (empty when refused). The connection refers to
+  // `data_dir`, which must outlive it.
   static std::optional<Connection> Open(const std::string& data_dir, std::string* completed);
+  static std::optional<Connection> Open(std::string&& data_dir, std::string* completed) = delete;
 
-  const std::string& data_dir() const { return data_dir_; }
+  const std::string& data_dir() const { return *data_dir_; }
 
   // dataorg joined with spell and the three sound tables of the letter set,
   // ordered by dataorg.N1; literal rows come through unjoined, in place.
@@ -87,6 +89,10 @@ class Connection {
   // byte-wise (ties in file order).
   bool SelectRules(std::string_view final_jamo, std::string_view initial_jamo, bool admit_class2,
                    QueryResult<RuleRow>* out, std::string* statement) const;
+  // The same rows without a copy: valid until the cache's generation has
+  // moved on twice; null when the query fails.
+  const std::vector<RuleRow>* FindRules(std::string_view final_jamo, std::string_view initial_jamo,
+                                        bool admit_class2, std::string* statement) const;
 
   // DISTINCT W2 of presear.txt where W1 equals one of the keys, first seen
   // first, each cut to 99 bytes.
@@ -99,7 +105,7 @@ class Connection {
                 QueryResult<std::string_view>* out, std::string* statement) const;
 
  private:
-  explicit Connection(std::string data_dir) : data_dir_(std::move(data_dir)) {}
+  explicit Connection(const std::string& data_dir) : data_dir_(&data_dir) {}
   // A table with the columns a query names resolved; `ok` is false when
   // the file cannot be read or lacks one of them. Kept per thread for the
   // current generation of the file cache.
@@ -111,7 +117,7 @@ class Connection {
   };
   Bound Bind(std::string_view file_name, std::initializer_list<std::string_view> columns) const;
 
-  std::string data_dir_;
+  const std::string* data_dir_;
 };
 
 }  // namespace zuvin
