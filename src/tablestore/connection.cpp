@@ -59,6 +59,8 @@ Connection::Bound Connection::Bind(std::string_view file_name,
                                           std::initializer_list<std::string_view> columns) const {
   struct Memo {
     std::string dir, name;
+    const std::string* dir_seen;  // where the directory was asked for from
+    const char* name_seen;        // the query's own literal
     std::shared_ptr<const Table> table;
     Bound bound;
   };
@@ -72,9 +74,15 @@ Connection::Bound Connection::Bind(std::string_view file_name,
     memo.clear();
     generation = now;
   }
+  // The same query from the same engine: the same pointers, no comparing of
+  // texts.
+  for (const Memo& m : memo)
+    if (m.name_seen == file_name.data() && m.dir_seen == data_dir_ && m.name.size() == file_name.size() &&
+        m.dir == *data_dir_)
+      return m.bound;
   for (const Memo& m : memo)
     if (m.name == file_name && m.dir == *data_dir_) return m.bound;
-  Memo m{*data_dir_, std::string(file_name), LoadTable(*data_dir_, file_name), {}};
+  Memo m{*data_dir_, std::string(file_name), data_dir_, file_name.data(), LoadTable(*data_dir_, file_name), {}};
   m.bound.table = m.table.get();
   m.bound.ok = m.table && Resolve(*m.table, columns, m.bound.cols);
   memo.push_back(std::move(m));
