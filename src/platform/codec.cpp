@@ -84,8 +84,9 @@ void AppendUtf8(std::string& out, char32_t v) {
 
 // The 11,172 modern syllables, the bulk of every Korean text, are mapped by
 // tables instead of iconv: the 2,350 of KS X 1001 sit at B0A1..C8FE in
-// syllable order, the other 8,822 fill the extended area from 8141 in the
-// same order. Only the KS X 1001 set needs iconv, once.
+// syllable order (their list is built in), the other 8,822 fill the
+// extended area from 8141 in the same order. iconv is loaded only for the
+// other characters.
 struct HangulTables {
   std::uint16_t to_cp[11172] = {};     // syllable index -> code
   std::uint16_t ks_index[2350] = {};   // (lead-B0)*94+(trail-A1) -> syllable index
@@ -93,30 +94,12 @@ struct HangulTables {
   bool ok = false;
 
   HangulTables() {
-    iconv_t cd = iconv_open("UTF-8", "CP949");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;
-    std::string in;
-    for (int lead = 0xB0; lead <= 0xC8; ++lead)
-      for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-        in += static_cast<char>(lead);
-        in += static_cast<char>(trail);
-      }
-    std::string out(in.size() * 2, '\0');
-    char* src = in.data();
-    char* dst = out.data();
-    std::size_t left = in.size(), room = out.size();
-    std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1) || left != 0) return;
-    out.resize(out.size() - room);
+    static const std::uint16_t ks[2350] = {
+#include "platform/ksx1001_syllables.inc"
+    };
     bool is_ks[11172] = {};
-    std::size_t pos = 0;
     for (int k = 0; k < 2350; ++k) {
-      char32_t cp;
-      std::size_t n = DecodeUtf8(out, pos, &cp);
-      if (n == 0 || cp < 0xAC00 || cp > 0xD7A3) return;
-      pos += n;
-      int s = static_cast<int>(cp - 0xAC00);
+      int s = ks[k];
       ks_index[k] = static_cast<std::uint16_t>(s);
       is_ks[s] = true;
       to_cp[s] = static_cast<std::uint16_t>(((0xB0 + k / 94) << 8) | (0xA1 + k % 94));
@@ -192,7 +175,6 @@ bool ConvertRun(Converter& conv, std::string_view in, std::string& out) {
 
 std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems,
                         std::size_t first_line) {
-  thread_local Converter conv("CP949", "UTF-8");
   std::string out;
   out.reserve(utf8.size());
   std::size_t line = first_line, column = 1;
@@ -227,6 +209,7 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
       ++column;
       continue;
     }
+    thread_local Converter conv("CP949", "UTF-8");  // opened at the first such character
     std::size_t before = out.size();
     if (!conv.ok() || !ConvertRun(conv, utf8.substr(i, n), out)) {
       out.resize(before);
@@ -239,7 +222,6 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
-  thread_local Converter conv("UTF-8", "CP949");
   std::string out;
   out.reserve(cp949.size() * 3 / 2);
   std::size_t i = 0;
@@ -257,6 +239,7 @@ std::string Cp949ToUtf8(std::string_view cp949) {
         i += 2;
         continue;
       }
+      thread_local Converter conv("UTF-8", "CP949");  // opened at the first such character
       std::size_t before = out.size();
       if (conv.ok() && ConvertRun(conv, cp949.substr(i, 2), out)) {
         i += 2;

@@ -119,8 +119,14 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   struct JoinCache {
     const Table* tables[4] = {};
     std::shared_ptr<const void> keep[4];  // so that no other table takes their place
-    std::vector<std::int32_t> start;  // per code: first row + 1, 0 unknown
-    std::vector<std::uint32_t> count;
+    // Per code, by its first byte (256 for one-byte items) then its second:
+    // first row + 1 (0: not worked out yet) and the number of rows. Blocks
+    // are made as codes are met, so a short run touches little memory.
+    struct Block {
+      std::uint32_t start[256] = {};
+      std::uint32_t count[256] = {};
+    };
+    std::unique_ptr<Block> blocks[257];
     std::vector<LetterRow> rows;
   };
   thread_local JoinCache caches[2];
@@ -132,8 +138,7 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
       jc.tables[k] = now[k]->table;
       jc.keep[k] = *now[k]->owner;
     }
-    jc.start.assign(65536 + 256, 0);
-    jc.count.assign(65536 + 256, 0);
+    for (auto& b : jc.blocks) b.reset();
     jc.rows.clear();
   }
   auto join = [&](std::string_view f1, auto&& emit) {
@@ -166,15 +171,17 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
       });
       continue;
     }
-    const std::size_t code = f1.size() == 1 ? 65536 + static_cast<unsigned char>(f1[0])
-                                            : (static_cast<unsigned char>(f1[0]) << 8) | static_cast<unsigned char>(f1[1]);
-    if (jc.start[code] == 0) {
-      jc.start[code] = static_cast<std::int32_t>(jc.rows.size()) + 1;
+    const std::size_t hi = f1.size() == 1 ? 256 : static_cast<unsigned char>(f1[0]);
+    const std::size_t lo = static_cast<unsigned char>(f1.back());
+    auto& block = jc.blocks[hi];
+    if (!block) block = std::make_unique<JoinCache::Block>();
+    if (block->start[lo] == 0) {
+      block->start[lo] = static_cast<std::uint32_t>(jc.rows.size()) + 1;
       join(f1, [&](const LetterRow& row) { jc.rows.push_back(row); });
-      jc.count[code] = static_cast<std::uint32_t>(jc.rows.size() - (jc.start[code] - 1));
+      block->count[lo] = static_cast<std::uint32_t>(jc.rows.size() - (block->start[lo] - 1));
     }
-    for (std::uint32_t k = 0; k < jc.count[code]; ++k) {
-      LetterRow row = jc.rows[jc.start[code] - 1 + k];
+    for (std::uint32_t k = 0; k < block->count[lo]; ++k) {
+      LetterRow row = jc.rows[block->start[lo] - 1 + k];
       row.f1 = f1;
       out->rows.push_back(row);
     }
