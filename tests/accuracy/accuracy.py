@@ -5,7 +5,7 @@ command-line tool.
     accuracy.py ZUVIN DATA_DIR [REFERENCE_TSV]
 
 Every reference row (category, input, expected forms joined by " || ",
-source, note) is converted in its category's mode; a row passes when the
+whether the reference marks it DISPUTED or DOUBT) is converted in its category's mode; a row passes when the
 output, without white space at its ends, is one of the expected forms. Each
 category is scored and its misses listed. Address rows that the address
 rules cannot reach (road names in -ro and -daero and numbered -gil, a number
@@ -64,17 +64,27 @@ class Tool:
 
 
 def read_reference(path):
+    """Rows of the suite's copy (category, input, expected, mark, gold
+    line; see make_reference.py) or of a gold file itself (category, input,
+    expected, source, note), where a mark is DISPUTED or DOUBT said in the
+    source or the note."""
     rows = []
+    reduced = False
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             fields = line.rstrip("\n").split("\t")
             if number == 1 and fields[0] == "category":
+                reduced = len(fields) > 4 and fields[3] == "mark"
                 continue
             if len(fields) < 3 or not fields[0]:
                 continue
-            note = fields[4] if len(fields) > 4 else ""
-            rows.append({"line": number, "category": fields[0], "input": fields[1],
-                         "expected": [e.strip() for e in fields[2].split(" || ")], "note": note})
+            if reduced:
+                mark, where = fields[3], int(fields[4])
+            else:
+                m = re.search(r"\b(DISPUTED|DOUBT)\b", " ".join(fields[3:]))
+                mark, where = (m.group(1) if m else ""), number
+            rows.append({"line": where, "category": fields[0], "input": fields[1],
+                         "expected": [e.strip() for e in fields[2].split(" || ")], "mark": mark})
     return rows
 
 
@@ -90,7 +100,7 @@ def read_argued(path):
 
 
 def marked(row):
-    return bool(re.search(r"\b(DISPUTED|DOUBT)\b", row["note"]))
+    return bool(row["mark"])
 
 
 def beyond_address_rules(row):
