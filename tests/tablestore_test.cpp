@@ -37,6 +37,24 @@ TEST(TableReader, ColonFileKeepsColonsInTheAnswer) {
   EXPECT_EQ(t->Field(0, 1), "b:c");
 }
 
+// The first lookups of a column scan its rows, later ones use its index:
+// both must find the same rows, quoted first fields, a line that is only
+// its first field, a lone CR inside a field and values never seen included.
+TEST(TableReader, ScannedAndIndexedLookupsAgree) {
+  auto t = ParseTable("A|B\r\nx|1\r\n\"x\"|2\nxy|3\nx\n\"|\"|4\nx\r|5\n\n|6\nx|7", LayoutOf("x.txt"));
+  const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> cases = {
+      {"x", {0, 1, 3, 7}}, {"xy", {2}}, {"|", {4}}, {"x\r", {5}}, {"", {6}}, {"z", {}}};
+  for (int round = 0; round < 4; ++round)  // past the scans, onto the index
+    for (const auto& [key, rows] : cases) {
+      RowSet found = t->RowsWhere(0, key);
+      EXPECT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), rows) << "key " << key << " round " << round;
+    }
+  for (int round = 0; round < 12; ++round) {
+    RowSet found = t->RowsWhere(1, "4");
+    EXPECT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), std::vector<std::uint32_t>{4});
+  }
+}
+
 // Two caches: the one with a watch on the directory and the one that falls
 // back to one stat per file and request must both see every edit.
 TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {

@@ -87,16 +87,20 @@ void AppendUtf8(std::string& out, char32_t v) {
 // syllable order (their list is built in), the other 8,822 fill the
 // extended area from 8141 in the same order. iconv is loaded only for the
 // other characters.
+// The 2,350 syllables of KS X 1001, in code order, as syllable indexes.
+constexpr std::uint16_t kKsSyllables[2350] = {
+#include "platform/ksx1001_syllables.inc"
+};
+
+// Built by the compiler: a run pays nothing to set them up.
 struct HangulTables {
   std::uint16_t to_cp[11172] = {};     // syllable index -> code
   std::uint16_t ks_index[2350] = {};   // (lead-B0)*94+(trail-A1) -> syllable index
   std::uint16_t ext_index[8822] = {};  // extended ordinal -> syllable index
   bool ok = false;
 
-  HangulTables() {
-    static const std::uint16_t ks[2350] = {
-#include "platform/ksx1001_syllables.inc"
-    };
+  constexpr HangulTables() {
+    const std::uint16_t* ks = kKsSyllables;
     bool is_ks[11172] = {};
     for (int k = 0; k < 2350; ++k) {
       int s = ks[k];
@@ -115,7 +119,7 @@ struct HangulTables {
   }
 
   // Trail bytes 41-5A, 61-7A, then 81-FE (leads 81-A0) or 81-A0 (leads A1-C6).
-  static std::uint16_t ExtendedCode(int ordinal) {
+  static constexpr std::uint16_t ExtendedCode(int ordinal) {
     int lead, t;
     if (ordinal < 32 * 178) {
       lead = 0x81 + ordinal / 178;
@@ -151,7 +155,7 @@ struct HangulTables {
 };
 
 const HangulTables& Hangul() {
-  static const HangulTables tables;
+  static constexpr HangulTables tables;
   return tables;
 }
 

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,16 +21,22 @@ bool ReadWhole(const std::string& path, std::string* out) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out->reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
+  std::size_t room = 1 << 16;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+  // Straight into the text: one read when the size is right, more when the
+  // file grew meanwhile.
+  out->assign(room, '\0');
+  std::size_t used = 0;
   bool ok = true;
   while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    if (used == out->size()) out->resize(out->size() * 2);
+    ssize_t n = read(fd, out->data() + used, out->size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    out->append(buf, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
+  out->resize(used);
   close(fd);
   return ok;
 }

@@ -17,6 +17,8 @@ namespace zuvin {
 Table::Table(std::string text, std::vector<std::string> columns)
     : text_(std::move(text)), columns_(std::move(columns)) {
   built_ = std::make_unique<std::once_flag[]>(columns_.size());
+  scans_ = std::make_unique<std::atomic<std::uint32_t>[]>(columns_.size());
+  ready_ = std::make_unique<std::atomic<bool>[]>(columns_.size());
   indexes_.resize(columns_.size());
 }
 
@@ -110,14 +112,41 @@ void Table::Fields(std::size_t row, std::vector<std::string_view>& out) const {
   }
 }
 
-std::span<const std::uint32_t> Table::RowsWhere(int column, std::string_view value) const {
+RowSet Table::Scan(int column, std::string_view value) const {
+  std::vector<std::uint32_t> hits;
+  const std::size_t n = value.size();
+  const bool first = column == 0 && !(last_takes_rest_ && columns_.size() == 1);
+  for (std::uint32_t r = 0; r < row_count_; ++r) {
+    std::string_view line = lines_[r];
+    if (first && (line.empty() || line[0] != '"')) {
+      // An unquoted first field: the line starts with the value and a
+      // delimiter (or ends there).
+      if (line.size() >= n && (line.size() == n || line[n] == delimiter_) &&
+          (n == 0 || line[0] == value[0]) && std::memcmp(line.data(), value.data(), n) == 0)
+        hits.push_back(r);
+    } else if (Field(r, column) == value) {
+      hits.push_back(r);
+    }
+  }
+  return RowSet(std::move(hits));
+}
+
+RowSet Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
-  std::call_once(built_[column], [&] { BuildIndex(column, indexes_[column]); });
+  // A scan costs about as much as a tenth of building the index.
+  constexpr std::uint32_t kScansBeforeIndex = 8;
+  if (!ready_[column].load(std::memory_order_acquire)) {
+    if (scans_[column].fetch_add(1, std::memory_order_relaxed) < kScansBeforeIndex) return Scan(column, value);
+    std::call_once(built_[column], [&] {
+      BuildIndex(column, indexes_[column]);
+      ready_[column].store(true, std::memory_order_release);
+    });
+  }
   const Index& index = indexes_[column];
   const std::size_t mask = index.buckets.size() - 1;
   for (std::size_t s = Hash(value) & mask; index.buckets[s] != 0; s = (s + 1) & mask) {
     const Index::Group& g = index.groups[index.buckets[s] - 1];
-    if (g.key == value) return {index.rows.data() + g.begin, g.count};
+    if (g.key == value) return RowSet(std::span<const std::uint32_t>(index.rows.data() + g.begin, g.count));
   }
   return {};
 }
@@ -195,6 +224,11 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   std::vector<std::string> columns = layout.fixed_columns;
   t.delimiter_ = layout.delimiter;
   t.last_takes_rest_ = layout.last_takes_rest;
+  std::size_t line_count = 1;
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
+       ++p)
+    ++line_count;
+  t.lines_.reserve(line_count);
   bool first = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -218,14 +252,30 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   t.columns_ = std::move(columns);
   t.row_count_ = t.lines_.size();
   // Lines with a quote are split now, by the full rules.
-  for (std::uint32_t r = 0; r < t.row_count_; ++r) {
-    if (t.lines_[r].find('"') == std::string_view::npos) continue;
+  // Quotes are rare: found in the whole text at once, then their lines.
+  std::vector<std::uint32_t> quoted;
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '"', text.data() + text.size() - p)));) {
+    auto it = std::upper_bound(t.lines_.begin(), t.lines_.end(), p,
+                               [](const char* q, std::string_view l) { return q < l.data(); });
+    if (it != t.lines_.begin()) {
+      --it;
+      if (p < it->data() + it->size()) {
+        quoted.push_back(static_cast<std::uint32_t>(it - t.lines_.begin()));
+        p = it->data() + it->size();
+        continue;
+      }
+    }
+    ++p;
+  }
+  for (std::uint32_t r : quoted) {
     std::size_t before = t.split_fields_.size();
     SplitLine(t.lines_[r], layout, t.columns_.size(), t.split_fields_, t.unquoted_);
     t.split_fields_.resize(before + t.columns_.size());
     t.split_rows_[r] = static_cast<std::uint32_t>(before);
   }
   t.built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
+  t.scans_ = std::make_unique<std::atomic<std::uint32_t>[]>(t.columns_.size());
+  t.ready_ = std::make_unique<std::atomic<bool>[]>(t.columns_.size());
   t.indexes_.resize(t.columns_.size());
   return table;
 }

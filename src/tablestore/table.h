@@ -2,6 +2,8 @@
 // on every column.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,33 @@
 #include "tablestore/layout.h"
 
 namespace zuvin {
+
+// The rows a lookup found, in file order: a view into a column's index, or
+// the rows of a scan, held here.
+class RowSet {
+ public:
+  RowSet() = default;
+  explicit RowSet(std::span<const std::uint32_t> view) : view_(view) {}
+  explicit RowSet(std::vector<std::uint32_t> own) : own_(std::move(own)), view_(own_) {}
+  RowSet(RowSet&& o) noexcept : own_(std::move(o.own_)), view_(own_.empty() ? o.view_ : std::span<const std::uint32_t>(own_)) {}
+  RowSet& operator=(RowSet&& o) noexcept {
+    const bool owned = !o.own_.empty();
+    own_ = std::move(o.own_);
+    view_ = owned ? std::span<const std::uint32_t>(own_) : o.view_;
+    return *this;
+  }
+  RowSet(const RowSet&) = delete;
+  RowSet& operator=(const RowSet&) = delete;
+  const std::uint32_t* begin() const { return view_.data(); }
+  const std::uint32_t* end() const { return view_.data() + view_.size(); }
+  std::size_t size() const { return view_.size(); }
+  bool empty() const { return view_.empty(); }
+  std::uint32_t operator[](std::size_t k) const { return view_[k]; }
+
+ private:
+  std::vector<std::uint32_t> own_;
+  std::span<const std::uint32_t> view_;
+};
 
 class Table {
  public:
@@ -31,9 +60,11 @@ class Table {
   std::string_view Field(std::size_t row, int column) const;
   // Every field of a row at once, one per column.
   void Fields(std::size_t row, std::vector<std::string_view>& out) const;
-  // Rows whose field in `column` equals `value`, in file order. The index of
-  // a column is built on its first use.
-  std::span<const std::uint32_t> RowsWhere(int column, std::string_view value) const;
+  // Rows whose field in `column` equals `value`, in file order. The first
+  // few lookups of a column scan its rows; after that the column's index is
+  // built, once, and used. A run that asks a handful of questions (one word
+  // on the command line) so never pays for indexing a large table.
+  RowSet RowsWhere(int column, std::string_view value) const;
 
  private:
   friend // The rvalue form keeps the text without a copy.
@@ -66,7 +97,13 @@ std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
   std::unordered_map<std::uint32_t, std::uint32_t> split_rows_;
   std::vector<std::string_view> split_fields_;
   std::deque<std::string> unquoted_;  // fields whose quotes were taken off
+  RowSet Scan(int column, std::string_view value) const;
+
   std::unique_ptr<std::once_flag[]> built_;
+  // Per column: lookups answered by a scan so far; the index is ready once
+  // this passes the limit and the flag below is set.
+  std::unique_ptr<std::atomic<std::uint32_t>[]> scans_;
+  std::unique_ptr<std::atomic<bool>[]> ready_;
   mutable std::vector<Index> indexes_;
 };
 
