@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -139,7 +140,6 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
   // The runner that converted the last line ends the run last, so that the
   // work table holds the last word converted.
   std::size_t last_runner = 0;
-  std::vector<std::string_view> lines;
   // One thread per runner for the whole run, so each keeps its caches.
   std::unique_ptr<zuvin::WorkerPool> pool;
   if (runners.size() > 1) pool = std::make_unique<zuvin::WorkerPool>(runners.size());
@@ -157,7 +157,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
     // With several runners, more lines at once keep them busy: take what
     // is ready now, up to a bound, without waiting for more.
     bool more = true;
-    while (runners.size() > 1 && more && pending.size() < (1u << 20)) {
+    while (runners.size() > 1 && more && pending.size() < (1u << 18)) {
       struct pollfd p{STDIN_FILENO, POLLIN, 0};
       more = poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
       if (!more) break;
@@ -169,36 +169,64 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
       }
       pending.append(buf, static_cast<std::size_t>(m));
     }
-    lines.clear();
-    std::size_t start = 0, nl;
-    while ((nl = pending.find('\n', start)) != std::string::npos) {
-      lines.push_back(std::string_view(pending).substr(start, nl - start));
-      start = nl + 1;
-    }
-    const std::size_t jobs = std::min(runners.size(), lines.size() / 64 + 1);
+    // The complete lines read so far.
+    const std::size_t start = pending.rfind('\n') == std::string::npos ? 0 : pending.rfind('\n') + 1;
+    const std::string_view ready = std::string_view(pending).substr(0, start);
+    std::size_t count = 0;
+    for (const char* p = ready.data(); (p = static_cast<const char*>(std::memchr(p, '\n', ready.data() + ready.size() - p)));
+         ++p)
+      ++count;
+    const std::size_t jobs = std::min(runners.size(), count / 64 + 1);
+    auto convert_lines = [&](Runner& runner, std::string_view text, std::size_t first, std::string& into) {
+      std::size_t number = first, from = 0, nl;
+      while ((nl = text.find('\n', from)) != std::string_view::npos) {
+        convert(runner, text.substr(from, nl - from), true, number++, into);
+        from = nl + 1;
+      }
+    };
     if (jobs <= 1) {
-      for (std::string_view l : lines) convert(*runners[0], l, true, line++, out);
-      if (!lines.empty()) last_runner = 0;
+      convert_lines(*runners[0], ready, line, out);
+      if (count) last_runner = 0;
     } else {
-      std::vector<std::string> outs(jobs), errs(jobs);
-      const std::size_t per = (lines.size() + jobs - 1) / jobs;
+      // Pieces of about equal size, more than threads, taken in turn by
+      // whichever thread is free, so that none waits long for the others.
+      const std::size_t pieces = std::min(count, jobs * 8);
+      std::vector<std::string_view> piece(pieces);
+      std::vector<std::size_t> first_line(pieces), runner_of(pieces);
+      std::size_t at = 0, number = line;
+      for (std::size_t k = 0; k < pieces; ++k) {
+        std::size_t end = k + 1 == pieces ? ready.size() : std::max(at, ready.size() * (k + 1) / pieces);
+        if (end < ready.size()) {
+          std::size_t nl = ready.find('\n', end == 0 ? 0 : end - 1);
+          end = nl == std::string_view::npos ? ready.size() : nl + 1;
+        }
+        piece[k] = ready.substr(at, end - at);
+        first_line[k] = number;
+        for (char ch : piece[k]) number += ch == '\n';
+        at = end;
+      }
+      std::vector<std::string> outs(pieces), errs(pieces);
+      std::atomic<std::size_t> next{0};
       pool->Run(jobs, [&](std::size_t j) {
-        std::size_t from = std::min(lines.size(), j * per), to = std::min(lines.size(), from + per);
-        runners[j]->CaptureMessages(&errs[j]);
-        for (std::size_t k = from; k < to; ++k) convert(*runners[j], lines[k], true, line + k, outs[j]);
-        runners[j]->CaptureMessages(nullptr);
+        for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
+          if (piece[k].empty()) continue;
+          runners[j]->CaptureMessages(&errs[k]);
+          convert_lines(*runners[j], piece[k], first_line[k], outs[k]);
+          runners[j]->CaptureMessages(nullptr);
+          runner_of[k] = j;
+        }
       });
-      for (std::size_t j = 0; j < jobs; ++j)
-        if (std::min(lines.size(), j * per) < lines.size()) last_runner = j;
-      line += lines.size();
-      for (std::size_t j = 0; j < jobs; ++j) {
-        out += outs[j];
-        if (!errs[j].empty()) {
+      for (std::size_t k = 0; k < pieces; ++k)
+        if (!piece[k].empty()) last_runner = runner_of[k];
+      for (std::size_t k = 0; k < pieces; ++k) {
+        out += outs[k];
+        if (!errs[k].empty()) {
           flush();
-          zuvin::CliHost::WriteCaptured(errs[j], &told, stderr);
+          zuvin::CliHost::WriteCaptured(errs[k], &told, stderr);
         }
       }
     }
+    line += count;
     pending.erase(0, start);
     flush();
   }

@@ -80,7 +80,7 @@ void ConversionEngine::RewriteWordChunks(int mode) {
 
 void ConversionEngine::LookupColonFile(const std::string& file_name, std::string& chunk) {
   if (chunk.size() < 2) return;
-  auto list = LoadTokenList(m_strDataDir, file_name);
+  const TokenList* list = TokenListFor(file_name);
   if (!list) {
     host().ShowMessage(PathText(file_name));
     return;
@@ -105,7 +105,7 @@ void ConversionEngine::QueryW1W2(const std::string& file_name, std::string& chun
 }
 
 void ConversionEngine::HyphenateAddressUnit(std::string& chunk) {
-  auto list = LoadTokenList(m_strDataDir, "addrexp.txt");
+  const TokenList* list = TokenListFor("addrexp.txt");
   if (!list) {
     host().ShowMessage("addrexp.txt!");
     return;

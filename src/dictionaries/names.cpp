@@ -20,7 +20,7 @@ void ConversionEngine::SplitPersonalName(std::string& name) {
     host().ShowMessage(texts::NameTooLong());
     return;
   }
-  auto list = LoadTokenList(m_strDataDir, "seong.txt");
+  const TokenList* list = TokenListFor("seong.txt");
   if (!list) {
     host().ShowMessage("seong.txt!");
     return;

@@ -8,15 +8,16 @@ void ConversionEngine::LookupPreSearch() {
   std::optional<Connection> conn = Connect();
   if (!conn) return;
   // A space after the first byte gives a second key without any space.
-  std::vector<std::string> keys{m_strWord};
+  thread_local std::vector<std::string> keys(1);  // reused: no allocation per request
+  keys.resize(1);
+  keys[0].assign(m_strWord);
   std::size_t first_space = m_strWord.find(' ');
   if (first_space != std::string::npos && first_space > 0) {
-    std::string joined;
+    keys.emplace_back();
     for (char c : m_strWord)
-      if (c != ' ') joined += c;
-    keys.push_back(std::move(joined));
+      if (c != ' ') keys.back() += c;
   }
-  QueryResult<std::string_view> res;
+  thread_local QueryResult<std::string_view> res;
   std::string statement;
   if (!conn->SelectPreSearch(keys, &res, &statement)) return;
   m_bFound = 0;

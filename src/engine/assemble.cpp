@@ -1,4 +1,5 @@
 // AssembleWord: the letter lookup and the assembly of one word.
+#include <algorithm>
 #include <array>
 
 #include "engine/engine.h"
@@ -56,7 +57,8 @@ void ConversionEngine::AssembleWord() {
   }
 
   const bool translit = m_nMode == ModeTransliteration;
-  QueryResult<LetterRow> res;
+  // Kept from word to word, so that their buffers are made once.
+  QueryResult<LetterRow>& res = letter_rows_;
   if (!conn->SelectLetters(work_rows_, translit ? LetterSet::kTransliteration : LetterSet::kPronunciation,
                            &res, &statement)) {
     host().ShowMessage(PathText(statement));
@@ -70,50 +72,51 @@ void ConversionEngine::AssembleWord() {
 
   const bool rules = m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun;
   const bool empty_at = m_nMode == ModePersonalName || translit;
-  std::string result, seg_jamo, seg_roman, e2;
+  std::string& result = assembled_;
+  std::string& seg_jamo = seg_jamo_;
+  std::string& seg_roman = seg_roman_;
+  result.clear();
+  seg_jamo.clear();
+  seg_roman.clear();
+  // Appends a letter value as the mode has it: without rules to use them,
+  // the "@" marks are no letters at all (a value that begins with one is
+  // empty; those inside a value, which keep finals of one sound apart for
+  // the rules, are dropped).
+  auto append_value = [empty_at](std::string& to, std::string_view v) {
+    if (!empty_at) {
+      to.append(v);
+      return;
+    }
+    if (v.empty() || v[0] == '@') return;
+    for (char ch : v)
+      if (ch != '@') to += ch;
+  };
   // Address mode: a unit word stays lower case only right after the hyphen
   // that splits it from its place name (Jongno-gu, -si); a segment that is a
   // unit word elsewhere (the district Dong-gu's "dong") is a name.
   bool after_hyphen = false;
   for (const LetterRow& row : res.rows) {
-    std::string_view f2 = row.f2, f3 = row.f3.size() < 2 ? std::string_view() : row.f3;
     std::string_view f4 = row.f4;
     if (f4.size() < 2) f4 = rules ? "@@" : "";
-    std::string_view v2 = row.e2, v3 = row.e3, v4 = row.e4;
-    // Without rules to use them, the "@" marks in letter values are no
-    // letters at all: a value that begins with one is empty, and those
-    // inside a value (which keep finals of one sound apart for the rules)
-    // are dropped.
-    std::string k2, k3, k4;
-    if (empty_at) {
-      auto clean = [](std::string_view v, std::string& keep) -> std::string_view {
-        if (v.empty() || v[0] == '@') return {};
-        if (v.find('@') == std::string_view::npos) return v;
-        keep.assign(v);
-        EraseByte(keep, '@');
-        return keep;
-      };
-      v2 = clean(v2, k2);
-      v3 = clean(v3, k3);
-      v4 = clean(v4, k4);
-    }
-    // "$" makes spaces: of an initial's letters, or of an initial jamo.
-    e2.assign(v2);
-    if (!e2.empty() && e2[0] == '$') e2.assign(e2.size(), ' ');
-    std::string spaces;
-    if (!f2.empty() && f2[0] == '$') {
-      spaces.assign(f2.size(), ' ');
-      f2 = spaces;
-    }
-
-    std::string_view own;
-    if (row.literal) {
-      own = row.literal->text;
-    } else if (row.f1.size() == 1) {
-      own = row.f1 == "#" ? std::string_view("\r\n") : row.f1 == "^" ? std::string_view("\t") : e2;
-    } else if (row.f1 != kEndMark) {
-      seg_jamo.append(f2).append(f3).append(f4);
-      seg_roman.append(e2).append(v3).append(v4);
+    const bool one_byte = !row.literal && row.f1.size() == 1;
+    if (!row.literal && !one_byte && row.f1 != kEndMark) {
+      // A letter of the segment: its jamo and its Roman letters. "$" makes
+      // spaces, of an initial's letters or of an initial jamo.
+      std::string_view f2 = row.f2;
+      if (!f2.empty() && f2[0] == '$')
+        seg_jamo.append(f2.size(), ' ');
+      else
+        seg_jamo.append(f2);
+      if (row.f3.size() >= 2) seg_jamo.append(row.f3);
+      seg_jamo.append(f4);
+      std::string_view v2 = row.e2;
+      if (empty_at && (v2.empty() || v2[0] == '@')) v2 = {};
+      if (!v2.empty() && v2[0] == '$')
+        seg_roman.append(v2.size() - (empty_at ? static_cast<std::size_t>(std::count(v2.begin(), v2.end(), '@')) : 0), ' ');
+      else
+        append_value(seg_roman, v2);
+      append_value(seg_roman, row.e3);
+      append_value(seg_roman, row.e4);
       continue;
     }
 
@@ -130,14 +133,29 @@ void ConversionEngine::AssembleWord() {
       if (!seg_roman.empty() && seg_roman.back() == '-') seg_roman.pop_back();
     }
     result += seg_roman;
-    result += own;
+    if (row.literal) {
+      result += row.literal->text;
+    } else if (one_byte) {
+      if (row.f1 == "#") {
+        result += "\r\n";
+      } else if (row.f1 == "^") {
+        result += '\t';
+      } else {
+        std::string_view v2 = row.e2;
+        if (empty_at && (v2.empty() || v2[0] == '@')) v2 = {};
+        if (!v2.empty() && v2[0] == '$')
+          result.append(v2.size() - (empty_at ? static_cast<std::size_t>(std::count(v2.begin(), v2.end(), '@')) : 0), ' ');
+        else
+          append_value(result, v2);
+      }
+    }
     after_hyphen = row.f1 == "-";
     seg_jamo.clear();
     seg_roman.clear();
   }
 
   if (!res.rows.empty()) {
-    m_strWord = std::move(result);
+    m_strWord.assign(result);
     if (translit) CleanSeparators();
   }
 }

@@ -39,6 +39,27 @@ std::optional<Connection> ConversionEngine::Connect() {
   return c;
 }
 
+const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
+  const std::uint64_t now = FileCache::Global().generation();
+  TokenSlot* slot = nullptr;
+  for (TokenSlot& s : token_slots_) {
+    if (s.name != file_name) continue;
+    if (s.generation == now && s.dir == m_strDataDir) return s.list.get();
+    slot = &s;
+  }
+  std::shared_ptr<const TokenList> list = LoadTokenList(m_strDataDir, file_name);
+  if (!list) return nullptr;  // asked again at the next lookup
+  if (!slot) {
+    token_slots_.emplace_back();
+    slot = &token_slots_.back();
+    slot->name = file_name;
+  }
+  slot->generation = now;
+  slot->dir = m_strDataDir;
+  slot->list = std::move(list);
+  return slot->list.get();
+}
+
 void ConversionEngine::OnConvert() {
   // Every edit of the data directory made before this request counts.
   if (refresh_per_request_) FileCache::Global().Refresh();

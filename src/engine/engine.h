@@ -26,6 +26,7 @@
 #include "engine/mode.h"
 #include "platform/host.h"
 #include "tablestore/connection.h"
+#include "tablestore/tokens.h"
 
 namespace zuvin {
 
@@ -101,6 +102,9 @@ class ConversionEngine {
 
  private:
   std::optional<Connection> Connect();
+  // The word list of the data directory as this request sees it (null when
+  // it cannot be read), kept for the cache's generation.
+  const TokenList* TokenListFor(std::string_view file_name);
   void BuildHangulRows(std::string_view word);
   void BuildReverseRows(std::string_view word);
   bool WriteWorkTable();
@@ -111,7 +115,16 @@ class ConversionEngine {
   // The letter lookup's connection while AssembleWord runs; the rule
   // queries use it.
   const Connection* active_connection_ = nullptr;
+  struct TokenSlot {
+    std::uint64_t generation = 0;
+    std::string dir, name;
+    std::shared_ptr<const TokenList> list;
+  };
+  std::vector<TokenSlot> token_slots_;
   std::vector<WorkRow> work_rows_;
+  // The assembly's buffers, kept from word to word.
+  QueryResult<LetterRow> letter_rows_;
+  std::string assembled_, seg_jamo_, seg_roman_;
   bool presearch_hit_ = false;
   bool refresh_per_request_ = true;
   bool batch_ = false;

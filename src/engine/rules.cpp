@@ -55,10 +55,14 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
       if (s + 4 + k < n) jamo[s + 4 + k] = k < chosen->df4.size() ? chosen->df4[k] : '@';
       if (s + 6 + k < n) jamo[s + 6 + k] = k < chosen->df2.size() ? chosen->df2[k] : '@';
     }
-    std::string pattern(chosen->oe4), replacement(chosen->ef4);
-    pattern += chosen->oe2;
-    replacement += chosen->ef2;
-    ReplaceAll(roman, pattern, replacement);
+    // Each value is cut to two bytes: the texts fit in four.
+    char pattern[4], replacement[4];
+    std::size_t np = 0, nr = 0;
+    for (char ch : chosen->oe4) pattern[np++] = ch;
+    for (char ch : chosen->oe2) pattern[np++] = ch;
+    for (char ch : chosen->ef4) replacement[nr++] = ch;
+    for (char ch : chosen->ef2) replacement[nr++] = ch;
+    ReplaceAll(roman, std::string_view(pattern, np), std::string_view(replacement, nr));
   }
   // The segment grows as needed, so the removal has no 100-byte limit here.
   EraseByte(roman, '@');

@@ -90,16 +90,32 @@ Connection::Bound Connection::Bind(std::string_view file_name,
   return memo.back().bound;
 }
 
+Connection::Bound Connection::BindAt(BindSlot& slot, std::string_view file_name,
+                                     std::initializer_list<std::string_view> columns) const {
+  const std::uint64_t now = FileCache::Global().generation();
+  if (slot.generation == now && slot.dir_seen == data_dir_ && slot.name == file_name && slot.dir == *data_dir_)
+    return slot.bound;
+  Bound b = Bind(file_name, columns);
+  slot.generation = now;
+  slot.dir_seen = data_dir_;
+  slot.dir = *data_dir_;
+  slot.name = file_name;
+  slot.bound = b;
+  return b;
+}
+
 bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                                QueryResult<LetterRow>* out, std::string* statement) const {
   const bool tr = set == LetterSet::kTransliteration;
   const char* s1 = tr ? "sounda1" : "sound1";
   const char* s3 = tr ? "sounda3" : "sound3";
   out->rows.clear();
-  const Bound bs = Bind("spell.txt", {"F1", "F2", "F3", "F4"});
-  const Bound b1 = Bind(tr ? "sounda1.txt" : "sound1.txt", {"F2", "E2"});
-  const Bound b2 = Bind("sound2.txt", {"F3", "E3"});
-  const Bound b3 = Bind(tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
+  thread_local BindSlot slots[2][4];
+  BindSlot* slot = slots[tr ? 1 : 0];
+  const Bound bs = BindAt(slot[0], "spell.txt", {"F1", "F2", "F3", "F4"});
+  const Bound b1 = BindAt(slot[1], tr ? "sounda1.txt" : "sound1.txt", {"F2", "E2"});
+  const Bound b2 = BindAt(slot[2], "sound2.txt", {"F3", "E3"});
+  const Bound b3 = BindAt(slot[3], tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
   if (!bs.ok || !b1.ok || !b2.ok || !b3.ok) {
     const std::string d = *data_dir_ + "/";
     *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " +
@@ -192,7 +208,8 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
 bool Connection::SelectReverse(const std::vector<WorkRow>& work,
                                QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
-  const Bound b = Bind("spelleng.txt", {"E1", "F1"});
+  thread_local BindSlot slot;
+  const Bound b = BindAt(slot, "spelleng.txt", {"E1", "F1"});
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
@@ -220,7 +237,8 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
 
 const std::vector<RuleRow>* Connection::FindRules(std::string_view final_jamo, std::string_view initial_jamo,
                                                   bool admit_class2, std::string* statement) const {
-  const Bound b = Bind("change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"});
+  thread_local BindSlot slot;
+  const Bound b = BindAt(slot, "change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"});
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
@@ -319,7 +337,8 @@ const std::vector<RuleRow>* Connection::FindRules(std::string_view final_jamo, s
 bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
                                  QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
-  const Bound b = Bind("presear.txt", {"W1", "W2"});
+  thread_local BindSlot slot;
+  const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {
@@ -348,7 +367,8 @@ bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
 bool Connection::SelectW2(const std::string& file_name, std::string_view key,
                           QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
-  const Bound b = Bind(file_name, {"W1", "W2"});
+  thread_local BindSlot slot;
+  const Bound b = BindAt(slot, file_name, {"W1", "W2"});
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {

@@ -116,6 +116,16 @@ class Connection {
     bool ok = false;
   };
   Bound Bind(std::string_view file_name, std::initializer_list<std::string_view> columns) const;
+  // Bind through one query's own slot (thread-local at its call site): the
+  // same table as last time is found without searching the memo.
+  struct BindSlot {
+    std::uint64_t generation = 0;
+    const std::string* dir_seen = nullptr;
+    std::string dir, name;
+    Bound bound;
+  };
+  Bound BindAt(BindSlot& slot, std::string_view file_name,
+               std::initializer_list<std::string_view> columns) const;
 
   const std::string* data_dir_;
 };
