@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -168,7 +169,7 @@ int CZuvinView::CountFileLines(const std::string& path) {
   // Every CR counts, as does every LF that ends a line on its own.
   int count = 1;
   int prev = EOF, ch;
-  while ((ch = std::getc(f)) != EOF) {
+  while ((ch = getc_unlocked(f)) != EOF) {
     if (ch == '\r' || (ch == '\n' && prev != '\r')) ++count;
     prev = ch;
   }
@@ -272,7 +273,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   // the file.
   std::string raw;
   while (write_ok && file_jobs_ <= 1) {
-    int ch = std::getc(in);
+    int ch = getc_unlocked(in);  // this thread alone reads the file
     if (ch == EOF) {
       finish_line(raw, End::kNone);
       break;
@@ -364,13 +365,17 @@ class LineWorker : public Host {
 bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWriter& write, bool* write_ok) {
   enum class End { kNone, kCrLf, kLf };
   struct Line {
-    std::vector<std::string> said;  // problems found reading it
+    std::string raw;                // as read, line end removed
+    std::size_t number = 0;         // its line number
+    std::string said;               // the problem found encoding it, if any
     std::vector<Piece> pieces;
     std::string text;               // code page 949, line end removed
     End end = End::kNone;
     std::vector<LineWorker::Result> results;  // one per piece
+    std::vector<std::string> shown_input;      // each piece as the input box shows it
+    std::vector<std::string> shown_output;     // each result as the output box shows it
   };
-  constexpr std::size_t kBlock = 4096;
+  constexpr std::size_t kBlock = 4096, kRun = 64;
   std::vector<std::unique_ptr<LineWorker>> workers;
   for (int k = 0; k < file_jobs_; ++k) workers.push_back(std::make_unique<LineWorker>(m_strDataDir, m_nMode));
   // One thread per worker for the whole file, so each keeps its caches.
@@ -383,7 +388,7 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
     // Read a block of lines, as the one-thread loop reads them.
     block.clear();
     while (block.size() < kBlock) {
-      int ch = std::getc(in);
+      int ch = getc_unlocked(in);
       End end = End::kNone;
       if (ch == EOF) {
         at_end = true;
@@ -394,48 +399,51 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
       }
       Line line;
       line.end = end;
-      std::string_view body(raw);
-      body.remove_suffix(end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0);
-      said_ = &line.said;
-      line.text = utf8 ? ToEngineText(body, static_cast<std::size_t>(lines_done_) + block.size() + 1)
-                       : std::string(body);
-      if (line.text.size() > kLineLimit && !long_reported) {
-        Say("한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
-        long_reported = true;
-      }
-      said_ = nullptr;
+      raw.resize(raw.size() - (end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0));
+      line.raw = std::move(raw);
+      line.number = static_cast<std::size_t>(lines_done_) + block.size() + 1;
       block.push_back(std::move(line));
       raw.clear();
       if (at_end) break;
     }
-    for (Line& l : block) l.pieces = CutLine(l.text);  // views into l.text, which stays put now
 
-    // Convert: one run of lines for each worker.
+    // Convert: runs of lines taken in turn by whichever worker is free.
     FileCache::Global().Refresh();
-    const std::size_t jobs = std::min(workers.size(), block.size());
-    const std::size_t per = jobs ? (block.size() + jobs - 1) / jobs : 0;
+    const std::size_t runs = (block.size() + kRun - 1) / kRun;
+    const std::size_t jobs = std::min(workers.size(), runs);
+    std::vector<std::size_t> worker_of(runs);
+    std::atomic<std::size_t> next{0};
     pool.Run(jobs, [&](std::size_t j) {
-      std::size_t from = std::min(block.size(), j * per), to = std::min(block.size(), from + per);
-      for (std::size_t i = from; i < to; ++i) {
-        Line& l = block[i];
-        for (std::size_t k = 0; k < l.pieces.size(); ++k) {
-          std::string piece(l.pieces[k].text);
-          if (k + 1 == l.pieces.size() && l.end != End::kNone) piece += "\r\n";
-          l.results.push_back(workers[j]->Convert(piece));
+      for (std::size_t run; (run = next.fetch_add(1)) < runs;) {
+        worker_of[run] = j;
+        for (std::size_t i = run * kRun; i < std::min(block.size(), (run + 1) * kRun); ++i) {
+          Line& l = block[i];
+          l.text = utf8 ? EncodeForEngine(l.raw, l.number, &l.said) : l.raw;
+          l.pieces = CutLine(l.text);  // views into l.text, which stays put now
+          for (std::size_t k = 0; k < l.pieces.size(); ++k) {
+            std::string piece(l.pieces[k].text);
+            if (k + 1 == l.pieces.size() && l.end != End::kNone) piece += "\r\n";
+            l.results.push_back(workers[j]->Convert(piece));
+            // What the boxes show, made here rather than on the thread that
+            // writes.
+            l.shown_input.push_back(Cp949ToUtf8(piece));
+            l.shown_output.push_back(Cp949ToUtf8(l.results.back().output));
+          }
         }
       }
     });
-    for (std::size_t j = 0; j < jobs; ++j)
-      if (std::min(block.size(), j * per) < block.size()) last_worker = j;
+    if (runs) last_worker = worker_of[runs - 1];
 
     // Show and write, line by line, what the one-thread loop shows and writes.
     for (Line& l : block) {
-      for (const std::string& m : l.said) Say(m);
+      if (!l.said.empty()) Say(l.said);
+      if (l.text.size() > kLineLimit && !long_reported) {
+        Say("한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
+        long_reported = true;
+      }
       for (std::size_t k = 0; k < l.pieces.size() && *write_ok; ++k) {
         bool last = k + 1 == l.pieces.size();
-        std::string piece(l.pieces[k].text);
-        if (last && l.end != End::kNone) piece += "\r\n";
-        c_.editInput.SetText(Cp949ToUtf8(piece));
+        c_.editInput.SetText(l.shown_input[k]);
         if (k == 0) {
           ShowProgress();
           ++lines_done_;
@@ -443,7 +451,7 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
         const LineWorker::Result& r = l.results[k];
         for (const std::string& m : r.messages) Say(m);
         m_strNotice = r.notice;
-        SetOutputText(r.output);
+        SetOutputTextShown(r.output, std::move(l.shown_output[k]));
         RefreshStatus();
         std::string result = r.output;
         if (l.pieces[k].cut_in_word && !r.presearch_hit && !result.empty() && result.back() == ' ')

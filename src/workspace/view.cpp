@@ -183,9 +183,11 @@ std::string CZuvinView::InputText() {
   return Utf8ToCp949(c_.editInput.Text());
 }
 
-void CZuvinView::SetOutputText(std::string_view cp949) {
+void CZuvinView::SetOutputText(std::string_view cp949) { SetOutputTextShown(cp949, Cp949ToUtf8(cp949)); }
+
+void CZuvinView::SetOutputTextShown(std::string_view cp949, std::string utf8) {
   output_cp949_.assign(cp949);
-  output_shown_ = Cp949ToUtf8(cp949);
+  output_shown_ = std::move(utf8);
   c_.editOutput.SetText(output_shown_);
 }
 
@@ -201,6 +203,14 @@ int CZuvinView::CheckedModeRadio() { return c_.radios.Checked(); }
 int CZuvinView::DirectionSelection() { return c_.comboDirection.Selection(); }
 
 std::string CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
+  std::string msg;
+  std::string text = EncodeForEngine(utf8, line, &msg);
+  if (!msg.empty()) Say(msg);
+  return text;
+}
+
+std::string CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message) {
+  message->clear();
   std::vector<EncodeProblem> problems;
   std::string text = Utf8ToCp949(utf8, &problems, line);
   if (problems.empty()) return text;
@@ -215,7 +225,7 @@ std::string CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
     msg += "; and " + std::to_string(problems.size() - kNamed) + " more";
   msg += problems.size() == 1 ? ": not a character of code page 949; left out"
                               : ": not characters of code page 949; left out";
-  Say(msg);
+  *message = std::move(msg);
   return text;
 }
 

@@ -109,6 +109,8 @@ class CZuvinView : public Host, public ConversionEngine {
   void SetWaitCursor(bool on) override;
   std::string InputText() override;
   void SetOutputText(std::string_view cp949) override;
+  // The same, with the text as shown (its UTF-8 form) made already.
+  void SetOutputTextShown(std::string_view cp949, std::string utf8);
   int CheckedModeRadio() override;
   int DirectionSelection() override;
 
@@ -118,6 +120,9 @@ class CZuvinView : public Host, public ConversionEngine {
   // A UTF-8 text as code page 949; characters it cannot hold are reported
   // (one message, with line and column) and left out.
   std::string ToEngineText(std::string_view utf8, std::size_t line);
+  // The same without showing anything: the message, if any, is put in
+  // *message (UTF-8). Safe on any thread.
+  static std::string EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message);
   // The output box's text as the engine left it (code page 949).
   std::string OutputBoxText();
   void ShowProgress();
