@@ -80,7 +80,7 @@ TEST_F(CliTest, JobsGiveTheSameOutputInInputOrder) {
   input += "마지막";  // no line end
   Outcome one = With({}, input);
   std::string table = data.Read("dataorg.txt");
-  for (const char* jobs : {"2", "7"}) {
+  for (const char* jobs : {"2", "7", "0"}) {
     Outcome many = With({"--jobs", jobs}, input);
     EXPECT_EQ(many.out, one.out) << jobs;
     EXPECT_EQ(many.err, one.err) << jobs;  // the messages too, in input order
@@ -88,7 +88,8 @@ TEST_F(CliTest, JobsGiveTheSameOutputInInputOrder) {
     EXPECT_EQ(data.Read("dataorg.txt"), table) << jobs;  // the last word's table
   }
   EXPECT_EQ(table, test::K("N1 F1\r\n0|마\r\n2|지\r\n4|막\r\n6|★\r\n"));
-  EXPECT_EQ(With({"--jobs", "0"}).status, 2);
+  EXPECT_EQ(With({"--jobs", "-1"}).status, 2);
+  EXPECT_EQ(With({"--jobs", "257"}).status, 2);
 }
 
 // Many runs at once on one data directory: the work table is replaced

@@ -6,6 +6,7 @@
 //                                             convert file F into F's name with
 //                                             "_zuv." before its extension
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,8 +54,9 @@ constexpr const char* kUsage =
     "                     (default: utf-8 when FILE is valid UTF-8, else cp949)\n"
     "      --open         with --file: open both files with the desktop's\n"
     "                     programs for them (xdg-open) when done\n"
-    "  -j, --jobs N       convert with N threads (default 1), in the filter and\n"
-    "                     with --file; the output is the same, in input order\n"
+    "  -j, --jobs N       convert with N threads (default 1; 0: one per\n"
+    "                     processor), in the filter and with --file; the\n"
+    "                     output is the same, in input order\n"
     "\n"
     "A note of the rules (the notice line of the desktop program) is told on\n"
     "standard error as \"zuvin: notice: ...\", once per run.\n"
@@ -64,6 +66,14 @@ constexpr const char* kUsage =
     "Messages go to standard error; with --file a progress bar too, when it is a\n"
     "terminal. Exit status: 0 on success, 1 when a message was shown, 2 for bad\n"
     "usage.\n";
+
+// The processors this process may run on (at most 256).
+int ProcessorsAvailable() {
+  cpu_set_t set;
+  int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+  if (n < 1) n = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(n, 1, 256);
+}
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "zuvin: %s\nTry 'zuvin --help' for more information.\n", why.c_str());
@@ -373,8 +383,9 @@ int main(int argc, char** argv) {
       const char* v = value("--jobs");
       char* end = nullptr;
       long n = v ? std::strtol(v, &end, 10) : 0;
-      if (!v || *end != '\0' || n < 1 || n > 256) return Usage("option '" + a + "' needs a number of threads, 1 to 256");
-      jobs = static_cast<int>(n);
+      if (!v || *end != '\0' || n < 0 || n > 256)
+        return Usage("option '" + a + "' needs a number of threads, 1 to 256, or 0 for one per processor");
+      jobs = n == 0 ? ProcessorsAvailable() : static_cast<int>(n);
     } else {
       return Usage("unknown option '" + a + "'");
     }

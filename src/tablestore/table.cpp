@@ -134,7 +134,7 @@ RowSet Table::Scan(int column, std::string_view value) const {
 RowSet Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
   // A scan costs about as much as a tenth of building the index.
-  constexpr std::uint32_t kScansBeforeIndex = 8;
+  constexpr std::uint32_t kScansBeforeIndex = 4;
   if (!ready_[column].load(std::memory_order_acquire)) {
     if (scans_[column].fetch_add(1, std::memory_order_relaxed) < kScansBeforeIndex) return Scan(column, value);
     std::call_once(built_[column], [&] {
