@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/helpers.h"
 #include "platform/codec.h"
+#include "tablestore/file_cache.h"
 
 namespace zuvin {
 namespace {
@@ -55,6 +56,8 @@ void ConversionEngine::AssembleWord() {
     m_strWord = std::move(result);
     return;
   }
+
+  if (AssembleFromPieces(*conn)) return;
 
   const bool translit = m_nMode == ModeTransliteration;
   // Kept from word to word, so that their buffers are made once.
@@ -158,6 +161,107 @@ void ConversionEngine::AssembleWord() {
     m_strWord.assign(result);
     if (translit) CleanSeparators();
   }
+}
+
+bool ConversionEngine::AssembleFromPieces(const Connection& conn) {
+  // Only words of two-byte syllables ended by the end mark, the work table
+  // of most words; anything else takes the full assembly.
+  const std::size_t n = work_rows_.size();
+  if (n < 2) return false;
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const WorkRow& w = work_rows_[k];
+    if (w.literal || w.f1.size() != 2 || w.f1 == kEndMark) return false;
+  }
+  if (work_rows_[n - 1].f1 != kEndMark || work_rows_[n - 1].literal) return false;
+
+  const bool translit = m_nMode == ModeTransliteration;
+  const bool rules = m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun;
+  const bool empty_at = m_nMode == ModePersonalName || translit;
+  if (rules == empty_at) return false;
+  PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
+  const std::uint64_t now = FileCache::Global().generation();
+  if (cache.generation != now || cache.dir != m_strDataDir) {
+    for (auto& b : cache.blocks) b.reset();
+    cache.end_rows = -1;
+    cache.generation = now;
+    cache.dir = m_strDataDir;
+  }
+  const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
+  std::string statement;
+  std::span<const LetterRow> rows;
+  if (cache.end_rows < 0) {
+    if (!conn.LettersOf(kEndMark, set, &rows, &statement)) return false;  // the full assembly tells
+    cache.end_rows = static_cast<int>(rows.size());
+  }
+  // The end mark must close the segment exactly once, as it does when it
+  // has one row.
+  if (cache.end_rows != 1) return false;
+
+  std::string& seg_jamo = seg_jamo_;
+  std::string& seg_roman = seg_roman_;
+  seg_jamo.clear();
+  seg_roman.clear();
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const std::string& code = work_rows_[k].f1;
+    auto& block = cache.blocks[static_cast<unsigned char>(code[0])];
+    if (!block) block = std::make_unique<SyllablePiece[]>(256);
+    SyllablePiece& piece = block[static_cast<unsigned char>(code[1])];
+    if (!piece.known) {
+      if (!conn.LettersOf(code, set, &rows, &statement)) return false;
+      // As the full assembly appends each row of a syllable.
+      for (const LetterRow& row : rows) {
+        std::string_view f4 = row.f4;
+        if (f4.size() < 2) f4 = rules ? "@@" : "";
+        std::string_view f2 = row.f2;
+        if (!f2.empty() && f2[0] == '$')
+          piece.jamo.append(f2.size(), ' ');
+        else
+          piece.jamo.append(f2);
+        if (row.f3.size() >= 2) piece.jamo.append(row.f3);
+        piece.jamo.append(f4);
+        auto append_value = [empty_at](std::string& to, std::string_view v) {
+          if (!empty_at) {
+            to.append(v);
+            return;
+          }
+          if (v.empty() || v[0] == '@') return;
+          for (char ch : v)
+            if (ch != '@') to += ch;
+        };
+        std::string_view v2 = row.e2;
+        if (empty_at && (v2.empty() || v2[0] == '@')) v2 = {};
+        if (!v2.empty() && v2[0] == '$')
+          piece.roman.append(v2.size() - (empty_at ? static_cast<std::size_t>(std::count(v2.begin(), v2.end(), '@')) : 0), ' ');
+        else
+          append_value(piece.roman, v2);
+        append_value(piece.roman, row.e3);
+        append_value(piece.roman, row.e4);
+      }
+      piece.known = true;
+    }
+    seg_jamo += piece.jamo;
+    seg_roman += piece.roman;
+  }
+
+  struct ActiveConnection {
+    const Connection*& slot;
+    ~ActiveConnection() { slot = nullptr; }
+  } active{active_connection_ = &conn};
+  // The end mark closes the segment; it adds nothing of its own.
+  if (rules)
+    ApplySoundChanges(seg_jamo, seg_roman);
+  else
+    EraseByte(seg_roman, '@');
+  // No hyphen comes before this segment: every one of these modes writes a
+  // capital.
+  if (m_nMode == ModeAddress || m_nMode == ModePersonalName || m_nMode == ModeProperNoun) Capitalise(seg_roman);
+  if (translit) {
+    if (!seg_roman.empty() && seg_roman.front() == '-') seg_roman.erase(0, 1);
+    if (!seg_roman.empty() && seg_roman.back() == '-') seg_roman.pop_back();
+  }
+  m_strWord.assign(seg_roman);
+  if (translit) CleanSeparators();
+  return true;
 }
 
 void ConversionEngine::CleanSeparators() {

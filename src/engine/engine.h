@@ -18,6 +18,7 @@
 // Failures are messages on the host; no message stops a request.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,22 @@ class ConversionEngine {
   };
   std::vector<TokenSlot> token_slots_;
   std::vector<WorkRow> work_rows_;
+  // A word of syllables alone, assembled from what its syllables gave
+  // before; false when the word needs the full assembly.
+  bool AssembleFromPieces(const Connection& conn);
+  // What one syllable's letter rows put into a segment, for one kind of
+  // assembly (with rules, or without the "@" marks), per generation.
+  struct SyllablePiece {
+    bool known = false;
+    std::string jamo, roman;
+  };
+  struct PieceCache {
+    std::uint64_t generation = 0;
+    std::string dir;
+    std::unique_ptr<SyllablePiece[]> blocks[256];  // by lead byte, then trail byte
+    int end_rows = -1;                     // rows of the end mark; -1: not known
+  };
+  PieceCache piece_caches_[3];
   // The assembly's buffers, kept from word to word.
   QueryResult<LetterRow> letter_rows_;
   std::string assembled_, seg_jamo_, seg_roman_;

@@ -32,22 +32,24 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
   };
   auto pair_of = [&](std::size_t k) { return Pair{{at(k), at(k + 1)}}; };
   std::string statement;
+  // Bound at the first pair, for all the pairs of the segment.
+  std::optional<Connection::RuleFinder> finder;
   for (std::size_t s = 0; s + 6 < n; s += 6) {
     if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
     const Pair fin = pair_of(s + 4), ini = pair_of(s + 6);
-    const std::vector<RuleRow>* rules = conn->FindRules(fin.view(), ini.view(), admit_class2, &statement);
-    if (!rules) break;
+    if (!finder) finder = conn->Rules(admit_class2, &statement);
+    if (!finder->ok()) break;
+    const RuleList* list = finder->Find(fin.view(), ini.view());
+    const std::vector<RuleRow>& rules = list->rows;
     const Pair vowel = pair_of(s + 8), next_final = pair_of(s + 10);
-    const RuleRow* chosen = nullptr;
-    for (const RuleRow& r : *rules) {
-      if (r.id1 == "2" && m_strNotice != texts::HNotice()) m_strNotice = texts::HNotice();
-      if (r.of3 == vowel.view() && r.of5 == next_final.view()) {
-        chosen = &r;
-        break;
-      }
-    }
-    if (!chosen && !rules->empty() && !rules->back().of3.empty() && rules->back().of3[0] == '*')
-      chosen = &rules->back();
+    // The rows are taken in order up to the first whose vowel and next
+    // final match; a class-2 row among those taken brings the notice.
+    const std::size_t match = list->FirstMatch(vowel.view(), next_final.view());
+    if (list->first_class2 != RuleList::kNone && list->first_class2 <= match && m_strNotice != texts::HNotice())
+      m_strNotice = texts::HNotice();
+    const RuleRow* chosen = match != RuleList::kNone ? &rules[match] : nullptr;
+    if (!chosen && !rules.empty() && !rules.back().of3.empty() && rules.back().of3[0] == '*')
+      chosen = &rules.back();
     if (!chosen) continue;
     // The jamo as changed (later keys lie outside these bytes), then every
     // occurrence of the Roman pair.

@@ -3,6 +3,7 @@
 #include "tablestore/file_cache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -205,6 +206,17 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
   return true;
 }
 
+bool Connection::LettersOf(std::string_view item, LetterSet set, std::span<const LetterRow>* rows,
+                           std::string* statement) const {
+  thread_local std::vector<WorkRow> one(1);
+  thread_local QueryResult<LetterRow> res;
+  one[0].n1 = 0;
+  one[0].f1.assign(item);
+  if (!SelectLetters(one, set, &res, statement)) return false;
+  *rows = res.rows;
+  return true;
+}
+
 bool Connection::SelectReverse(const std::vector<WorkRow>& work,
                                QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
@@ -237,75 +249,133 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
 
 const std::vector<RuleRow>* Connection::FindRules(std::string_view final_jamo, std::string_view initial_jamo,
                                                   bool admit_class2, std::string* statement) const {
+  RuleFinder finder = Rules(admit_class2, statement);
+  return finder.ok() ? &finder.Find(final_jamo, initial_jamo)->rows : nullptr;
+}
+
+std::uint64_t RuleList::Key(std::string_view of3, std::string_view of5) {
+  // Each value is at most two bytes (cut when fetched); the lengths keep
+  // "a" apart from "a\0".
+  std::uint64_t k = of3.size() << 4 | of5.size();
+  for (char ch : of3) k = k << 8 | static_cast<unsigned char>(ch);
+  for (std::size_t i = of3.size(); i < 2; ++i) k <<= 8;
+  for (char ch : of5) k = k << 8 | static_cast<unsigned char>(ch);
+  for (std::size_t i = of5.size(); i < 2; ++i) k <<= 8;
+  return k;
+}
+
+void RuleList::Index() {
+  first_class2 = kNone;
+  first_.clear();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (first_class2 == kNone && rows[i].id1 == "2") first_class2 = i;
+    first_.push_back({Key(rows[i].of3, rows[i].of5), static_cast<std::uint32_t>(i)});
+  }
+  // The first row of each key: sorted by key, then by position.
+  std::sort(first_.begin(), first_.end());
+  first_.erase(std::unique(first_.begin(), first_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               first_.end());
+}
+
+std::size_t RuleList::FirstMatch(std::string_view of3, std::string_view of5) const {
+  if (of3.size() > 2 || of5.size() > 2) return kNone;  // no fetched value is longer
+  const std::uint64_t k = Key(of3, of5);
+  auto it = std::lower_bound(first_.begin(), first_.end(), std::pair<std::uint64_t, std::uint32_t>{k, 0});
+  return it != first_.end() && it->first == k ? it->second : kNone;
+}
+
+// The rules of a pair depend on the pair alone: the rows of one final are
+// grouped by the initial the first time that final is asked for, each group
+// in descending order of OF3 (ties in file order), per thread and version of
+// change.txt.
+struct Connection::RuleFinder::Cache {
+  struct Rule {
+    RuleRow row;
+    char id;  // '1' or '2'
+  };
+  const Table* table = nullptr;
+  std::shared_ptr<const Table> keep;  // so that no other table takes its place
+  int cols[11] = {};
+  std::unordered_set<std::string> finals;  // grouped already
+  std::unordered_map<std::string, std::vector<Rule>> pairs;
+  // The rows of a pair with the class filter. Pairs of two compatibility
+  // jamo (as the letter tables write them) are found by position; others by
+  // the pair key and the filter.
+  static constexpr int kJamo = 51;  // A4A1 to A4D3
+  std::deque<RuleList> lists;
+  std::vector<const RuleList*> by_jamo;
+  std::unordered_map<std::string, RuleList> chosen;
+
+  void Reset(const Table* t, const std::shared_ptr<const Table>& owner, const int* c) {
+    table = t;
+    keep = owner;
+    std::copy(c, c + 11, cols);
+    finals.clear();
+    pairs.clear();
+    lists.clear();
+    by_jamo.assign(2 * kJamo * kJamo, nullptr);
+    chosen.clear();
+  }
+};
+
+Connection::RuleFinder Connection::Rules(bool admit_class2, std::string* statement) const {
   thread_local BindSlot slot;
   const Bound b = BindAt(slot, "change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"});
-  const Table* t = b.table;
-  const int* c = b.cols;
+  RuleFinder f;
   if (!b.ok) {
     *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + *data_dir_ +
                  "/change.txt cc WHERE " +
                  (admit_class2 ? "(ID1 = '1' OR ID1 = '2')" : "ID1 = '1'") +
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
-    return nullptr;
+    return f;
   }
-  // The rules of a pair depend on the pair alone: the rows of one final are
-  // grouped by the initial the first time that final is asked for, each
-  // group in descending order of OF3 (ties in file order), per thread and
-  // version of change.txt.
-  struct Rule {
-    RuleRow row;
-    char id;  // '1' or '2'
+  thread_local RuleFinder::Cache cache;
+  if (cache.table != b.table) cache.Reset(b.table, *b.owner, b.cols);
+  f.cache_ = &cache;
+  f.table_ = b.table;
+  f.cols_ = cache.cols;
+  f.admit_class2_ = admit_class2;
+  return f;
+}
+
+const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
+                                            std::string_view initial_jamo) const {
+  Cache& cache = *cache_;
+  const Table* t = table_;
+  const int* c = cols_;
+  const bool admit_class2 = admit_class2_;
+  auto jamo = [](std::string_view j) {
+    return j.size() == 2 && static_cast<unsigned char>(j[0]) == 0xA4 && static_cast<unsigned char>(j[1]) >= 0xA1 &&
+                   static_cast<unsigned char>(j[1]) < 0xA1 + Cache::kJamo
+               ? static_cast<unsigned char>(j[1]) - 0xA1
+               : -1;
   };
-  struct RuleCache {
-    const Table* table = nullptr;
-    std::shared_ptr<const Table> keep;  // so that no other table takes its place
-    std::unordered_set<std::string> finals;  // grouped already
-    std::unordered_map<std::string, std::vector<Rule>> pairs;
-    // The rows of a pair with the class filter, by the pair's four bytes and
-    // the filter (two-byte jamo, as the letter tables write them), or else
-    // by the pair key and the filter.
-    std::unordered_map<std::uint64_t, std::vector<RuleRow>> chosen_code;
-    std::unordered_map<std::string, std::vector<RuleRow>> chosen;
-  };
-  thread_local RuleCache cache;
+  // Most calls: a pair seen before.
+  const int jf = jamo(final_jamo), ji = jamo(initial_jamo);
+  const std::size_t slot = jf >= 0 && ji >= 0
+                               ? (static_cast<std::size_t>(jf) * Cache::kJamo + static_cast<std::size_t>(ji)) * 2 +
+                                     (admit_class2 ? 1 : 0)
+                               : SIZE_MAX;
+  if (slot != SIZE_MAX && cache.by_jamo[slot]) return cache.by_jamo[slot];
+
   auto pair_key = [](std::string_view f, std::string_view i) {
     std::string key;
     key.reserve(f.size() + i.size() + 3);
     key.append(f).append(1, '\0').append(i);
     return key;
   };
-  if (cache.table != t) {
-    cache.table = t;
-    cache.keep = *b.owner;
-    cache.finals.clear();
-    cache.pairs.clear();
-    cache.chosen.clear();
-    cache.chosen_code.clear();
-  }
-  // Most calls: a pair seen before.
-  const bool coded = final_jamo.size() == 2 && initial_jamo.size() == 2;
-  std::uint64_t code = 0;
-  if (coded) {
-    auto byte = [](std::string_view s, int k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(s[k])); };
-    code = byte(final_jamo, 0) << 32 | byte(final_jamo, 1) << 24 | byte(initial_jamo, 0) << 16 |
-           byte(initial_jamo, 1) << 8 | (admit_class2 ? 2 : 1);
-    auto seen = cache.chosen_code.find(code);
-    if (seen != cache.chosen_code.end()) {
-      return &seen->second;
-    }
-  }
   if (cache.finals.insert(std::string(final_jamo)).second) {
     std::vector<std::string_view> f;
-    std::unordered_map<std::string, std::vector<std::pair<std::string_view, Rule>>> groups;
+    std::unordered_map<std::string, std::vector<std::pair<std::string_view, Cache::Rule>>> groups;
     for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
       t->Fields(r, f);
       std::string_view id = f[c[10]];
       if (id != "1" && id != "2") continue;  // never fetched by any query
       groups[pair_key(f[c[0]], f[c[1]])].push_back(
           {f[c[8]],
-           Rule{{Cut(f[c[2]], 2), Cut(f[c[3]], 2), Cut(f[c[4]], 2), Cut(f[c[5]], 2), Cut(f[c[6]], 2),
-                 Cut(f[c[7]], 2), Cut(f[c[8]], 2), Cut(f[c[9]], 2), Cut(id, 1)},
-                id[0]}});
+           Cache::Rule{{Cut(f[c[2]], 2), Cut(f[c[3]], 2), Cut(f[c[4]], 2), Cut(f[c[5]], 2), Cut(f[c[6]], 2),
+                        Cut(f[c[7]], 2), Cut(f[c[8]], 2), Cut(f[c[9]], 2), Cut(id, 1)},
+                       id[0]}});
     }
     for (auto& [key, rows] : groups) {
       // Byte-wise on the whole OF3: "*" sorts below every jamo.
@@ -315,16 +385,17 @@ const std::vector<RuleRow>* Connection::FindRules(std::string_view final_jamo, s
     }
   }
   auto choose = [&](const std::string& pair) {
-    std::vector<RuleRow> rows;
+    RuleList list;
     auto group = cache.pairs.find(pair);
     if (group != cache.pairs.end())
-      for (const Rule& r : group->second)
-        if (r.id == '1' || (admit_class2 && r.id == '2')) rows.push_back(r.row);
-    return rows;
+      for (const Cache::Rule& r : group->second)
+        if (r.id == '1' || (admit_class2 && r.id == '2')) list.rows.push_back(r.row);
+    list.Index();
+    return list;
   };
-  if (coded) {
-    auto found = cache.chosen_code.emplace(code, choose(pair_key(final_jamo, initial_jamo))).first;
-    return &found->second;
+  if (slot != SIZE_MAX) {
+    cache.lists.push_back(choose(pair_key(final_jamo, initial_jamo)));
+    return cache.by_jamo[slot] = &cache.lists.back();
   }
   std::string key = pair_key(final_jamo, initial_jamo);
   key += admit_class2 ? '2' : '1';

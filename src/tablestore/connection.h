@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,22 @@ struct RuleRow {
   std::string_view df4, df2, oe4, oe2, ef4, ef2, of3, of5, id1;
 };
 
+// The rules of one pair in query order, with what the rule step asks of
+// them found without a walk: the first row whose OF3 and OF5 are a given
+// vowel and final, and the first class-2 row.
+struct RuleList {
+  std::vector<RuleRow> rows;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t first_class2 = kNone;
+  // The first row matching (OF3, OF5), or kNone.
+  std::size_t FirstMatch(std::string_view of3, std::string_view of5) const;
+  void Index();
+
+ private:
+  static std::uint64_t Key(std::string_view of3, std::string_view of5);
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> first_;  // sorted by key
+};
+
 template <typename Row>
 struct QueryResult {
   std::vector<Row> rows;
@@ -79,6 +96,12 @@ class Connection {
   bool SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                      QueryResult<LetterRow>* out, std::string* statement) const;
 
+  // The letter rows SelectLetters gives for a work table of one item: valid
+  // until the next call on this thread (their table values, until the
+  // cache's generation has moved on twice).
+  bool LettersOf(std::string_view item, LetterSet set, std::span<const LetterRow>* rows,
+                 std::string* statement) const;
+
   // spelleng.F1 (cut to 2 bytes) for each work row whose F1 is a spelleng E1,
   // ordered by dataorg.N1.
   bool SelectReverse(const std::vector<WorkRow>& work, QueryResult<std::string_view>* out,
@@ -93,6 +116,24 @@ class Connection {
   // moved on twice; null when the query fails.
   const std::vector<RuleRow>* FindRules(std::string_view final_jamo, std::string_view initial_jamo,
                                         bool admit_class2, std::string* statement) const;
+
+  // The rule query bound once for many pairs (the pairs of one segment):
+  // ok() is false when the query fails; Find then answers each pair as
+  // FindRules would, without binding the table again.
+  class RuleFinder {
+   public:
+    bool ok() const { return cache_ != nullptr; }
+    const RuleList* Find(std::string_view final_jamo, std::string_view initial_jamo) const;
+
+   private:
+    friend class Connection;
+    struct Cache;
+    Cache* cache_ = nullptr;
+    const Table* table_ = nullptr;
+    const int* cols_ = nullptr;
+    bool admit_class2_ = false;
+  };
+  RuleFinder Rules(bool admit_class2, std::string* statement) const;
 
   // DISTINCT W2 of presear.txt where W1 equals one of the keys, first seen
   // first, each cut to 99 bytes.
