@@ -40,6 +40,28 @@ const std::array<EndingRule, 20>& EndingRules() {
 }  // namespace
 
 void ConversionEngine::RewriteWordChunks(int mode) {
+  // A word that is one chunk (syllables and digits alone, most words) is
+  // rewritten where it stands.
+  {
+    const std::size_t n = m_strWord.size();
+    std::size_t i = 0;
+    while (i < n) {
+      unsigned char c = static_cast<unsigned char>(m_strWord[i]);
+      if (i + 1 < n && IsSyllablePair(c, static_cast<unsigned char>(m_strWord[i + 1])))
+        i += 2;
+      else if (c >= '0' && c <= '9')
+        ++i;
+      else
+        break;
+    }
+    if (i == n) {
+      if (n == 0) return;  // no chunk at all
+      if (mode == ModeGeneral) {
+        LookupColonFile("dicsam.txt", m_strWord);
+        return;
+      }
+    }
+  }
   const std::string word = m_strWord;
   std::string result, chunk;
   result.reserve(word.size() + 8);

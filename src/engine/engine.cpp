@@ -104,10 +104,25 @@ void ConversionEngine::OnConvert() {
 }
 
 void ConversionEngine::BuildHangulRows(std::string_view w) {
-  work_rows_.clear();
+  // The rows of the last word are overwritten in place: their strings keep
+  // their buffers.
+  std::size_t used = 0;
+  struct Used {
+    std::vector<WorkRow>& rows;
+    std::size_t& used;
+    ~Used() { rows.resize(used); }
+  } trim{work_rows_, used};
+  auto emit = [&](std::uint32_t n1, std::string_view f1, bool literal = false, std::string_view text = {}) {
+    if (used == work_rows_.size()) work_rows_.emplace_back();
+    WorkRow& r = work_rows_[used++];
+    r.n1 = n1;
+    r.f1.assign(f1);
+    r.literal = literal;
+    r.text.assign(text);
+  };
   auto u = [&](std::size_t k) { return static_cast<unsigned char>(w[k]); };
-  auto literal = [&](std::size_t at, std::string f1) {
-    work_rows_.push_back({static_cast<std::uint32_t>(at), std::move(f1), true, std::string(1, w[at])});
+  auto literal = [&](std::size_t at, std::string_view f1) {
+    emit(static_cast<std::uint32_t>(at), f1, true, w.substr(at, 1));
   };
   const std::size_t n = w.size();
   std::size_t i = 0;
@@ -121,12 +136,12 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
                  (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) ||
                  (c == 0xC6 && t >= 0x41 && t <= 0x52) || c == 0xA4;
       if (two) {
-        work_rows_.push_back({static_cast<std::uint32_t>(i), std::string(w.substr(i, 2))});
+        emit(static_cast<std::uint32_t>(i), w.substr(i, 2));
         i += 2;
         continue;
       }
       if (c == 0x0D && t == 0x0A) {
-        work_rows_.push_back({static_cast<std::uint32_t>(i), "#"});
+        emit(static_cast<std::uint32_t>(i), "#");
         i += 2;
         continue;
       }
@@ -134,8 +149,8 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
       // byte each, both taken here, so that its second byte never pairs with
       // the next character's first.
       if (c >= 0x81 && c <= 0xFE && t >= 0x41 && t <= 0xFE) {
-        literal(i, std::string(1, static_cast<char>(c)));
-        literal(i + 1, std::string(1, static_cast<char>(t)));
+        literal(i, w.substr(i, 1));
+        literal(i + 1, w.substr(i + 1, 1));
         i += 2;
         continue;
       }
@@ -143,8 +158,8 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
     const auto n1 = static_cast<std::uint32_t>(i);
     switch (c) {
       case ' ':
-        work_rows_.push_back({n1, "$"});
-        work_rows_.push_back({n1, " "});
+        emit(n1, "$");
+        emit(n1, " ");
         break;
       case '"':
         literal(i, "'");
@@ -156,19 +171,19 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
       case '$':
       case '^':
       case '@':
-        literal(i, std::string(1, static_cast<char>(c)));
+        literal(i, w.substr(i, 1));
         break;
       default:
         // A cut character and the control bytes (a lone carriage return
         // among them) have no letters of their own: they stay as they are.
         if (c >= 0x80 || c < 0x20 || c == 0x7F)
-          literal(i, std::string(1, static_cast<char>(c)));
+          literal(i, w.substr(i, 1));
         else
-          work_rows_.push_back({n1, std::string(1, static_cast<char>(c))});
+          emit(n1, w.substr(i, 1));
     }
     ++i;
   }
-  work_rows_.push_back({static_cast<std::uint32_t>(n), "\xA1\xDA"});  // ★ ends the word
+  emit(static_cast<std::uint32_t>(n), "\xA1\xDA");  // ★ ends the word
 }
 
 ConversionEngine::~ConversionEngine() {

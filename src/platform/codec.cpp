@@ -177,9 +177,71 @@ bool ConvertRun(Converter& conv, std::string_view in, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// Text of ASCII and Hangul syllables alone, the usual case, in one pass
+// into a buffer of the right size; false (nothing written) otherwise.
+bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
+  const HangulTables& h = Hangul();
+  if (!h.ok) return false;
+  out->resize(utf8.size());  // never longer: 1 -> 1, 3 -> 2
+  char* o = out->data();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    unsigned char c = *p;
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    // U+AC00..U+D7A3 is EA B0 80 .. ED 9E A3.
+    if (c < 0xEA || c > 0xED || end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+    char32_t cp = static_cast<char32_t>((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+    if (cp < 0xAC00 || cp > 0xD7A3) return false;
+    std::uint16_t code = h.to_cp[cp - 0xAC00];
+    *o++ = static_cast<char>(code >> 8);
+    *o++ = static_cast<char>(code & 0xFF);
+    p += 3;
+  }
+  out->resize(static_cast<std::size_t>(o - out->data()));
+  return true;
+}
+
+bool Cp949ToUtf8Plain(std::string_view cp949, std::string* out) {
+  const HangulTables& h = Hangul();
+  if (!h.ok) return false;
+  out->resize(cp949.size() + cp949.size() / 2);  // 1 -> 1, 2 -> 3
+  char* o = out->data();
+  const auto* p = reinterpret_cast<const unsigned char*>(cp949.data());
+  const auto* end = p + cp949.size();
+  while (p < end) {
+    unsigned char c = *p;
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    if (end - p < 2) return false;
+    int syllable = h.FromCode(c, p[1]);
+    if (syllable < 0) return false;
+    char32_t cp = 0xAC00 + static_cast<char32_t>(syllable);
+    *o++ = static_cast<char>(0xE0 | (cp >> 12));
+    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    p += 2;
+  }
+  out->resize(static_cast<std::size_t>(o - out->data()));
+  return true;
+}
+
+}  // namespace
+
 std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems,
                         std::size_t first_line) {
   std::string out;
+  if (Utf8ToCp949Plain(utf8, &out)) return out;
+  out.clear();
   out.reserve(utf8.size());
   std::size_t line = first_line, column = 1;
   std::size_t i = 0;
@@ -227,6 +289,8 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
 
 std::string Cp949ToUtf8(std::string_view cp949) {
   std::string out;
+  if (Cp949ToUtf8Plain(cp949, &out)) return out;
+  out.clear();
   out.reserve(cp949.size() * 3 / 2);
   std::size_t i = 0;
   while (i < cp949.size()) {
