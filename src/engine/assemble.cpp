@@ -36,13 +36,14 @@ void ConversionEngine::AssembleWord() {
   std::string statement;
 
   if (m_nMode == ModeReverse) {
-    QueryResult<std::string_view> res;
+    thread_local QueryResult<std::string_view> res;  // its buffer kept from word to word
     if (!conn->SelectReverse(work_rows_, &res, &statement)) {
       host().ShowMessage(PathText(statement));
       return;
     }
     if (res.rows.empty()) return;
-    std::string result;
+    std::string& result = assembled_;
+    result.clear();
     for (std::string_view v : res.rows) {
       if (v == kLineEnd)
         result += "\r\n";
@@ -53,7 +54,7 @@ void ConversionEngine::AssembleWord() {
       else if (v != kBoundary)
         result += v;
     }
-    m_strWord = std::move(result);
+    m_strWord.assign(result);
     return;
   }
 

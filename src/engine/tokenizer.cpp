@@ -14,16 +14,55 @@ constexpr const char* kTab = "\xA2\xC0";       // ♣
 
 enum class Kind { kVowel, kConsonant, kFailure, kNothing };
 
+// A token of at most three letters, held in place.
+struct Tok {
+  char b[4] = {};
+  std::uint8_t n = 0;
+  void clear() { n = 0; }
+  bool empty() const { return n == 0; }
+  std::size_t size() const { return n; }
+  std::string_view view() const { return {b, n}; }
+  Tok& operator=(std::string_view v) {
+    n = static_cast<std::uint8_t>(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) b[k] = v[k];
+    return *this;
+  }
+  Tok& operator+=(char ch) {
+    b[n++] = ch;
+    return *this;
+  }
+};
+
 }  // namespace
 
 void ConversionEngine::BuildReverseRows(std::string_view w) {
-  work_rows_.clear();
+  // The rows of the last word are overwritten in place: their strings keep
+  // their buffers.
+  std::size_t used = 0;
+  struct Used {
+    std::vector<WorkRow>& rows;
+    std::size_t& used;
+    ~Used() { rows.resize(used); }
+  } trim{work_rows_, used};
   const std::size_t len = w.size();
-  std::string initial, vowel, final_text, previous;
+  Tok initial, vowel, final_text, previous;
   int phase = 0;
   bool final_taken = false, hyphen_flag = false;
-  auto row = [&](std::size_t n1, std::string f1) {
-    work_rows_.push_back({static_cast<std::uint32_t>(n1), std::move(f1)});
+  auto row = [&](std::size_t n1, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    if (used == work_rows_.size()) work_rows_.emplace_back();
+    WorkRow& r = work_rows_[used++];
+    r.n1 = static_cast<std::uint32_t>(n1);
+    char buf[16];  // a syllable of three tokens, or a mark
+    std::size_t k = 0;
+    for (std::string_view part : {a, b, c})
+      for (char ch : part)
+        if (k < sizeof buf) buf[k++] = ch;
+    if (a.size() + b.size() + c.size() <= sizeof buf)
+      r.f1.assign(buf, k);
+    else
+      r.f1.assign(a).append(b).append(c);
+    r.literal = false;
+    r.text.clear();
   };
   auto clear_texts = [&] {
     initial.clear();
@@ -41,7 +80,7 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
     if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
     if (b <= 0x40 || b >= 0x7B) {
       if (!vowel.empty()) {
-        row(i - 1, initial + vowel + final_text);
+        row(i - 1, initial.view(), vowel.view(), final_text.view());
         hyphen_flag = true;
       }
       clear_texts();
@@ -59,14 +98,14 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
       else if (b == '\t')
         row(i, kTab);
       else
-        row(i, std::string(1, w[i]));
+        row(i, w.substr(i, 1));
       hyphen_flag = false;
       ++i;
       continue;
     }
 
     const bool as_final = phase == 1;
-    std::string token;
+    Tok token;
     Kind kind = Kind::kConsonant;
     const char n1 = next(i, 1), n2 = next(i, 2);
     switch (b) {
@@ -100,7 +139,7 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
         if (n1 == 'h') token = "ch";
         else kind = Kind::kNothing;
         break;
-      case 'd': case 'h': case 'm': token = std::string(1, static_cast<char>(b)); break;
+      case 'd': case 'h': case 'm': token += static_cast<char>(b); break;
       case 'j': token = !as_final && n1 == 'j' ? "jj" : "j"; break;
       case 'k': token = n1 == 'k' ? "kk" : "k"; break;
       case 'l':
@@ -113,7 +152,7 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
         if (as_final && (n1 == 'j' || n1 == 'h' || n1 == 'g')) token += n1;
         break;
       case 'p': case 's': case 't':
-        token = std::string(1, static_cast<char>(b));
+        token += static_cast<char>(b);
         if (n1 == static_cast<char>(b)) token += n1;
         break;
       default: kind = Kind::kNothing; break;  // f q r v x z [ \ ] ^ _ `
@@ -122,21 +161,21 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
 
     switch (kind) {
       case Kind::kVowel:
-        if (phase == 1) previous = vowel;
-        vowel = token;
+        if (phase == 1) previous = vowel.view();
+        vowel = token.view();
         ++phase;
         break;
       case Kind::kFailure:
-        if (phase == 1) previous = vowel;
+        if (phase == 1) previous = vowel.view();
         host().ShowMessage(texts::SpellingMismatch());
         ++phase;
         break;
       case Kind::kConsonant:
         if (phase == 1) {
-          final_text = token;
+          final_text = token.view();
           final_taken = true;
         } else {
-          initial = token;
+          initial = token.view();
         }
         break;
       case Kind::kNothing: break;
@@ -144,22 +183,22 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
 
     const bool last = i + 1 == len;
     if (phase == 1 && final_taken) {
-      row(i, initial + vowel + final_text);
+      row(i, initial.view(), vowel.view(), final_text.view());
       clear_texts();
       phase = 0;
       final_taken = false;
       if (next(i, 1) == '-') hyphen_flag = true;
     } else if (phase == 1 && last) {
-      row(i, initial + vowel + final_text);
+      row(i, initial.view(), vowel.view(), final_text.view());
       clear_texts();
       phase = 0;
     } else if (phase == 2 && last) {
-      row(i - 1, initial + previous);
-      row(i, vowel);
+      row(i - 1, initial.view(), previous.view());
+      row(i, vowel.view());
       clear_texts();
       phase = 0;
     } else if (phase == 2) {
-      row(i - 1, initial + previous);
+      row(i - 1, initial.view(), previous.view());
       initial.clear();
       final_text.clear();
       previous.clear();

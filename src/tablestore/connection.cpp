@@ -230,10 +230,26 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work,
                  "dataorg.txt dataorg WHERE dataorg.F1 = spelleng.E1 ORDER BY dataorg.N1";
     return false;
   }
-  std::vector<const WorkRow*> order;
+  // F1 of each row, cut, split out once per version of the table.
+  thread_local const Table* split_table = nullptr;
+  thread_local std::shared_ptr<const Table> split_keep;
+  thread_local std::vector<std::string_view> f1_of;
+  if (split_table != t) {
+    split_table = t;
+    split_keep = *b.owner;
+    f1_of.assign(t->size(), std::string_view());
+    for (std::size_t r = 0; r < t->size(); ++r) f1_of[r] = Cut(t->Field(r, c[1]), 2);
+  }
+  auto emit = [&](const WorkRow& w) {
+    for (std::uint32_t r : t->RowsWhere(c[0], w.f1)) out->rows.push_back(f1_of[r]);
+  };
+  if (std::is_sorted(work.begin(), work.end(), [](const WorkRow& a, const WorkRow& b) { return a.n1 < b.n1; })) {
+    for (const WorkRow& w : work) emit(w);
+    return true;
+  }
+  thread_local std::vector<const WorkRow*> order;
   SortByN1(work, &order);
-  for (const WorkRow* w : order)
-    for (std::uint32_t r : t->RowsWhere(c[0], w->f1)) out->rows.push_back(Cut(t->Field(r, c[1]), 2));
+  for (const WorkRow* w : order) emit(*w);
   return true;
 }
 
