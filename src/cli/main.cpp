@@ -100,7 +100,7 @@ class Runner {
 
   // Converts one text (UTF-8) and returns what the output box shows, less the
   // space the word loop appends after the last word.
-  std::string Convert(const std::string& utf8, std::size_t line) {
+  std::string Convert(std::string_view utf8, std::size_t line) {
     std::vector<zuvin::EncodeProblem> problems;
     std::string text = zuvin::Utf8ToCp949(utf8, &problems, line);
     for (const auto& p : problems) {
@@ -109,8 +109,8 @@ class Runner {
     }
     host_.SetInput(std::move(text));
     engine_.OnConvert();
-    std::string out = host_.output();
-    if (!engine_.last_request_hit_presearch() && !out.empty() && out.back() == ' ') out.pop_back();
+    std::string_view out = host_.output();
+    if (!engine_.last_request_hit_presearch() && !out.empty() && out.back() == ' ') out.remove_suffix(1);
     if (!engine_.m_strNotice.empty()) host_.Say("notice: " + zuvin::Cp949ToUtf8(engine_.m_strNotice));
     return zuvin::Cp949ToUtf8(out);
   }
@@ -144,7 +144,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
                     std::string& into) {
     bool crlf = has_end && !text.empty() && text.back() == '\r';
     if (crlf) text.remove_suffix(1);
-    into += runner.Convert(std::string(text), number);
+    into += runner.Convert(text, number);
     if (has_end) into += crlf ? "\r\n" : "\n";
   };
   // The runner that converted the last line ends the run last, so that the

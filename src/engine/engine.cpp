@@ -80,24 +80,25 @@ void ConversionEngine::OnConvert() {
     return;
   }
 
-  // Every single space ends a word; the appended one ends the last.
-  std::string input = host_.InputText();
-  input += ' ';
-  std::string result, word;
-  result.reserve(input.size() * 2);
-  for (char c : input) {
-    if (c != ' ') {
-      word += c;
-      continue;
-    }
-    m_strWord = word;
+  // Every single space ends a word; the end of the text ends the last.
+  // The text is the one read above: m_strWord holds it until the first
+  // word takes its place.
+  std::string& input = request_text_;
+  input.swap(m_strWord);
+  std::string& result = request_result_;
+  result.clear();
+  for (std::size_t from = 0;;) {
+    std::size_t space = input.find(' ', from);
+    const std::size_t end = space == std::string::npos ? input.size() : space;
+    m_strWord.assign(input, from, end - from);
     m_bFound = 0;
     ConvertWord();
     result += m_strWord;
     result += ' ';
-    word.clear();
-    m_strWord.clear();
+    if (space == std::string::npos) break;
+    from = space + 1;
   }
+  m_strWord.clear();
   host_.SetOutputText(result);
   host_.RefreshStatus();
   host_.SetWaitCursor(false);

@@ -139,6 +139,8 @@ class ConversionEngine {
     int end_rows = -1;                     // rows of the end mark; -1: not known
   };
   PieceCache piece_caches_[3];
+  // The request's text and result, kept from request to request.
+  std::string request_text_, request_result_;
   // The assembly's buffers, kept from word to word.
   QueryResult<LetterRow> letter_rows_;
   std::string assembled_, seg_jamo_, seg_roman_;
