@@ -58,7 +58,12 @@ void ConversionEngine::AssembleWord() {
     return;
   }
 
-  if (AssembleFromPieces(*conn)) return;
+  // A word of syllables alone: the work table's rows are its syllables and
+  // the end mark (made or not).
+  if (m_nMode != ModeReverse && !m_strWord.empty() && AllLetterPairs(m_strWord) &&
+      AssembleFromPieces(*conn, m_strWord))
+    return;
+  MaterializeRows();
 
   const bool translit = m_nMode == ModeTransliteration;
   // Kept from word to word, so that their buffers are made once.
@@ -164,16 +169,10 @@ void ConversionEngine::AssembleWord() {
   }
 }
 
-bool ConversionEngine::AssembleFromPieces(const Connection& conn) {
-  // Only words of two-byte syllables ended by the end mark, the work table
-  // of most words; anything else takes the full assembly.
-  const std::size_t n = work_rows_.size();
-  if (n < 2) return false;
-  for (std::size_t k = 0; k + 1 < n; ++k) {
-    const WorkRow& w = work_rows_[k];
-    if (w.literal || w.f1.size() != 2 || w.f1 == kEndMark) return false;
-  }
-  if (work_rows_[n - 1].f1 != kEndMark || work_rows_[n - 1].literal) return false;
+bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_view syllables) {
+  // Only words of two-byte syllables, ended by the end mark: the work table
+  // of most words. Anything else takes the full assembly.
+  const std::size_t n = syllables.size() / 2 + 1;
 
   const bool translit = m_nMode == ModeTransliteration;
   const bool rules = m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun;
@@ -203,7 +202,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn) {
   seg_jamo.clear();
   seg_roman.clear();
   for (std::size_t k = 0; k + 1 < n; ++k) {
-    const std::string& code = work_rows_[k].f1;
+    const std::string_view code = syllables.substr(2 * k, 2);
     auto& block = cache.blocks[static_cast<unsigned char>(code[0])];
     if (!block) block = std::make_unique<SyllablePiece[]>(256);
     SyllablePiece& piece = block[static_cast<unsigned char>(code[1])];

@@ -15,6 +15,19 @@
 
 namespace zuvin {
 
+bool IsLetterPair(unsigned char c, unsigned char t) {
+  return (c >= 0xB0 && c <= 0xC8 && t >= 0xA1 && t <= 0xFE) || (c >= 0x81 && c <= 0xA0 && t >= 0x41 && t <= 0xFE) ||
+         (c >= 0xA1 && c <= 0xAF && t >= 0x41 && t <= 0xA0) || (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) ||
+         (c == 0xC6 && t >= 0x41 && t <= 0x52) || c == 0xA4;
+}
+
+bool AllLetterPairs(std::string_view w) {
+  if (w.size() % 2) return false;
+  for (std::size_t i = 0; i < w.size(); i += 2)
+    if (!IsLetterPair(static_cast<unsigned char>(w[i]), static_cast<unsigned char>(w[i + 1]))) return false;
+  return true;
+}
+
 std::string ConversionEngine::PathText(const std::string& path) { return Utf8ToCp949(path); }
 
 void ConversionEngine::ReadDataDirectory() {
@@ -104,7 +117,13 @@ void ConversionEngine::OnConvert() {
   host_.SetWaitCursor(false);
 }
 
-void ConversionEngine::BuildHangulRows(std::string_view w) {
+void ConversionEngine::MaterializeRows() const {
+  if (!rows_deferred_) return;
+  rows_deferred_ = false;
+  BuildHangulRows(deferred_word_);
+}
+
+void ConversionEngine::BuildHangulRows(std::string_view w) const {
   // The rows of the last word are overwritten in place: their strings keep
   // their buffers.
   std::size_t used = 0;
@@ -131,12 +150,7 @@ void ConversionEngine::BuildHangulRows(std::string_view w) {
     unsigned char c = u(i);
     if (i + 1 < n) {
       unsigned char t = u(i + 1);
-      bool two = (c >= 0xB0 && c <= 0xC8 && t >= 0xA1 && t <= 0xFE) ||
-                 (c >= 0x81 && c <= 0xA0 && t >= 0x41 && t <= 0xFE) ||
-                 (c >= 0xA1 && c <= 0xAF && t >= 0x41 && t <= 0xA0) ||
-                 (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) ||
-                 (c == 0xC6 && t >= 0x41 && t <= 0x52) || c == 0xA4;
-      if (two) {
+      if (IsLetterPair(c, t)) {
         emit(static_cast<std::uint32_t>(i), w.substr(i, 2));
         i += 2;
         continue;
@@ -210,6 +224,7 @@ bool ConversionEngine::OpenWorkTableTemp() {
 }
 
 bool ConversionEngine::CommitWorkTable() {
+  MaterializeRows();
   // Text-mode lines: CR LF on disk.
   std::string out = "N1 F1\r\n";
   for (const WorkRow& r : work_rows_) {
@@ -267,10 +282,15 @@ void ConversionEngine::ConvertWord() {
   if (m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModePersonalName)
     RewriteWordChunks(m_nMode);
   try {
-    if (m_nMode == ModeReverse)
+    rows_deferred_ = false;
+    if (m_nMode == ModeReverse) {
       BuildReverseRows(m_strWord);
-    else
+    } else if (batch_ && !m_strWord.empty() && AllLetterPairs(m_strWord)) {
+      deferred_word_.assign(m_strWord);
+      rows_deferred_ = true;
+    } else {
       BuildHangulRows(m_strWord);
+    }
   } catch (const std::bad_alloc&) {
     host_.ShowMessage(texts::NotEnoughMemory());
     return;

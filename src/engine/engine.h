@@ -31,6 +31,12 @@
 
 namespace zuvin {
 
+// A two-byte character that the work table takes as one item: a Hangul
+// syllable or jamo of code page 949.
+bool IsLetterPair(unsigned char lead, unsigned char trail);
+// True when the text is made of such characters alone.
+bool AllLetterPairs(std::string_view text);
+
 class ConversionEngine {
  public:
   explicit ConversionEngine(Host& host) : host_(host) {}
@@ -91,7 +97,10 @@ class ConversionEngine {
   // (its result then has no trailing space).
   bool last_request_hit_presearch() const { return presearch_hit_; }
   // The rows of the work table as last written.
-  const std::vector<WorkRow>& work_rows() const { return work_rows_; }
+  const std::vector<WorkRow>& work_rows() const {
+    MaterializeRows();
+    return work_rows_;
+  }
   // Full path of the work table.
   std::string WorkTablePath() const { return m_strDataDir + "/dataorg.txt"; }
 
@@ -106,7 +115,10 @@ class ConversionEngine {
   // The word list of the data directory as this request sees it (null when
   // it cannot be read), kept for the cache's generation.
   const TokenList* TokenListFor(std::string_view file_name);
-  void BuildHangulRows(std::string_view word);
+  void BuildHangulRows(std::string_view word) const;
+  // Inside a batch a word of syllables alone keeps its rows unmade until
+  // someone needs them (the end of the batch, or the full assembly).
+  void MaterializeRows() const;
   void BuildReverseRows(std::string_view word);
   bool WriteWorkTable();
   bool OpenWorkTableTemp();
@@ -122,10 +134,12 @@ class ConversionEngine {
     std::shared_ptr<const TokenList> list;
   };
   std::vector<TokenSlot> token_slots_;
-  std::vector<WorkRow> work_rows_;
+  mutable std::vector<WorkRow> work_rows_;
+  mutable bool rows_deferred_ = false;
+  std::string deferred_word_;
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
-  bool AssembleFromPieces(const Connection& conn);
+  bool AssembleFromPieces(const Connection& conn, std::string_view syllables);
   // What one syllable's letter rows put into a segment, for one kind of
   // assembly (with rules, or without the "@" marks), per generation.
   struct SyllablePiece {
