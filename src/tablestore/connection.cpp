@@ -433,6 +433,11 @@ bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
                  (keys.size() > 1 ? " OR W1 = ?" : "");
     return false;
   }
+  // Most requests: one key, not in the table.
+  if (keys.size() == 1) {
+    RowSet rows = t->RowsWhere(c[0], keys[0]);
+    if (rows.empty()) return true;
+  }
   // Rows of every key, in file order, then DISTINCT on the whole value.
   std::vector<std::uint32_t> hits;
   for (std::size_t k = 0; k < keys.size(); ++k) {
