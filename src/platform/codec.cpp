@@ -324,6 +324,18 @@ std::string Cp949ToUtf8(std::string_view cp949) {
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Runs of ASCII, and three-byte characters of the Hangul block's lead
+    // bytes (EA..ED, never a surrogate below ED A0), are checked in place.
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0xE1 && c <= 0xEC && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
     char32_t cp;
     std::size_t n = DecodeUtf8(text, i, &cp);
     if (n == 0) return false;

@@ -165,8 +165,17 @@ void CZuvinView::Say(std::string_view utf8, MessageSink::Kind kind) {
 void CZuvinView::ShowMessage(std::string_view cp949) { Say(Cp949ToUtf8(cp949)); }
 
 void CZuvinView::RefreshStatus() {
-  c_.staticProgress.SetText(Cp949ToUtf8(m_strProgress));
-  c_.staticNotice.SetText(Cp949ToUtf8(m_strNotice));
+  // Only this view sets the two lines: a text they show already is not set
+  // again (a file conversion refreshes them for every word).
+  if (!status_shown_ || shown_progress_ != m_strProgress) {
+    c_.staticProgress.SetText(Cp949ToUtf8(m_strProgress));
+    shown_progress_ = m_strProgress;
+  }
+  if (!status_shown_ || shown_notice_ != m_strNotice) {
+    c_.staticNotice.SetText(Cp949ToUtf8(m_strNotice));
+    shown_notice_ = m_strNotice;
+  }
+  status_shown_ = true;
 }
 
 void CZuvinView::SetWaitCursor(bool on) {

@@ -140,6 +140,9 @@ class CZuvinView : public Host, public ConversionEngine {
   int file_jobs_ = 1;
   // While set, problems that Say would show are kept here instead.
   std::vector<std::string>* said_ = nullptr;
+  // What the progress and notice lines show (code page 949).
+  bool status_shown_ = false;
+  std::string shown_progress_, shown_notice_;
 };
 
 }  // namespace zuvin
