@@ -24,6 +24,7 @@
 
 #include "cli/cli_host.h"
 #include "engine/engine.h"
+#include "platform/bytes.h"
 #include "platform/codec.h"
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
@@ -182,10 +183,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
     // The complete lines read so far.
     const std::size_t start = pending.rfind('\n') == std::string::npos ? 0 : pending.rfind('\n') + 1;
     const std::string_view ready = std::string_view(pending).substr(0, start);
-    std::size_t count = 0;
-    for (const char* p = ready.data(); (p = static_cast<const char*>(std::memchr(p, '\n', ready.data() + ready.size() - p)));
-         ++p)
-      ++count;
+    const std::size_t count = zuvin::CountByte(ready, '\n');
     const std::size_t jobs = std::min(runners.size(), count / 64 + 1);
     auto convert_lines = [&](Runner& runner, std::string_view text, std::size_t first, std::string& into) {
       std::size_t number = first, from = 0, nl;
@@ -200,7 +198,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
     } else {
       // Pieces of about equal size, more than threads, taken in turn by
       // whichever thread is free, so that none waits long for the others.
-      const std::size_t pieces = std::min(count, jobs * 8);
+      const std::size_t pieces = std::min(count, jobs * 16);
       std::vector<std::string_view> piece(pieces);
       std::vector<std::size_t> first_line(pieces), runner_of(pieces);
       std::size_t at = 0, number = line;
@@ -212,7 +210,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
         }
         piece[k] = ready.substr(at, end - at);
         first_line[k] = number;
-        for (char ch : piece[k]) number += ch == '\n';
+        number += zuvin::CountByte(piece[k], '\n');
         at = end;
       }
       std::vector<std::string> outs(pieces), errs(pieces);
@@ -228,8 +226,11 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
       });
       for (std::size_t k = 0; k < pieces; ++k)
         if (!piece[k].empty()) last_runner = runner_of[k];
+      // Written piece by piece, each one's messages after the lines before them.
+      flush();
       for (std::size_t k = 0; k < pieces; ++k) {
-        out += outs[k];
+        if (!outs[k].empty() && std::fwrite(outs[k].data(), 1, outs[k].size(), stdout) != outs[k].size())
+          write_ok = false;
         if (!errs[k].empty()) {
           flush();
           zuvin::CliHost::WriteCaptured(errs[k], &told, stderr);
