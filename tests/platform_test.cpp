@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "platform/bytes.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
@@ -54,6 +56,20 @@ TEST(Codec, EverySyllableAsTheSystemConverterHasIt) {
     ASSERT_EQ(Cp949ToUtf8(mine), std::string(utf8, 3)) << static_cast<unsigned>(cp);
   }
   iconv_close(cd);
+}
+
+// Line counts of tables and input batches: every length around the eight
+// -byte step, and bytes that differ from a line end in one bit only.
+TEST(Bytes, CountByteCountsEveryOccurrence) {
+  const char alphabet[] = {'\n', '\x8A', '\x0B', '\x0A', '\xFF', 'a', '\0', '\x09'};
+  std::srand(7);
+  for (std::size_t len = 0; len < 40; ++len)
+    for (int round = 0; round < 20; ++round) {
+      std::string text;
+      for (std::size_t k = 0; k < len; ++k) text += alphabet[std::rand() % sizeof alphabet];
+      for (char ch : {'\n', '\x8A', '\0'})
+        EXPECT_EQ(CountByte(text, ch), static_cast<std::size_t>(std::count(text.begin(), text.end(), ch))) << len;
+    }
 }
 
 TEST(Settings, ProfileFileSemantics) {
