@@ -18,7 +18,9 @@ inline std::size_t CountByte(std::string_view text, char ch) {
     const std::uint64_t x = w ^ pattern;  // a zero byte where `ch` is
     // The high bit of each byte that is zero, and of no other.
     const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-    n += static_cast<std::size_t>(__builtin_popcountll(zero));
+    // One bit at the top of each such byte: moved down and summed into the
+    // top byte by the multiplication.
+    n += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
   }
   for (; i < text.size(); ++i) n += text[i] == ch;
   return n;

@@ -1,6 +1,5 @@
 #include "tablestore/table.h"
 
-#include "platform/bytes.h"
 #include "tablestore/file_cache.h"
 
 #include <sys/stat.h>
@@ -225,7 +224,12 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   std::vector<std::string> columns = layout.fixed_columns;
   t.delimiter_ = layout.delimiter;
   t.last_takes_rest_ = layout.last_takes_rest;
-  t.lines_.reserve(CountByte(text, '\n') + 1);
+  // Lines are counted first, so that the list is made once at its size.
+  std::size_t line_count = 1;
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
+       ++p)
+    ++line_count;
+  t.lines_.reserve(line_count);
   bool first = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
