@@ -116,6 +116,24 @@ RowSet Table::Scan(int column, std::string_view value) const {
   std::vector<std::uint32_t> hits;
   const std::size_t n = value.size();
   const bool first = column == 0 && !(last_takes_rest_ && columns_.size() == 1);
+  if (first && n > 0 && value[0] != '"') {
+    // The first field: a quick look at its first byte passes over most
+    // rows; a quoted field (never starting with the value) is unquoted.
+    const char v0 = value[0];
+    for (std::uint32_t r = 0; r < row_count_; ++r) {
+      const std::string_view line = lines_[r];
+      if (line.empty()) continue;
+      const char c0 = line[0];
+      if (c0 == v0) {
+        if (line.size() >= n && (line.size() == n || line[n] == delimiter_) &&
+            std::memcmp(line.data(), value.data(), n) == 0)
+          hits.push_back(r);
+      } else if (c0 == '"' && Field(r, 0) == value) {
+        hits.push_back(r);
+      }
+    }
+    return RowSet(std::move(hits));
+  }
   for (std::uint32_t r = 0; r < row_count_; ++r) {
     std::string_view line = lines_[r];
     if (first && (line.empty() || line[0] != '"')) {
