@@ -53,6 +53,15 @@ TEST(TableReader, ScannedAndIndexedLookupsAgree) {
     RowSet found = t->RowsWhere(1, "4");
     EXPECT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), std::vector<std::uint32_t>{4});
   }
+  // A later column of a table without quotes: missing and empty fields.
+  auto u = ParseTable("A|B|C\nx|y|z\nx\nx||q\nw|y\nv|yy|\n", LayoutOf("x.txt"));
+  const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> later = {
+      {"y", {0, 3}}, {"", {1, 2}}, {"yy", {4}}, {"z", {}}};
+  for (int round = 0; round < 4; ++round)
+    for (const auto& [key, rows] : later) {
+      RowSet found = u->RowsWhere(1, key);
+      EXPECT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), rows) << "key " << key << " round " << round;
+    }
 }
 
 // Two caches: the one with a watch on the directory and the one that falls

@@ -134,13 +134,33 @@ RowSet Table::Scan(int column, std::string_view value) const {
     }
     return RowSet(std::move(hits));
   }
+  if (!first && split_rows_.empty() && !(last_takes_rest_ && static_cast<std::size_t>(column) + 1 == columns_.size())) {
+    // A later field of a table without quotes: past `column` delimiters,
+    // the value and then a delimiter or the line's end.
+    for (std::uint32_t r = 0; r < row_count_; ++r) {
+      const std::string_view line = lines_[r];
+      const char* p = line.data();
+      const char* end = p + line.size();
+      int k = 0;
+      for (; k < column && p; ++k) {
+        p = static_cast<const char*>(std::memchr(p, delimiter_, static_cast<std::size_t>(end - p)));
+        if (p) ++p;
+      }
+      // A missing field is empty.
+      std::string_view rest = p ? std::string_view(p, static_cast<std::size_t>(end - p)) : std::string_view();
+      if (rest.size() >= n && (rest.size() == n || rest[n] == delimiter_) &&
+          (n == 0 || std::memcmp(rest.data(), value.data(), n) == 0))
+        hits.push_back(r);
+    }
+    return RowSet(std::move(hits));
+  }
   for (std::uint32_t r = 0; r < row_count_; ++r) {
     std::string_view line = lines_[r];
     if (first && (line.empty() || line[0] != '"')) {
       // An unquoted first field: the line starts with the value and a
       // delimiter (or ends there).
       if (line.size() >= n && (line.size() == n || line[n] == delimiter_) &&
-          (n == 0 || line[0] == value[0]) && std::memcmp(line.data(), value.data(), n) == 0)
+          (n == 0 || (line[0] == value[0] && std::memcmp(line.data(), value.data(), n) == 0)))
         hits.push_back(r);
     } else if (Field(r, column) == value) {
       hits.push_back(r);
