@@ -44,11 +44,18 @@ void ConversionEngine::SetDataDirectory(std::string value) {
 }
 
 std::optional<Connection> ConversionEngine::Connect() {
+  // A connection made in this generation of the cache, to this directory,
+  // is made again the same way: it is kept.
+  const std::uint64_t now = FileCache::Global().generation();
+  if (connected_ && connected_generation_ == now && connected_dir_ == m_strDataDir) return connected_;
   std::string completed;
   std::optional<Connection> c = Connection::Open(m_strDataDir, &completed);
   if (!c)
     host_.ShowMessage(
         texts::ConnectionError(PathText(Connection::ConnectionText(m_strDataDir)), completed));
+  connected_ = c;
+  connected_generation_ = now;
+  connected_dir_ = m_strDataDir;
   return c;
 }
 

@@ -128,6 +128,9 @@ class ConversionEngine {
   // The letter lookup's connection while AssembleWord runs; the rule
   // queries use it.
   const Connection* active_connection_ = nullptr;
+  std::optional<Connection> connected_;  // the last connection made, if it was made
+  std::uint64_t connected_generation_ = 0;
+  std::string connected_dir_;
   struct TokenSlot {
     std::uint64_t generation = 0;
     std::string dir, name;

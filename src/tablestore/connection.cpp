@@ -92,15 +92,18 @@ Connection::Bound Connection::Bind(std::string_view file_name,
 }
 
 Connection::Bound Connection::BindAt(BindSlot& slot, std::string_view file_name,
-                                     std::initializer_list<std::string_view> columns) const {
+                                     std::initializer_list<std::string_view> columns, bool literal_name) const {
   const std::uint64_t now = FileCache::Global().generation();
-  if (slot.generation == now && slot.dir_seen == data_dir_ && slot.name == file_name && slot.dir == *data_dir_)
+  if (slot.generation == now && slot.dir_seen == data_dir_ &&
+      (slot.name_seen == file_name.data() ? slot.name.size() == file_name.size() : slot.name == file_name) &&
+      slot.dir == *data_dir_)
     return slot.bound;
   Bound b = Bind(file_name, columns);
   slot.generation = now;
   slot.dir_seen = data_dir_;
   slot.dir = *data_dir_;
   slot.name = file_name;
+  slot.name_seen = literal_name ? file_name.data() : nullptr;
   slot.bound = b;
   return b;
 }
@@ -460,7 +463,7 @@ bool Connection::SelectW2(const std::string& file_name, std::string_view key,
                           QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();
   thread_local BindSlot slot;
-  const Bound b = BindAt(slot, file_name, {"W1", "W2"});
+  const Bound b = BindAt(slot, file_name, {"W1", "W2"}, false);
   const Table* t = b.table;
   const int* c = b.cols;
   if (!b.ok) {

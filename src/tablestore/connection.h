@@ -163,10 +163,13 @@ class Connection {
     std::uint64_t generation = 0;
     const std::string* dir_seen = nullptr;
     std::string dir, name;
+    const char* name_seen = nullptr;  // the query's own literal, when it was one
     Bound bound;
   };
-  Bound BindAt(BindSlot& slot, std::string_view file_name,
-               std::initializer_list<std::string_view> columns) const;
+  // A name that is a string literal of the call site may be known by its
+  // address; any other is compared by its text.
+  Bound BindAt(BindSlot& slot, std::string_view file_name, std::initializer_list<std::string_view> columns,
+               bool literal_name = true) const;
 
   const std::string* data_dir_;
 };
