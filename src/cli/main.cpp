@@ -112,7 +112,10 @@ class Runner {
     engine_.OnConvert();
     std::string_view out = host_.output();
     if (!engine_.last_request_hit_presearch() && !out.empty() && out.back() == ' ') out.remove_suffix(1);
-    if (!engine_.m_strNotice.empty()) host_.Say("notice: " + zuvin::Cp949ToUtf8(engine_.m_strNotice));
+    // A notice is told once a run; this runner hands each on once (the
+    // first of every runner is kept, so the earliest in the input is too).
+    if (!engine_.m_strNotice.empty() && noticed_.insert(engine_.m_strNotice).second)
+      host_.Say("notice: " + zuvin::Cp949ToUtf8(engine_.m_strNotice));
     return zuvin::Cp949ToUtf8(out);
   }
 
@@ -124,6 +127,7 @@ class Runner {
   zuvin::CliHost host_;
   zuvin::ConversionEngine engine_;
   bool problem_ = false;
+  std::set<std::string> noticed_;  // code page 949
 };
 
 // Standard input line by line. Output is buffered, and flushed whenever the
