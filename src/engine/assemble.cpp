@@ -28,6 +28,46 @@ void Capitalise(std::string& roman) {
   if (!roman.empty() && roman[0] >= 'a' && roman[0] <= 'z') roman[0] = static_cast<char>(roman[0] - 32);
 }
 
+// Appends a letter value as the mode has it: without rules to use them, the
+// "@" marks are no letters at all (a value that begins with one is empty;
+// those inside a value, which keep finals of one sound apart for the rules,
+// are dropped).
+void AppendValue(std::string& to, std::string_view v, bool empty_at) {
+  if (!empty_at) {
+    to.append(v);
+    return;
+  }
+  if (v.empty() || v[0] == '@') return;
+  for (char ch : v)
+    if (ch != '@') to += ch;
+}
+
+// Appends an initial's letters: "$" letters are as many spaces.
+void AppendInitial(std::string& to, std::string_view v, bool empty_at) {
+  if (empty_at && (v.empty() || v[0] == '@')) return;
+  if (!v.empty() && v[0] == '$')
+    to.append(v.size() - (empty_at ? static_cast<std::size_t>(std::count(v.begin(), v.end(), '@')) : 0), ' ');
+  else
+    AppendValue(to, v, empty_at);
+}
+
+// Appends what one letter row of a segment adds: its jamo (initial, vowel,
+// final, "@@" for no final when the rules read them) and its Roman letters.
+void AppendLetters(const LetterRow& row, bool rules, bool empty_at, std::string& jamo, std::string& roman) {
+  std::string_view f4 = row.f4;
+  if (f4.size() < 2) f4 = rules ? "@@" : "";
+  std::string_view f2 = row.f2;
+  if (!f2.empty() && f2[0] == '$')
+    jamo.append(f2.size(), ' ');
+  else
+    jamo.append(f2);
+  if (row.f3.size() >= 2) jamo.append(row.f3);
+  jamo.append(f4);
+  AppendInitial(roman, row.e2, empty_at);
+  AppendValue(roman, row.e3, empty_at);
+  AppendValue(roman, row.e4, empty_at);
+}
+
 }  // namespace
 
 void ConversionEngine::AssembleWord() {
@@ -87,60 +127,16 @@ void ConversionEngine::AssembleWord() {
   result.clear();
   seg_jamo.clear();
   seg_roman.clear();
-  // Appends a letter value as the mode has it: without rules to use them,
-  // the "@" marks are no letters at all (a value that begins with one is
-  // empty; those inside a value, which keep finals of one sound apart for
-  // the rules, are dropped).
-  auto append_value = [empty_at](std::string& to, std::string_view v) {
-    if (!empty_at) {
-      to.append(v);
-      return;
-    }
-    if (v.empty() || v[0] == '@') return;
-    for (char ch : v)
-      if (ch != '@') to += ch;
-  };
-  // Address mode: a unit word stays lower case only right after the hyphen
-  // that splits it from its place name (Jongno-gu, -si); a segment that is a
-  // unit word elsewhere (the district Dong-gu's "dong") is a name.
-  bool after_hyphen = false;
+  bool after_hyphen = false;  // the last row was a hyphen
   for (const LetterRow& row : res.rows) {
-    std::string_view f4 = row.f4;
-    if (f4.size() < 2) f4 = rules ? "@@" : "";
     const bool one_byte = !row.literal && row.f1.size() == 1;
     if (!row.literal && !one_byte && row.f1 != kEndMark) {
-      // A letter of the segment: its jamo and its Roman letters. "$" makes
-      // spaces, of an initial's letters or of an initial jamo.
-      std::string_view f2 = row.f2;
-      if (!f2.empty() && f2[0] == '$')
-        seg_jamo.append(f2.size(), ' ');
-      else
-        seg_jamo.append(f2);
-      if (row.f3.size() >= 2) seg_jamo.append(row.f3);
-      seg_jamo.append(f4);
-      std::string_view v2 = row.e2;
-      if (empty_at && (v2.empty() || v2[0] == '@')) v2 = {};
-      if (!v2.empty() && v2[0] == '$')
-        seg_roman.append(v2.size() - (empty_at ? static_cast<std::size_t>(std::count(v2.begin(), v2.end(), '@')) : 0), ' ');
-      else
-        append_value(seg_roman, v2);
-      append_value(seg_roman, row.e3);
-      append_value(seg_roman, row.e4);
+      AppendLetters(row, rules, empty_at, seg_jamo, seg_roman);
       continue;
     }
 
     // A one-byte character or mark, or ★, closes the segment.
-    if (rules)
-      ApplySoundChanges(seg_jamo, seg_roman);
-    else
-      EraseByte(seg_roman, '@');  // no letters, also inside a value ("m@")
-    if ((m_nMode == ModeAddress && !(after_hyphen && IsUnitWord(seg_roman))) ||
-        m_nMode == ModePersonalName || m_nMode == ModeProperNoun)
-      Capitalise(seg_roman);
-    if (translit) {
-      if (!seg_roman.empty() && seg_roman.front() == '-') seg_roman.erase(0, 1);
-      if (!seg_roman.empty() && seg_roman.back() == '-') seg_roman.pop_back();
-    }
+    CloseSegment(after_hyphen);
     result += seg_roman;
     if (row.literal) {
       result += row.literal->text;
@@ -150,12 +146,7 @@ void ConversionEngine::AssembleWord() {
       } else if (row.f1 == "^") {
         result += '\t';
       } else {
-        std::string_view v2 = row.e2;
-        if (empty_at && (v2.empty() || v2[0] == '@')) v2 = {};
-        if (!v2.empty() && v2[0] == '$')
-          result.append(v2.size() - (empty_at ? static_cast<std::size_t>(std::count(v2.begin(), v2.end(), '@')) : 0), ' ');
-        else
-          append_value(result, v2);
+        AppendInitial(result, row.e2, empty_at);
       }
     }
     after_hyphen = row.f1 == "-";
@@ -166,6 +157,24 @@ void ConversionEngine::AssembleWord() {
   if (!res.rows.empty()) {
     m_strWord.assign(result);
     if (translit) CleanSeparators();
+  }
+}
+
+void ConversionEngine::CloseSegment(bool after_hyphen) {
+  std::string& seg_roman = seg_roman_;
+  if (m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun)
+    ApplySoundChanges(seg_jamo_, seg_roman);
+  else
+    EraseByte(seg_roman, '@');  // no letters, also inside a value ("m@")
+  // Address mode: a unit word stays lower case only right after the hyphen
+  // that splits it from its place name (Jongno-gu, -si); a segment that is a
+  // unit word elsewhere (the district Dong-gu's "dong") is a name.
+  if ((m_nMode == ModeAddress && !(after_hyphen && IsUnitWord(seg_roman))) || m_nMode == ModePersonalName ||
+      m_nMode == ModeProperNoun)
+    Capitalise(seg_roman);
+  if (m_nMode == ModeTransliteration) {
+    if (!seg_roman.empty() && seg_roman.front() == '-') seg_roman.erase(0, 1);
+    if (!seg_roman.empty() && seg_roman.back() == '-') seg_roman.pop_back();
   }
 }
 
@@ -209,34 +218,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
     if (!piece.known) {
       if (!conn.LettersOf(code, set, &rows, &statement)) return false;
       // As the full assembly appends each row of a syllable.
-      for (const LetterRow& row : rows) {
-        std::string_view f4 = row.f4;
-        if (f4.size() < 2) f4 = rules ? "@@" : "";
-        std::string_view f2 = row.f2;
-        if (!f2.empty() && f2[0] == '$')
-          piece.jamo.append(f2.size(), ' ');
-        else
-          piece.jamo.append(f2);
-        if (row.f3.size() >= 2) piece.jamo.append(row.f3);
-        piece.jamo.append(f4);
-        auto append_value = [empty_at](std::string& to, std::string_view v) {
-          if (!empty_at) {
-            to.append(v);
-            return;
-          }
-          if (v.empty() || v[0] == '@') return;
-          for (char ch : v)
-            if (ch != '@') to += ch;
-        };
-        std::string_view v2 = row.e2;
-        if (empty_at && (v2.empty() || v2[0] == '@')) v2 = {};
-        if (!v2.empty() && v2[0] == '$')
-          piece.roman.append(v2.size() - (empty_at ? static_cast<std::size_t>(std::count(v2.begin(), v2.end(), '@')) : 0), ' ');
-        else
-          append_value(piece.roman, v2);
-        append_value(piece.roman, row.e3);
-        append_value(piece.roman, row.e4);
-      }
+      for (const LetterRow& row : rows) AppendLetters(row, rules, empty_at, piece.jamo, piece.roman);
       piece.known = true;
     }
     seg_jamo += piece.jamo;
@@ -247,18 +229,9 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
     const Connection*& slot;
     ~ActiveConnection() { slot = nullptr; }
   } active{active_connection_ = &conn};
-  // The end mark closes the segment; it adds nothing of its own.
-  if (rules)
-    ApplySoundChanges(seg_jamo, seg_roman);
-  else
-    EraseByte(seg_roman, '@');
-  // No hyphen comes before this segment: every one of these modes writes a
-  // capital.
-  if (m_nMode == ModeAddress || m_nMode == ModePersonalName || m_nMode == ModeProperNoun) Capitalise(seg_roman);
-  if (translit) {
-    if (!seg_roman.empty() && seg_roman.front() == '-') seg_roman.erase(0, 1);
-    if (!seg_roman.empty() && seg_roman.back() == '-') seg_roman.pop_back();
-  }
+  // The end mark closes the segment (no hyphen before it); it adds nothing
+  // of its own.
+  CloseSegment(false);
   m_strWord.assign(seg_roman);
   if (translit) CleanSeparators();
   return true;

@@ -143,6 +143,9 @@ class ConversionEngine {
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
   bool AssembleFromPieces(const Connection& conn, std::string_view syllables);
+  // Ends the segment in seg_jamo_/seg_roman_: the rules or the "@" marks
+  // removed, capitals, and a transliteration's outer hyphens trimmed.
+  void CloseSegment(bool after_hyphen);
   // What one syllable's letter rows put into a segment, for one kind of
   // assembly (with rules, or without the "@" marks), per generation.
   struct SyllablePiece {
