@@ -131,17 +131,9 @@ void ConversionEngine::MaterializeRows() const {
 }
 
 void ConversionEngine::BuildHangulRows(std::string_view w) const {
-  // The rows of the last word are overwritten in place: their strings keep
-  // their buffers.
-  std::size_t used = 0;
-  struct Used {
-    std::vector<WorkRow>& rows;
-    std::size_t& used;
-    ~Used() { rows.resize(used); }
-  } trim{work_rows_, used};
+  WorkRowWriter writer(work_rows_);
   auto emit = [&](std::uint32_t n1, std::string_view f1, bool literal = false, std::string_view text = {}) {
-    if (used == work_rows_.size()) work_rows_.emplace_back();
-    WorkRow& r = work_rows_[used++];
+    WorkRow& r = writer.Next();
     r.n1 = n1;
     r.f1.assign(f1);
     r.literal = literal;

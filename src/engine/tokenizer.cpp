@@ -36,21 +36,13 @@ struct Tok {
 }  // namespace
 
 void ConversionEngine::BuildReverseRows(std::string_view w) {
-  // The rows of the last word are overwritten in place: their strings keep
-  // their buffers.
-  std::size_t used = 0;
-  struct Used {
-    std::vector<WorkRow>& rows;
-    std::size_t& used;
-    ~Used() { rows.resize(used); }
-  } trim{work_rows_, used};
+  WorkRowWriter writer(work_rows_);
   const std::size_t len = w.size();
   Tok initial, vowel, final_text, previous;
   int phase = 0;
   bool final_taken = false, hyphen_flag = false;
   auto row = [&](std::size_t n1, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-    if (used == work_rows_.size()) work_rows_.emplace_back();
-    WorkRow& r = work_rows_[used++];
+    WorkRow& r = writer.Next();
     r.n1 = static_cast<std::uint32_t>(n1);
     char buf[16];  // a syllable of three tokens, or a mark
     std::size_t k = 0;

@@ -42,6 +42,25 @@ struct WorkRow {
   std::string text;
 };
 
+// Writes the rows of one work table over those of the last, so that their
+// strings keep their buffers; rows left over are dropped at the end.
+class WorkRowWriter {
+ public:
+  explicit WorkRowWriter(std::vector<WorkRow>& rows) : rows_(rows) {}
+  ~WorkRowWriter() { rows_.resize(used_); }
+  WorkRowWriter(const WorkRowWriter&) = delete;
+  WorkRowWriter& operator=(const WorkRowWriter&) = delete;
+  // The next row, to be filled in whole.
+  WorkRow& Next() {
+    if (used_ == rows_.size()) rows_.emplace_back();
+    return rows_[used_++];
+  }
+
+ private:
+  std::vector<WorkRow>& rows_;
+  std::size_t used_ = 0;
+};
+
 // A row of the letter query: dataorg.F1, spell.F2, spell.F3, spell.F4, then
 // the Roman letters of the initial, vowel and final. Each is cut to its
 // bound size: 2 bytes, E3 3 bytes.
