@@ -31,6 +31,17 @@ TEST(TableReader, FieldsAsTheyStand) {
   EXPECT_EQ(t->ColumnIndex("b"), 1);  // names compare without case
 }
 
+// The quick answer for a key's length never says no to a length that is
+// there, long fields included.
+TEST(TableReader, LengthsOfAColumn) {
+  const std::string long_key(100, 'k');
+  auto t = ParseTable("A|B\nab|1\n" + std::string(62, 'x') + "|2\n" + long_key + "|3\n|4\n", LayoutOf("x.txt"));
+  for (std::size_t n : {0u, 2u, 62u, 63u, 100u, 1000u}) EXPECT_TRUE(t->MayHoldLength(0, n)) << n;
+  for (std::size_t n : {1u, 3u, 61u}) EXPECT_FALSE(t->MayHoldLength(0, n)) << n;
+  EXPECT_TRUE(t->MayHoldLength(1, 1));
+  EXPECT_FALSE(t->MayHoldLength(1, 2));
+}
+
 TEST(TableReader, ColonFileKeepsColonsInTheAnswer) {
   auto t = ParseTable("W1:W2\na:b:c\n", LayoutOf("presear.txt"));
   EXPECT_EQ(t->Field(0, 0), "a");

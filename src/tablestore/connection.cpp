@@ -110,6 +110,11 @@ Connection::Bound Connection::BindAt(BindSlot& slot, std::string_view file_name,
 
 bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                                QueryResult<LetterRow>* out, std::string* statement) const {
+  return SelectLetters(work, set, out, statement, true);
+}
+
+bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, QueryResult<LetterRow>* out,
+                               std::string* statement, bool keep_joins) const {
   const bool tr = set == LetterSet::kTransliteration;
   const char* s1 = tr ? "sounda1" : "sound1";
   const char* s3 = tr ? "sounda3" : "sound3";
@@ -184,7 +189,7 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
       continue;
     }
     const std::string_view f1 = w->f1;
-    if (f1.empty() || f1.size() > 2) {
+    if (f1.empty() || f1.size() > 2 || !keep_joins) {
       join(f1, [&](LetterRow row) {
         row.f1 = Cut(f1, 2);
         out->rows.push_back(row);
@@ -215,7 +220,8 @@ bool Connection::LettersOf(std::string_view item, LetterSet set, std::span<const
   thread_local QueryResult<LetterRow> res;
   one[0].n1 = 0;
   one[0].f1.assign(item);
-  if (!SelectLetters(one, set, &res, statement)) return false;
+  // Its caller keeps what it makes of the rows: they are not kept here too.
+  if (!SelectLetters(one, set, &res, statement, false)) return false;
   *rows = res.rows;
   return true;
 }
@@ -436,7 +442,11 @@ bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
                  (keys.size() > 1 ? " OR W1 = ?" : "");
     return false;
   }
-  // Most requests: one key, not in the table.
+  // Most requests: no key of a length the table has, or one key that is
+  // not in it.
+  bool may = false;
+  for (const std::string& k : keys) may = may || t->MayHoldLength(c[0], k.size());
+  if (!may) return true;
   if (keys.size() == 1) {
     RowSet rows = t->RowsWhere(c[0], keys[0]);
     if (rows.empty()) return true;

@@ -166,6 +166,9 @@ class Connection {
 
  private:
   explicit Connection(const std::string& data_dir) : data_dir_(&data_dir) {}
+  // keep_joins: the join of each one- or two-byte item is kept per thread.
+  bool SelectLetters(const std::vector<WorkRow>& work, LetterSet set, QueryResult<LetterRow>* out,
+                     std::string* statement, bool keep_joins) const;
   // A table with the columns a query names resolved; `ok` is false when
   // the file cannot be read or lacks one of them. Kept per thread for the
   // current generation of the file cache.

@@ -19,6 +19,8 @@ Table::Table(std::string text, std::vector<std::string> columns)
   built_ = std::make_unique<std::once_flag[]>(columns_.size());
   scans_ = std::make_unique<std::atomic<std::uint32_t>[]>(columns_.size());
   ready_ = std::make_unique<std::atomic<bool>[]>(columns_.size());
+  lengths_built_ = std::make_unique<std::once_flag[]>(columns_.size());
+  lengths_ = std::make_unique<std::atomic<std::uint64_t>[]>(columns_.size());
   indexes_.resize(columns_.size());
 }
 
@@ -169,6 +171,20 @@ RowSet Table::Scan(int column, std::string_view value) const {
   return RowSet(std::move(hits));
 }
 
+bool Table::MayHoldLength(int column, std::size_t length) const {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return true;
+  const std::uint64_t known = lengths_[column].load(std::memory_order_acquire);
+  if (known != 0) return (known >> std::min<std::size_t>(length, 63)) & 1;
+  std::call_once(lengths_built_[column], [&] {
+    // Bit 0 is always set, so that a made mask is never zero; an empty key
+    // then only costs a lookup.
+    std::uint64_t mask = 1;
+    for (std::size_t r = 0; r < row_count_; ++r) mask |= std::uint64_t{1} << std::min<std::size_t>(Field(r, column).size(), 63);
+    lengths_[column].store(mask, std::memory_order_release);
+  });
+  return (lengths_[column].load(std::memory_order_acquire) >> std::min<std::size_t>(length, 63)) & 1;
+}
+
 RowSet Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
   // A scan costs about as much as a tenth of building the index.
@@ -315,6 +331,8 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   t.built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
   t.scans_ = std::make_unique<std::atomic<std::uint32_t>[]>(t.columns_.size());
   t.ready_ = std::make_unique<std::atomic<bool>[]>(t.columns_.size());
+  t.lengths_built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
+  t.lengths_ = std::make_unique<std::atomic<std::uint64_t>[]>(t.columns_.size());
   t.indexes_.resize(t.columns_.size());
   return table;
 }

@@ -65,6 +65,9 @@ class Table {
   // built, once, and used. A run that asks a handful of questions (one word
   // on the command line) so never pays for indexing a large table.
   RowSet RowsWhere(int column, std::string_view value) const;
+  // False when no field of `column` has this length (a quick answer for a
+  // key that cannot be there); true when one may.
+  bool MayHoldLength(int column, std::size_t length) const;
 
  private:
   friend // The rvalue form keeps the text without a copy.
@@ -104,6 +107,10 @@ std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
   // this passes the limit and the flag below is set.
   std::unique_ptr<std::atomic<std::uint32_t>[]> scans_;
   std::unique_ptr<std::atomic<bool>[]> ready_;
+  // Per column, made on first use: bit k for a field of k bytes (bit 63 for
+  // 63 and more).
+  std::unique_ptr<std::once_flag[]> lengths_built_;
+  std::unique_ptr<std::atomic<std::uint64_t>[]> lengths_;  // 0: not made yet
   mutable std::vector<Index> indexes_;
 };
 
