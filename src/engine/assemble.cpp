@@ -188,14 +188,23 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   const bool empty_at = m_nMode == ModePersonalName || translit;
   if (rules == empty_at) return false;
   PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
+  const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
   const std::uint64_t now = FileCache::Global().generation();
   if (cache.generation != now || cache.dir != m_strDataDir) {
-    for (auto& b : cache.blocks) b.reset();
-    cache.end_rows = -1;
+    // Something in the data directory may have changed: the pieces stay
+    // while the letter tables are the very ones they were made from.
+    std::shared_ptr<const Table> tables[4];
+    if (!conn.LetterTables(set, tables)) return false;  // the full assembly tells
+    bool same = cache.dir == m_strDataDir;
+    for (int k = 0; k < 4; ++k) same = same && cache.tables[k] == tables[k];
+    if (!same) {
+      for (auto& b : cache.blocks) b.reset();
+      cache.end_rows = -1;
+      for (int k = 0; k < 4; ++k) cache.tables[k] = std::move(tables[k]);
+      cache.dir = m_strDataDir;
+    }
     cache.generation = now;
-    cache.dir = m_strDataDir;
   }
-  const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
   std::string statement;
   std::span<const LetterRow> rows;
   if (cache.end_rows < 0) {

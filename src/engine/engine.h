@@ -155,6 +155,7 @@ class ConversionEngine {
   struct PieceCache {
     std::uint64_t generation = 0;
     std::string dir;
+    std::shared_ptr<const Table> tables[4];  // the letter tables they come from
     std::unique_ptr<SyllablePiece[]> blocks[256];  // by lead byte, then trail byte
     int end_rows = -1;                     // rows of the end mark; -1: not known
   };

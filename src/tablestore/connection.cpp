@@ -108,6 +108,26 @@ Connection::Bound Connection::BindAt(BindSlot& slot, std::string_view file_name,
   return b;
 }
 
+void Connection::BindLetters(LetterSet set, Bound* bs, Bound* b1, Bound* b2, Bound* b3) const {
+  const bool tr = set == LetterSet::kTransliteration;
+  thread_local BindSlot slots[2][4];
+  BindSlot* slot = slots[tr ? 1 : 0];
+  *bs = BindAt(slot[0], "spell.txt", {"F1", "F2", "F3", "F4"});
+  *b1 = BindAt(slot[1], tr ? "sounda1.txt" : "sound1.txt", {"F2", "E2"});
+  *b2 = BindAt(slot[2], "sound2.txt", {"F3", "E3"});
+  *b3 = BindAt(slot[3], tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
+}
+
+bool Connection::LetterTables(LetterSet set, std::shared_ptr<const Table> tables[4]) const {
+  Bound b[4];
+  BindLetters(set, &b[0], &b[1], &b[2], &b[3]);
+  for (int k = 0; k < 4; ++k) {
+    if (!b[k].ok) return false;
+    tables[k] = *b[k].owner;
+  }
+  return true;
+}
+
 bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                                QueryResult<LetterRow>* out, std::string* statement) const {
   return SelectLetters(work, set, out, statement, true);
@@ -119,12 +139,8 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
   const char* s1 = tr ? "sounda1" : "sound1";
   const char* s3 = tr ? "sounda3" : "sound3";
   out->rows.clear();
-  thread_local BindSlot slots[2][4];
-  BindSlot* slot = slots[tr ? 1 : 0];
-  const Bound bs = BindAt(slot[0], "spell.txt", {"F1", "F2", "F3", "F4"});
-  const Bound b1 = BindAt(slot[1], tr ? "sounda1.txt" : "sound1.txt", {"F2", "E2"});
-  const Bound b2 = BindAt(slot[2], "sound2.txt", {"F3", "E3"});
-  const Bound b3 = BindAt(slot[3], tr ? "sounda3.txt" : "sound3.txt", {"F4", "E4"});
+  Bound bs, b1, b2, b3;
+  BindLetters(set, &bs, &b1, &b2, &b3);
   if (!bs.ok || !b1.ok || !b2.ok || !b3.ok) {
     const std::string d = *data_dir_ + "/";
     *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " +

@@ -115,6 +115,11 @@ class Connection {
   bool SelectLetters(const std::vector<WorkRow>& work, LetterSet set,
                      QueryResult<LetterRow>* out, std::string* statement) const;
 
+  // The four tables the letter query of a set reads as they are now, for a
+  // caller that keeps what it made of them as long as they stay the same;
+  // false when the query would fail.
+  bool LetterTables(LetterSet set, std::shared_ptr<const Table> tables[4]) const;
+
   // The letter rows SelectLetters gives for a work table of one item: valid
   // until the next call on this thread (their table values, until the
   // cache's generation has moved on twice).
@@ -179,6 +184,8 @@ class Connection {
     bool ok = false;
   };
   Bound Bind(std::string_view file_name, std::initializer_list<std::string_view> columns) const;
+  // The four tables of the letter query of a set.
+  void BindLetters(LetterSet set, Bound* bs, Bound* b1, Bound* b2, Bound* b3) const;
   // Bind through one query's own slot (thread-local at its call site): the
   // same table as last time is found without searching the memo.
   struct BindSlot {
