@@ -234,6 +234,9 @@ TEST(CliRules, AnEditBetweenTwoLinesOfOneRunTakesEffect) {
   EXPECT_EQ(line("국내\n"), "gungnae\n");
   WriteRuleFixture(d, "NG|N");
   EXPECT_EQ(line("국내\n"), "guNGNae\n");
+  // A letter table too: the syllables' letters are made anew.
+  d.Write("sound2.txt", "F3|E3\nㅜ|oo\nㅐ|ae\nㅘ|wa\n@|@\n");
+  EXPECT_EQ(line("국내\n"), "gooNGNae\n");
   std::fclose(in);
   std::fclose(out);
   int st = 0;
