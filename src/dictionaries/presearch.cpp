@@ -1,6 +1,7 @@
 // LookupPreSearch: whole texts answered outright by presear.txt.
 #include "engine/engine.h"
 #include "engine/texts.h"
+#include "platform/bytes.h"
 
 namespace zuvin {
 
@@ -8,6 +9,16 @@ void ConversionEngine::LookupPreSearch() {
   std::optional<Connection> conn = Connect();
   if (!conn) return;
   // A space after the first byte gives a second key without any space.
+  // Keys of lengths the table lacks are answered before they are made.
+  {
+    const std::size_t space = m_strWord.find(' ');
+    const std::size_t joined =
+        space != std::string::npos && space > 0 ? m_strWord.size() - CountByte(m_strWord, ' ') : m_strWord.size();
+    if (!conn->PreSearchMayHold(m_strWord.size(), joined)) {
+      m_bFound = 0;
+      return;
+    }
+  }
   thread_local std::vector<std::string> keys(1);  // reused: no allocation per request
   keys.resize(1);
   keys[0].assign(m_strWord);

@@ -211,6 +211,13 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
 bool Cp949ToUtf8Plain(std::string_view cp949, std::string* out) {
   const HangulTables& h = Hangul();
   if (!h.ok) return false;
+  // ASCII alone (most romanized text) is the same in both.
+  bool ascii = true;
+  for (char ch : cp949) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  if (ascii) {
+    out->assign(cp949);
+    return true;
+  }
   out->resize(cp949.size() + cp949.size() / 2);  // 1 -> 1, 2 -> 3
   char* o = out->data();
   const auto* p = reinterpret_cast<const unsigned char*>(cp949.data());

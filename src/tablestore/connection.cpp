@@ -446,6 +446,13 @@ const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
   return &found->second;
 }
 
+bool Connection::PreSearchMayHold(std::size_t length1, std::size_t length2) const {
+  thread_local BindSlot slot;
+  const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});
+  if (!b.ok) return true;  // the query itself tells what is wrong
+  return b.table->MayHoldLength(b.cols[0], length1) || b.table->MayHoldLength(b.cols[0], length2);
+}
+
 bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
                                  QueryResult<std::string_view>* out, std::string* statement) const {
   out->rows.clear();

@@ -159,6 +159,10 @@ class Connection {
   };
   RuleFinder Rules(bool admit_class2, std::string* statement) const;
 
+  // False when presear.txt can be read and has no W1 of either length: then
+  // SelectPreSearch would find nothing. True otherwise.
+  bool PreSearchMayHold(std::size_t length1, std::size_t length2) const;
+
   // DISTINCT W2 of presear.txt where W1 equals one of the keys, first seen
   // first, each cut to 99 bytes.
   bool SelectPreSearch(const std::vector<std::string>& keys,
