@@ -278,12 +278,9 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   std::vector<std::string> columns = layout.fixed_columns;
   t.delimiter_ = layout.delimiter;
   t.last_takes_rest_ = layout.last_takes_rest;
-  // Lines are counted first, so that the list is made once at its size.
-  std::size_t line_count = 1;
-  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
-       ++p)
-    ++line_count;
-  t.lines_.reserve(line_count);
+  // About the size it will have (table lines are seldom shorter than this):
+  // a pass to count them would cost more than the few times it grows.
+  t.lines_.reserve(text.size() / 12 + 16);
   bool first = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
