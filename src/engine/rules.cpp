@@ -57,14 +57,15 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
       if (s + 4 + k < n) jamo[s + 4 + k] = k < chosen->df4.size() ? chosen->df4[k] : '@';
       if (s + 6 + k < n) jamo[s + 6 + k] = k < chosen->df2.size() ? chosen->df2[k] : '@';
     }
-    // Each value is cut to two bytes: the texts fit in four.
-    char pattern[4], replacement[4];
-    std::size_t np = 0, nr = 0;
-    for (char ch : chosen->oe4) pattern[np++] = ch;
-    for (char ch : chosen->oe2) pattern[np++] = ch;
-    for (char ch : chosen->ef4) replacement[nr++] = ch;
-    for (char ch : chosen->ef2) replacement[nr++] = ch;
-    ReplaceAll(roman, std::string_view(pattern, np), std::string_view(replacement, nr));
+    // Each value is cut to two bytes when fetched: the texts fit in four.
+    char pattern[8], replacement[8];
+    auto join = [](std::string_view a, std::string_view b, char* into) {
+      std::size_t n = 0;
+      for (std::string_view part : {a.substr(0, 2), b.substr(0, 2)})
+        for (char ch : part) into[n++] = ch;
+      return std::string_view(into, n);
+    };
+    ReplaceAll(roman, join(chosen->oe4, chosen->oe2, pattern), join(chosen->ef4, chosen->ef2, replacement));
   }
   // The segment grows as needed, so the removal has no 100-byte limit here.
   EraseByte(roman, '@');
