@@ -100,9 +100,7 @@ void ConversionEngine::AssembleWord() {
 
   // A word of syllables alone: the work table's rows are its syllables and
   // the end mark (made or not).
-  if (m_nMode != ModeReverse && !m_strWord.empty() && AllLetterPairs(m_strWord) &&
-      AssembleFromPieces(*conn, m_strWord))
-    return;
+  if (word_is_syllables_ && AssembleFromPieces(*conn, m_strWord)) return;
   MaterializeRows();
 
   const bool translit = m_nMode == ModeTransliteration;

@@ -282,9 +282,10 @@ void ConversionEngine::ConvertWord() {
     RewriteWordChunks(m_nMode);
   try {
     rows_deferred_ = false;
+    word_is_syllables_ = m_nMode != ModeReverse && !m_strWord.empty() && AllLetterPairs(m_strWord);
     if (m_nMode == ModeReverse) {
       BuildReverseRows(m_strWord);
-    } else if (batch_ && !m_strWord.empty() && AllLetterPairs(m_strWord)) {
+    } else if (batch_ && word_is_syllables_) {
       deferred_word_.assign(m_strWord);
       rows_deferred_ = true;
     } else {

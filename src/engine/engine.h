@@ -139,6 +139,9 @@ class ConversionEngine {
   std::vector<TokenSlot> token_slots_;
   mutable std::vector<WorkRow> work_rows_;
   mutable bool rows_deferred_ = false;
+  // The word whose rows were made last is of syllables alone (set with its
+  // rows, read by the assembly that follows).
+  bool word_is_syllables_ = false;
   std::string deferred_word_;
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
