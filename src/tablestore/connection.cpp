@@ -409,7 +409,8 @@ const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
     std::vector<std::string_view> f;
     std::unordered_map<std::string, std::vector<std::pair<std::string_view, Cache::Rule>>> groups;
     for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
-      t->Fields(r, f);
+      // Up to the last column the rule query reads (DESC, the longest, is not).
+      t->Fields(r, f, static_cast<std::size_t>(*std::max_element(c, c + 11)) + 1);
       std::string_view id = f[c[10]];
       if (id != "1" && id != "2") continue;  // never fetched by any query
       groups[pair_key(f[c[0]], f[c[1]])].push_back(

@@ -90,7 +90,7 @@ std::string_view Table::Field(std::size_t row, int column) const {
   return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-void Table::Fields(std::size_t row, std::vector<std::string_view>& out) const {
+void Table::Fields(std::size_t row, std::vector<std::string_view>& out, std::size_t count) const {
   out.assign(columns_.size(), std::string_view());
   if (row >= row_count_) return;
   if (!split_rows_.empty()) {
@@ -102,12 +102,15 @@ void Table::Fields(std::size_t row, std::vector<std::string_view>& out) const {
   }
   std::string_view line = lines_[row];
   std::size_t start = 0;
-  for (std::size_t k = 0; k < columns_.size(); ++k) {
+  for (std::size_t k = 0; k < columns_.size() && k < count; ++k) {
     if (last_takes_rest_ && k + 1 == columns_.size()) {
       out[k] = line.substr(start);
       return;
     }
-    std::size_t end = line.find(delimiter_, start);
+    // Fields are short: a plain walk beats a library call for each.
+    std::size_t end = start;
+    while (end < line.size() && line[end] != delimiter_) ++end;
+    if (end == line.size()) end = std::string_view::npos;
     out[k] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (end == std::string_view::npos) return;  // the fields after it are missing: empty
     start = end + 1;

@@ -58,8 +58,9 @@ class Table {
   int ColumnIndex(std::string_view name) const;
   // The field of a row; a missing trailing field is empty.
   std::string_view Field(std::size_t row, int column) const;
-  // Every field of a row at once, one per column.
-  void Fields(std::size_t row, std::vector<std::string_view>& out) const;
+  // Every field of a row at once, one per column; with `count`, only the
+  // first `count` are split (the rest are left empty).
+  void Fields(std::size_t row, std::vector<std::string_view>& out, std::size_t count = SIZE_MAX) const;
   // Rows whose field in `column` equals `value`, in file order. The first
   // few lookups of a column scan its rows; after that the column's index is
   // built, once, and used. A run that asks a handful of questions (one word
