@@ -466,11 +466,8 @@ bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
                  (keys.size() > 1 ? " OR W1 = ?" : "");
     return false;
   }
-  // Most requests: no key of a length the table has, or one key that is
-  // not in it.
-  bool may = false;
-  for (const std::string& k : keys) may = may || t->MayHoldLength(c[0], k.size());
-  if (!may) return true;
+  // Most requests that get here: one key that is not in the table (keys of
+  // lengths the table lacks are turned away before, by PreSearchMayHold).
   if (keys.size() == 1) {
     RowSet rows = t->RowsWhere(c[0], keys[0]);
     if (rows.empty()) return true;
