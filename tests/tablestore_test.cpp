@@ -192,7 +192,9 @@ TEST(Connection, PreSearchDistinctInFirstSeenOrder) {
   auto conn = Connection::Open(dir.path(), &completed);
   QueryResult<std::string_view> res;
   std::string st;
-  ASSERT_TRUE(conn->SelectPreSearch({K("서울 시"), K("서울")}, &res, &st));
+  const std::string k1 = K("서울 시"), k2 = K("서울");
+  const std::string_view keys[] = {k1, k2};
+  ASSERT_TRUE(conn->SelectPreSearch(keys, &res, &st));
   ASSERT_EQ(res.rows.size(), 3u);
   EXPECT_EQ(res.rows[0], "Seoul");
   EXPECT_EQ(res.rows[1], "Soul");

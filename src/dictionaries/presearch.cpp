@@ -2,6 +2,9 @@
 #include "engine/engine.h"
 #include "engine/texts.h"
 #include "platform/bytes.h"
+#include "tablestore/file_cache.h"
+
+#include <algorithm>
 
 namespace zuvin {
 
@@ -14,23 +17,36 @@ void ConversionEngine::LookupPreSearch() {
     const std::size_t space = m_strWord.find(' ');
     const std::size_t joined =
         space != std::string::npos && space > 0 ? m_strWord.size() - CountByte(m_strWord, ' ') : m_strWord.size();
-    if (!conn->PreSearchMayHold(m_strWord.size(), joined)) {
+    PreSearchGate& gate = presearch_gate_;
+    if (request_serial_ == 0 || gate.request != request_serial_) {
+      const std::uint64_t now = FileCache::Global().generation();
+      if (gate.generation != now || gate.dir != m_strDataDir) {
+        gate.lengths = conn->PreSearchLengths();
+        gate.generation = now;
+        gate.dir = m_strDataDir;
+      }
+      gate.request = request_serial_;
+    }
+    auto may_hold = [&](std::size_t length) { return (gate.lengths >> std::min<std::size_t>(length, 63)) & 1; };
+    if (!may_hold(m_strWord.size()) && !may_hold(joined)) {
       m_bFound = 0;
       return;
     }
   }
-  thread_local std::vector<std::string> keys(1);  // reused: no allocation per request
-  keys.resize(1);
-  keys[0].assign(m_strWord);
+  // The text itself, and without its spaces when one follows the first byte.
+  thread_local std::string joined_key;  // reused: no allocation per request
+  std::string_view keys[2] = {m_strWord, {}};
+  std::size_t key_count = 1;
   std::size_t first_space = m_strWord.find(' ');
   if (first_space != std::string::npos && first_space > 0) {
-    keys.emplace_back();
+    joined_key.clear();
     for (char c : m_strWord)
-      if (c != ' ') keys.back() += c;
+      if (c != ' ') joined_key += c;
+    keys[key_count++] = joined_key;
   }
   thread_local QueryResult<std::string_view> res;
   std::string statement;
-  if (!conn->SelectPreSearch(keys, &res, &statement)) return;
+  if (!conn->SelectPreSearch(std::span<const std::string_view>(keys, key_count), &res, &statement)) return;
   m_bFound = 0;
   std::string answer;
   for (std::size_t k = 0; k < res.rows.size(); ++k) {

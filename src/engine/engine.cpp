@@ -46,8 +46,12 @@ void ConversionEngine::SetDataDirectory(std::string value) {
 std::optional<Connection> ConversionEngine::Connect() {
   // A connection made in this generation of the cache, to this directory,
   // is made again the same way: it is kept.
+  if (connected_ && request_serial_ != 0 && connected_request_ == request_serial_) return connected_;
   const std::uint64_t now = FileCache::Global().generation();
-  if (connected_ && connected_generation_ == now && connected_dir_ == m_strDataDir) return connected_;
+  if (connected_ && connected_generation_ == now && connected_dir_ == m_strDataDir) {
+    connected_request_ = request_serial_;
+    return connected_;
+  }
   std::string completed;
   std::optional<Connection> c = Connection::Open(m_strDataDir, &completed);
   if (!c)
@@ -56,15 +60,22 @@ std::optional<Connection> ConversionEngine::Connect() {
   connected_ = c;
   connected_generation_ = now;
   connected_dir_ = m_strDataDir;
+  connected_request_ = request_serial_;
   return c;
 }
 
 const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
+  if (request_serial_ != 0)
+    for (TokenSlot& s : token_slots_)
+      if (s.request == request_serial_ && s.name == file_name) return s.list.get();
   const std::uint64_t now = FileCache::Global().generation();
   TokenSlot* slot = nullptr;
   for (TokenSlot& s : token_slots_) {
     if (s.name != file_name) continue;
-    if (s.generation == now && s.dir == m_strDataDir) return s.list.get();
+    if (s.generation == now && s.dir == m_strDataDir) {
+      s.request = request_serial_;
+      return s.list.get();
+    }
     slot = &s;
   }
   std::shared_ptr<const TokenList> list = LoadTokenList(m_strDataDir, file_name);
@@ -75,6 +86,7 @@ const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
     slot->name = file_name;
   }
   slot->generation = now;
+  slot->request = request_serial_;
   slot->dir = m_strDataDir;
   slot->list = std::move(list);
   return slot->list.get();
@@ -83,6 +95,10 @@ const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
 void ConversionEngine::OnConvert() {
   // Every edit of the data directory made before this request counts.
   if (refresh_per_request_) FileCache::Global().Refresh();
+  struct RequestScope {
+    std::uint64_t& serial;
+    ~RequestScope() { serial = 0; }
+  } scope{request_serial_ = ++next_request_serial_};
   m_bFound = 0;
   presearch_hit_ = false;
   host_.SetWaitCursor(true);

@@ -73,7 +73,7 @@ class ConversionEngine {
   void RewriteWordChunks(int mode);
 
   // Dictionary routines on one chunk (code page 949, rewritten in place).
-  void LookupColonFile(const std::string& file_name, std::string& chunk);
+  void LookupColonFile(std::string_view file_name, std::string& chunk);
   void QueryW1W2(const std::string& file_name, std::string& chunk);
   void HyphenateAddressUnit(std::string& chunk);
   void SplitPersonalName(std::string& name);
@@ -131,11 +131,24 @@ class ConversionEngine {
   std::optional<Connection> connected_;  // the last connection made, if it was made
   std::uint64_t connected_generation_ = 0;
   std::string connected_dir_;
+  // Inside one request the data directory and the cache's generation stay
+  // as they were at its start: what was checked once then holds to its end.
+  // The serial tells requests apart; 0 is outside any request.
+  std::uint64_t request_serial_ = 0, next_request_serial_ = 0;
+  std::uint64_t connected_request_ = 0;  // the request connected_ was checked in
   struct TokenSlot {
     std::uint64_t generation = 0;
+    std::uint64_t request = 0;  // checked already in this request
     std::string dir, name;
     std::shared_ptr<const TokenList> list;
   };
+  // The lengths of presear.txt's keys (bit k: a key of k bytes, 63 for
+  // longer), for the generation and directory it was read in.
+  struct PreSearchGate {
+    std::uint64_t generation = 0, request = 0;
+    std::string dir;
+    std::uint64_t lengths = 0;
+  } presearch_gate_;
   std::vector<TokenSlot> token_slots_;
   mutable std::vector<WorkRow> work_rows_;
   mutable bool rows_deferred_ = false;

@@ -26,30 +26,21 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
   // is fixed before the scan.
   const std::size_t n = jamo.size();
   auto at = [&](std::size_t k) { return k < jamo.size() ? jamo[k] : '@'; };
-  struct Pair {
-    char b[2];
-    std::string_view view() const { return {b, 2}; }
-  };
-  auto pair_of = [&](std::size_t k) { return Pair{{at(k), at(k + 1)}}; };
   std::string statement;
   // Bound at the first pair, for all the pairs of the segment.
   std::optional<Connection::RuleFinder> finder;
   for (std::size_t s = 0; s + 6 < n; s += 6) {
     if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
-    const Pair fin = pair_of(s + 4), ini = pair_of(s + 6);
     if (!finder) finder = conn->Rules(admit_class2, &statement);
     if (!finder->ok()) break;
-    const RuleList* list = finder->Find(fin.view(), ini.view());
-    const std::vector<RuleRow>& rules = list->rows;
-    const Pair vowel = pair_of(s + 8), next_final = pair_of(s + 10);
+    // The final, the next initial, its vowel and its final.
+    char boundary[8];
+    for (std::size_t k = 0; k < 8; ++k) boundary[k] = at(s + 4 + k);
+    const Connection::RuleFinder::Decision decided = finder->Decide(boundary);
     // The rows are taken in order up to the first whose vowel and next
     // final match; a class-2 row among those taken brings the notice.
-    const std::size_t match = list->FirstMatch(vowel.view(), next_final.view());
-    if (list->first_class2 != RuleList::kNone && list->first_class2 <= match && m_strNotice != texts::HNotice())
-      m_strNotice = texts::HNotice();
-    const RuleRow* chosen = match != RuleList::kNone ? &rules[match] : nullptr;
-    if (!chosen && !rules.empty() && !rules.back().of3.empty() && rules.back().of3[0] == '*')
-      chosen = &rules.back();
+    if (decided.notice && m_strNotice != texts::HNotice()) m_strNotice = texts::HNotice();
+    const RuleRow* chosen = decided.row;
     if (!chosen) continue;
     // The jamo as changed (later keys lie outside these bytes), then every
     // occurrence of the Roman pair.

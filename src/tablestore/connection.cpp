@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -346,6 +347,15 @@ struct Connection::RuleFinder::Cache {
   std::deque<RuleList> lists;
   std::vector<const RuleList*> by_jamo;
   std::unordered_map<std::string, RuleList> chosen;
+  // Decisions per boundary, by class filter: an open-addressing table of
+  // the eight bytes and the decision (row address, bit 1 the notice, bit 0
+  // set in every slot taken).
+  struct Decided {
+    std::uint64_t key = 0;
+    std::uintptr_t value = 0;
+  };
+  std::vector<Decided> decided[2];
+  std::size_t decided_count[2] = {};
 
   void Reset(const Table* t, const std::shared_ptr<const Table>& owner, const int* c) {
     table = t;
@@ -356,8 +366,63 @@ struct Connection::RuleFinder::Cache {
     lists.clear();
     by_jamo.assign(2 * kJamo * kJamo, nullptr);
     chosen.clear();
+    for (int k = 0; k < 2; ++k) {
+      decided[k].clear();
+      decided_count[k] = 0;
+    }
   }
 };
+
+Connection::RuleFinder::Decision Connection::RuleFinder::Decide(const char boundary[8]) const {
+  static_assert(alignof(RuleRow) >= 4, "the low bits of a row's address carry flags");
+  Cache& cache = *cache_;
+  std::uint64_t key;
+  std::memcpy(&key, boundary, 8);
+  std::vector<Cache::Decided>& table = cache.decided[admit_class2_ ? 1 : 0];
+  std::size_t mask = table.size() - 1;
+  std::size_t s = 0;
+  if (!table.empty()) {
+    for (s = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40) & mask; table[s].value != 0;
+         s = (s + 1) & mask)
+      if (table[s].key == key) {
+        const std::uintptr_t v = table[s].value;
+        return {reinterpret_cast<const RuleRow*>(v & ~std::uintptr_t{3}), (v & 2) != 0};
+      }
+  }
+
+  const std::string_view fin(boundary, 2), ini(boundary + 2, 2), vowel(boundary + 4, 2), next_final(boundary + 6, 2);
+  const RuleList* list = Find(fin, ini);
+  const std::vector<RuleRow>& rules = list->rows;
+  const std::size_t match = list->FirstMatch(vowel, next_final);
+  Decision d;
+  d.notice = list->first_class2 != RuleList::kNone && list->first_class2 <= match;
+  d.row = match != RuleList::kNone ? &rules[match] : nullptr;
+  if (!d.row && !rules.empty() && !rules.back().of3.empty() && rules.back().of3[0] == '*') d.row = &rules.back();
+
+  // Kept while the table stays small; a flood of odd boundaries is just
+  // decided anew.
+  constexpr std::size_t kMostKept = std::size_t{1} << 16;
+  std::size_t& count = cache.decided_count[admit_class2_ ? 1 : 0];
+  if (count >= kMostKept) return d;
+  if (2 * (count + 1) > table.size()) {
+    std::vector<Cache::Decided> grown(table.empty() ? 1024 : 2 * table.size());
+    const std::size_t m = grown.size() - 1;
+    for (const Cache::Decided& e : table) {
+      if (e.value == 0) continue;
+      std::size_t t = static_cast<std::size_t>((e.key * 0x9E3779B97F4A7C15ULL) >> 40) & m;
+      while (grown[t].value != 0) t = (t + 1) & m;
+      grown[t] = e;
+    }
+    table.swap(grown);
+    mask = table.size() - 1;
+    for (s = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40) & mask; table[s].value != 0;
+         s = (s + 1) & mask) {
+    }
+  }
+  table[s] = {key, reinterpret_cast<std::uintptr_t>(d.row) | (d.notice ? 2 : 0) | 1};
+  ++count;
+  return d;
+}
 
 Connection::RuleFinder Connection::Rules(bool admit_class2, std::string* statement) const {
   thread_local BindSlot slot;
@@ -448,14 +513,19 @@ const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
 }
 
 bool Connection::PreSearchMayHold(std::size_t length1, std::size_t length2) const {
-  thread_local BindSlot slot;
-  const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});
-  if (!b.ok) return true;  // the query itself tells what is wrong
-  return b.table->MayHoldLength(b.cols[0], length1) || b.table->MayHoldLength(b.cols[0], length2);
+  const std::uint64_t mask = PreSearchLengths();
+  return ((mask >> std::min<std::size_t>(length1, 63)) & 1) || ((mask >> std::min<std::size_t>(length2, 63)) & 1);
 }
 
-bool Connection::SelectPreSearch(const std::vector<std::string>& keys,
-                                 QueryResult<std::string_view>* out, std::string* statement) const {
+std::uint64_t Connection::PreSearchLengths() const {
+  thread_local BindSlot slot;
+  const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});
+  if (!b.ok) return ~std::uint64_t{0};  // the query itself tells what is wrong
+  return b.table->LengthMask(b.cols[0]);
+}
+
+bool Connection::SelectPreSearch(std::span<const std::string_view> keys, QueryResult<std::string_view>* out,
+                                 std::string* statement) const {
   out->rows.clear();
   thread_local BindSlot slot;
   const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});

@@ -148,6 +148,18 @@ class Connection {
    public:
     bool ok() const { return cache_ != nullptr; }
     const RuleList* Find(std::string_view final_jamo, std::string_view initial_jamo) const;
+    // What the rule step makes of one boundary, given as eight bytes: the
+    // final, the next initial, its vowel and its final (two bytes each).
+    // `row` is the first row of the pair whose OF3 and OF5 are that vowel
+    // and final, else the pair's last row when its OF3 begins with "*",
+    // else null; `notice` is true when a class-2 row comes at or before the
+    // match (anywhere when nothing matches). Kept per boundary for the
+    // version of change.txt.
+    struct Decision {
+      const RuleRow* row = nullptr;
+      bool notice = false;
+    };
+    Decision Decide(const char boundary[8]) const;
 
    private:
     friend class Connection;
@@ -162,11 +174,15 @@ class Connection {
   // False when presear.txt can be read and has no W1 of either length: then
   // SelectPreSearch would find nothing. True otherwise.
   bool PreSearchMayHold(std::size_t length1, std::size_t length2) const;
+  // The lengths of presear.txt's W1 keys as Table::LengthMask gives them;
+  // all bits when the table cannot be read (the query itself then tells).
+  // Holds for the cache's generation.
+  std::uint64_t PreSearchLengths() const;
 
   // DISTINCT W2 of presear.txt where W1 equals one of the keys, first seen
   // first, each cut to 99 bytes.
-  bool SelectPreSearch(const std::vector<std::string>& keys,
-                       QueryResult<std::string_view>* out, std::string* statement) const;
+  bool SelectPreSearch(std::span<const std::string_view> keys, QueryResult<std::string_view>* out,
+                       std::string* statement) const;
 
   // W2 of the named table for every row whose W1 equals the key, in file
   // order, each cut to 99 bytes.

@@ -175,9 +175,13 @@ RowSet Table::Scan(int column, std::string_view value) const {
 }
 
 bool Table::MayHoldLength(int column, std::size_t length) const {
-  if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return true;
+  return (LengthMask(column) >> std::min<std::size_t>(length, 63)) & 1;
+}
+
+std::uint64_t Table::LengthMask(int column) const {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return ~std::uint64_t{0};
   const std::uint64_t known = lengths_[column].load(std::memory_order_acquire);
-  if (known != 0) return (known >> std::min<std::size_t>(length, 63)) & 1;
+  if (known != 0) return known;
   std::call_once(lengths_built_[column], [&] {
     // Bit 0 is always set, so that a made mask is never zero; an empty key
     // then only costs a lookup.
@@ -185,7 +189,7 @@ bool Table::MayHoldLength(int column, std::size_t length) const {
     for (std::size_t r = 0; r < row_count_; ++r) mask |= std::uint64_t{1} << std::min<std::size_t>(Field(r, column).size(), 63);
     lengths_[column].store(mask, std::memory_order_release);
   });
-  return (lengths_[column].load(std::memory_order_acquire) >> std::min<std::size_t>(length, 63)) & 1;
+  return lengths_[column].load(std::memory_order_acquire);
 }
 
 RowSet Table::RowsWhere(int column, std::string_view value) const {

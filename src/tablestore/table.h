@@ -69,6 +69,9 @@ class Table {
   // False when no field of `column` has this length (a quick answer for a
   // key that cannot be there); true when one may.
   bool MayHoldLength(int column, std::size_t length) const;
+  // The lengths the fields of `column` have: bit k for k bytes (bit 63 for
+  // 63 and more), bit 0 always; all bits for a column that is not there.
+  std::uint64_t LengthMask(int column) const;
 
  private:
   friend // The rvalue form keeps the text without a copy.
