@@ -94,5 +94,18 @@ TEST(Rules, EditsTakeEffectAndAFailingQueryEndsTheScanSilently) {
   EXPECT_TRUE(f.host.messages.empty());
 }
 
+TEST(Rules, EnginesOnOneThreadKeepTheirOwnDirectorysRules) {
+  // The rule lookups are kept per thread: two engines that take turns on
+  // one thread, each with its own change.txt, must each see their own.
+  RulesFixture a, b;
+  a.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|ng|n|*|*|1|\n");
+  b.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|K|N|*|*|1|\n");
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(a.Convert("국나", ModeGeneral), "gungna ") << round;
+    EXPECT_EQ(b.Convert("국나", ModeGeneral), "guKNa ") << round;
+    EXPECT_EQ(a.Convert("국나국", ModeGeneral), "gungnaguk ") << round;
+  }
+}
+
 }  // namespace
 }  // namespace zuvin

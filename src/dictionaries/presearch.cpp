@@ -2,7 +2,6 @@
 #include "engine/engine.h"
 #include "engine/texts.h"
 #include "platform/bytes.h"
-#include "tablestore/file_cache.h"
 
 #include <algorithm>
 
@@ -18,14 +17,10 @@ void ConversionEngine::LookupPreSearch() {
     const std::size_t joined =
         space != std::string::npos && space > 0 ? m_strWord.size() - CountByte(m_strWord, ' ') : m_strWord.size();
     PreSearchGate& gate = presearch_gate_;
-    if (request_serial_ == 0 || gate.request != request_serial_) {
-      const std::uint64_t now = FileCache::Global().generation();
-      if (gate.generation != now || gate.dir != m_strDataDir) {
-        gate.lengths = conn->PreSearchLengths();
-        gate.generation = now;
-        gate.dir = m_strDataDir;
-      }
-      gate.request = request_serial_;
+    const std::uint64_t view = CurrentView();
+    if (gate.view != view) {
+      gate.lengths = conn->PreSearchLengths();
+      gate.view = view;
     }
     auto may_hold = [&](std::size_t length) { return (gate.lengths >> std::min<std::size_t>(length, 63)) & 1; };
     if (!may_hold(m_strWord.size()) && !may_hold(joined)) {

@@ -1,6 +1,7 @@
 // AssembleWord: the letter lookup and the assembly of one word.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/helpers.h"
@@ -187,8 +188,8 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   if (rules == empty_at) return false;
   PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
   const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
-  const std::uint64_t now = FileCache::Global().generation();
-  if (cache.generation != now || cache.dir != m_strDataDir) {
+  const std::uint64_t view = CurrentView();
+  if (cache.view != view) {
     // Something in the data directory may have changed: the pieces stay
     // while the letter tables are the very ones they were made from.
     std::shared_ptr<const Table> tables[4];
@@ -201,7 +202,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
       for (int k = 0; k < 4; ++k) cache.tables[k] = std::move(tables[k]);
       cache.dir = m_strDataDir;
     }
-    cache.generation = now;
+    cache.view = view;
   }
   std::string statement;
   std::span<const LetterRow> rows;
@@ -213,23 +214,62 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   // has one row.
   if (cache.end_rows != 1) return false;
 
-  std::string& seg_jamo = seg_jamo_;
-  std::string& seg_roman = seg_roman_;
-  seg_jamo.clear();
-  seg_roman.clear();
+  // Each syllable's piece, looked up once; a word whose pieces all fit
+  // inline is put together in fixed-size blocks.
+  constexpr std::size_t kBlock = SyllablePiece::kInline;
+  thread_local std::vector<const SyllablePiece*> pieces;
+  pieces.clear();
+  bool all_fit = true;
   for (std::size_t k = 0; k + 1 < n; ++k) {
-    const std::string_view code = syllables.substr(2 * k, 2);
-    auto& block = cache.blocks[static_cast<unsigned char>(code[0])];
+    const unsigned char lead = static_cast<unsigned char>(syllables[2 * k]);
+    const unsigned char trail = static_cast<unsigned char>(syllables[2 * k + 1]);
+    auto& block = cache.blocks[lead];
     if (!block) block = std::make_unique<SyllablePiece[]>(256);
-    SyllablePiece& piece = block[static_cast<unsigned char>(code[1])];
+    SyllablePiece& piece = block[trail];
     if (!piece.known) {
-      if (!conn.LettersOf(code, set, &rows, &statement)) return false;
+      if (!conn.LettersOf(syllables.substr(2 * k, 2), set, &rows, &statement)) return false;
       // As the full assembly appends each row of a syllable.
       for (const LetterRow& row : rows) AppendLetters(row, rules, empty_at, piece.jamo, piece.roman);
+      piece.fits = piece.jamo.size() <= kBlock && piece.roman.size() <= kBlock;
+      if (piece.fits) {
+        piece.jamo_size = static_cast<std::uint8_t>(piece.jamo.size());
+        piece.roman_size = static_cast<std::uint8_t>(piece.roman.size());
+        std::memset(piece.jamo_bytes, 0, kBlock);
+        std::memset(piece.roman_bytes, 0, kBlock);
+        std::memcpy(piece.jamo_bytes, piece.jamo.data(), piece.jamo.size());
+        std::memcpy(piece.roman_bytes, piece.roman.data(), piece.roman.size());
+      }
       piece.known = true;
     }
-    seg_jamo += piece.jamo;
-    seg_roman += piece.roman;
+    all_fit = all_fit && piece.fits;
+    pieces.push_back(&piece);
+  }
+
+  std::string& seg_jamo = seg_jamo_;
+  std::string& seg_roman = seg_roman_;
+  if (all_fit) {
+    const std::size_t room = (pieces.size() + 1) * kBlock;
+    if (piece_jamo_.size() < room) {
+      piece_jamo_.resize(room);
+      piece_roman_.resize(room);
+    }
+    char* j = piece_jamo_.data();
+    char* r = piece_roman_.data();
+    for (const SyllablePiece* p : pieces) {
+      std::memcpy(j, p->jamo_bytes, kBlock);
+      std::memcpy(r, p->roman_bytes, kBlock);
+      j += p->jamo_size;
+      r += p->roman_size;
+    }
+    seg_jamo.assign(piece_jamo_.data(), j);
+    seg_roman.assign(piece_roman_.data(), r);
+  } else {
+    seg_jamo.clear();
+    seg_roman.clear();
+    for (const SyllablePiece* p : pieces) {
+      seg_jamo += p->jamo;
+      seg_roman += p->roman;
+    }
   }
 
   struct ActiveConnection {
@@ -239,7 +279,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   // The end mark closes the segment (no hyphen before it); it adds nothing
   // of its own.
   CloseSegment(false);
-  m_strWord.assign(seg_roman);
+  m_strWord.swap(seg_roman);  // the buffers trade places; both are kept
   if (translit) CleanSeparators();
   return true;
 }

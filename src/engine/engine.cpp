@@ -43,39 +43,39 @@ void ConversionEngine::SetDataDirectory(std::string value) {
   m_strDataDir = std::move(value);
 }
 
+std::uint64_t ConversionEngine::CurrentView() {
+  if (request_serial_ != 0 && view_request_ == request_serial_) return view_;
+  const std::uint64_t now = FileCache::Global().generation();
+  if (view_ == 0 || view_generation_ != now || view_dir_ != m_strDataDir) {
+    ++view_;
+    view_generation_ = now;
+    view_dir_ = m_strDataDir;
+  }
+  view_request_ = request_serial_;
+  return view_;
+}
+
 std::optional<Connection> ConversionEngine::Connect() {
   // A connection made in this generation of the cache, to this directory,
   // is made again the same way: it is kept.
-  if (connected_ && request_serial_ != 0 && connected_request_ == request_serial_) return connected_;
-  const std::uint64_t now = FileCache::Global().generation();
-  if (connected_ && connected_generation_ == now && connected_dir_ == m_strDataDir) {
-    connected_request_ = request_serial_;
-    return connected_;
-  }
+  const std::uint64_t view = CurrentView();
+  if (connected_ && connected_view_ == view) return connected_;
   std::string completed;
   std::optional<Connection> c = Connection::Open(m_strDataDir, &completed);
   if (!c)
     host_.ShowMessage(
         texts::ConnectionError(PathText(Connection::ConnectionText(m_strDataDir)), completed));
   connected_ = c;
-  connected_generation_ = now;
-  connected_dir_ = m_strDataDir;
-  connected_request_ = request_serial_;
+  connected_view_ = view;
   return c;
 }
 
 const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
-  if (request_serial_ != 0)
-    for (TokenSlot& s : token_slots_)
-      if (s.request == request_serial_ && s.name == file_name) return s.list.get();
-  const std::uint64_t now = FileCache::Global().generation();
+  const std::uint64_t view = CurrentView();
   TokenSlot* slot = nullptr;
   for (TokenSlot& s : token_slots_) {
     if (s.name != file_name) continue;
-    if (s.generation == now && s.dir == m_strDataDir) {
-      s.request = request_serial_;
-      return s.list.get();
-    }
+    if (s.view == view) return s.list.get();
     slot = &s;
   }
   std::shared_ptr<const TokenList> list = LoadTokenList(m_strDataDir, file_name);
@@ -85,9 +85,7 @@ const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
     slot = &token_slots_.back();
     slot->name = file_name;
   }
-  slot->generation = now;
-  slot->request = request_serial_;
-  slot->dir = m_strDataDir;
+  slot->view = view;
   slot->list = std::move(list);
   return slot->list.get();
 }

@@ -128,27 +128,33 @@ class ConversionEngine {
   // The letter lookup's connection while AssembleWord runs; the rule
   // queries use it.
   const Connection* active_connection_ = nullptr;
+  // What the engine keeps per generation of the file cache and data
+  // directory is stamped with a view: a number that changes whenever
+  // either of the two does. Inside one request they stay as they were at
+  // its start, so the view is worked out once per request.
+  std::uint64_t CurrentView();
+  std::uint64_t view_ = 0, view_generation_ = 0;
+  std::string view_dir_;
+  // The request in progress (0: none) and the one the view was worked out in.
+  std::uint64_t request_serial_ = 0, next_request_serial_ = 0, view_request_ = 0;
   std::optional<Connection> connected_;  // the last connection made, if it was made
-  std::uint64_t connected_generation_ = 0;
-  std::string connected_dir_;
-  // Inside one request the data directory and the cache's generation stay
-  // as they were at its start: what was checked once then holds to its end.
-  // The serial tells requests apart; 0 is outside any request.
-  std::uint64_t request_serial_ = 0, next_request_serial_ = 0;
-  std::uint64_t connected_request_ = 0;  // the request connected_ was checked in
+  std::uint64_t connected_view_ = 0;
   struct TokenSlot {
-    std::uint64_t generation = 0;
-    std::uint64_t request = 0;  // checked already in this request
-    std::string dir, name;
+    std::uint64_t view = 0;
+    std::string name;
     std::shared_ptr<const TokenList> list;
   };
   // The lengths of presear.txt's keys (bit k: a key of k bytes, 63 for
-  // longer), for the generation and directory it was read in.
+  // longer), for the view it was read in.
   struct PreSearchGate {
-    std::uint64_t generation = 0, request = 0;
-    std::string dir;
+    std::uint64_t view = 0;
     std::uint64_t lengths = 0;
   } presearch_gate_;
+  // The rule query bound for this view, per class filter.
+  struct BoundRules {
+    std::uint64_t view = 0;
+    Connection::RuleFinder finder;
+  } bound_rules_[2];
   std::vector<TokenSlot> token_slots_;
   mutable std::vector<WorkRow> work_rows_;
   mutable bool rows_deferred_ = false;
@@ -166,10 +172,16 @@ class ConversionEngine {
   // assembly (with rules, or without the "@" marks), per generation.
   struct SyllablePiece {
     bool known = false;
+    // Short pieces (nearly all) are also held inline, with room to spare,
+    // so that the assembly copies them in fixed-size blocks.
+    static constexpr std::size_t kInline = 16;
+    bool fits = false;
+    std::uint8_t jamo_size = 0, roman_size = 0;
+    char jamo_bytes[kInline], roman_bytes[kInline];
     std::string jamo, roman;
   };
   struct PieceCache {
-    std::uint64_t generation = 0;
+    std::uint64_t view = 0;
     std::string dir;
     std::shared_ptr<const Table> tables[4];  // the letter tables they come from
     std::unique_ptr<SyllablePiece[]> blocks[256];  // by lead byte, then trail byte
@@ -181,6 +193,7 @@ class ConversionEngine {
   // The assembly's buffers, kept from word to word.
   QueryResult<LetterRow> letter_rows_;
   std::string assembled_, seg_jamo_, seg_roman_;
+  std::vector<char> piece_jamo_, piece_roman_;  // the pieces' assembly, with room for block copies
   bool presearch_hit_ = false;
   bool refresh_per_request_ = true;
   bool batch_ = false;

@@ -17,7 +17,9 @@ bool RemoveTocken(std::string& text, char ch, Host& host) {
 }
 
 void EraseByte(std::string& text, char ch) {
-  text.erase(std::remove(text.begin(), text.end(), ch), text.end());
+  auto first = std::find(text.begin(), text.end(), ch);
+  if (first == text.end()) return;
+  text.erase(std::remove(first, text.end(), ch), text.end());
 }
 
 std::size_t ReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {

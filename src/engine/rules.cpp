@@ -1,5 +1,7 @@
 // ApplySoundChanges: the sound-change rules of change.txt between the final
 // of one syllable and the initial of the next, inside one segment.
+#include <cstring>
+
 #include "engine/engine.h"
 #include "engine/helpers.h"
 #include "engine/texts.h"
@@ -28,14 +30,25 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
   auto at = [&](std::size_t k) { return k < jamo.size() ? jamo[k] : '@'; };
   std::string statement;
   // Bound at the first pair, for all the pairs of the segment.
-  std::optional<Connection::RuleFinder> finder;
+  const Connection::RuleFinder* finder = nullptr;
   for (std::size_t s = 0; s + 6 < n; s += 6) {
     if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
-    if (!finder) finder = conn->Rules(admit_class2, &statement);
+    if (!finder) {
+      BoundRules& bound = bound_rules_[admit_class2 ? 1 : 0];
+      const std::uint64_t view = CurrentView();
+      if (bound.view != view || !bound.finder.Current()) {
+        bound.finder = conn->Rules(admit_class2, &statement);
+        bound.view = view;
+      }
+      finder = &bound.finder;
+    }
     if (!finder->ok()) break;
     // The final, the next initial, its vowel and its final.
     char boundary[8];
-    for (std::size_t k = 0; k < 8; ++k) boundary[k] = at(s + 4 + k);
+    if (s + 12 <= n)
+      std::memcpy(boundary, jamo.data() + s + 4, 8);
+    else
+      for (std::size_t k = 0; k < 8; ++k) boundary[k] = at(s + 4 + k);
     const Connection::RuleFinder::Decision decided = finder->Decide(boundary);
     // The rows are taken in order up to the first whose vowel and next
     // final match; a class-2 row among those taken brings the notice.

@@ -373,6 +373,8 @@ struct Connection::RuleFinder::Cache {
   }
 };
 
+bool Connection::RuleFinder::Current() const { return cache_ != nullptr && cache_->table == table_; }
+
 Connection::RuleFinder::Decision Connection::RuleFinder::Decide(const char boundary[8]) const {
   static_assert(alignof(RuleRow) >= 4, "the low bits of a row's address carry flags");
   Cache& cache = *cache_;

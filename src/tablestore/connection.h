@@ -147,6 +147,10 @@ class Connection {
   class RuleFinder {
    public:
     bool ok() const { return cache_ != nullptr; }
+    // True while the finder's thread-local rule cache still serves the
+    // table it was bound to (another connection on the thread may have
+    // taken it over since).
+    bool Current() const;
     const RuleList* Find(std::string_view final_jamo, std::string_view initial_jamo) const;
     // What the rule step makes of one boundary, given as eight bytes: the
     // final, the next initial, its vowel and its final (two bytes each).
