@@ -22,11 +22,14 @@ class CliHost : public Host {
   void RefreshStatus() override {}
   void SetWaitCursor(bool) override {}
   std::string InputText() override { return input_; }
+  void ReadInputText(std::string* into) override { into->assign(input_); }
   void SetOutputText(std::string_view text) override { output_.assign(text); }
   int CheckedModeRadio() override { return radio_; }
   int DirectionSelection() override { return direction_; }
 
   void SetInput(std::string text) { input_ = std::move(text); }
+  // The input's buffer, for a caller that fills it in place.
+  std::string& input() { return input_; }
   const std::string& output() const { return output_; }
   void SetMode(int mode);
   // Writes "zuvin: " and the text (UTF-8) as one line.

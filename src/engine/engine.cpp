@@ -43,8 +43,7 @@ void ConversionEngine::SetDataDirectory(std::string value) {
   m_strDataDir = std::move(value);
 }
 
-std::uint64_t ConversionEngine::CurrentView() {
-  if (request_serial_ != 0 && view_request_ == request_serial_) return view_;
+std::uint64_t ConversionEngine::NewView() {
   const std::uint64_t now = FileCache::Global().generation();
   if (view_ == 0 || view_generation_ != now || view_dir_ != m_strDataDir) {
     ++view_;
@@ -55,11 +54,10 @@ std::uint64_t ConversionEngine::CurrentView() {
   return view_;
 }
 
-std::optional<Connection> ConversionEngine::Connect() {
-  // A connection made in this generation of the cache, to this directory,
-  // is made again the same way: it is kept.
+std::optional<Connection> ConversionEngine::Reconnect() {
+  // A connection made for this view (Connect keeps it) would be made again
+  // the same way; here there is none yet.
   const std::uint64_t view = CurrentView();
-  if (connected_ && connected_view_ == view) return connected_;
   std::string completed;
   std::optional<Connection> c = Connection::Open(m_strDataDir, &completed);
   if (!c)
@@ -105,7 +103,7 @@ void ConversionEngine::OnConvert() {
   host_.RefreshStatus();
 
   m_nMode = ModeFromControls(host_.CheckedModeRadio(), host_.DirectionSelection());
-  m_strWord = host_.InputText();
+  host_.ReadInputText(&m_strWord);
   if (m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun)
     LookupPreSearch();
   if (m_bFound == 1) {
@@ -117,20 +115,28 @@ void ConversionEngine::OnConvert() {
   // Every single space ends a word; the end of the text ends the last.
   // The text is the one read above: m_strWord holds it until the first
   // word takes its place.
-  std::string& input = request_text_;
-  input.swap(m_strWord);
   std::string& result = request_result_;
   result.clear();
-  for (std::size_t from = 0;;) {
-    std::size_t space = input.find(' ', from);
-    const std::size_t end = space == std::string::npos ? input.size() : space;
-    m_strWord.assign(input, from, end - from);
+  if (m_strWord.find(' ') == std::string::npos) {
+    // One word (a line of a word list): converted where it stands.
     m_bFound = 0;
     ConvertWord();
     result += m_strWord;
     result += ' ';
-    if (space == std::string::npos) break;
-    from = space + 1;
+  } else {
+    std::string& input = request_text_;
+    input.swap(m_strWord);
+    for (std::size_t from = 0;;) {
+      std::size_t space = input.find(' ', from);
+      const std::size_t end = space == std::string::npos ? input.size() : space;
+      m_strWord.assign(input, from, end - from);
+      m_bFound = 0;
+      ConvertWord();
+      result += m_strWord;
+      result += ' ';
+      if (space == std::string::npos) break;
+      from = space + 1;
+    }
   }
   m_strWord.clear();
   host_.SetOutputText(result);

@@ -111,7 +111,11 @@ class ConversionEngine {
   static std::string PathText(const std::string& path);
 
  private:
-  std::optional<Connection> Connect();
+  std::optional<Connection> Connect() {
+    if (connected_ && connected_view_ == CurrentView()) return connected_;
+    return Reconnect();
+  }
+  std::optional<Connection> Reconnect();
   // The word list of the data directory as this request sees it (null when
   // it cannot be read), kept for the cache's generation.
   const TokenList* TokenListFor(std::string_view file_name);
@@ -132,7 +136,10 @@ class ConversionEngine {
   // directory is stamped with a view: a number that changes whenever
   // either of the two does. Inside one request they stay as they were at
   // its start, so the view is worked out once per request.
-  std::uint64_t CurrentView();
+  std::uint64_t CurrentView() {
+    return request_serial_ != 0 && view_request_ == request_serial_ ? view_ : NewView();
+  }
+  std::uint64_t NewView();
   std::uint64_t view_ = 0, view_generation_ = 0;
   std::string view_dir_;
   // The request in progress (0: none) and the one the view was worked out in.

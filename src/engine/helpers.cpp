@@ -1,6 +1,7 @@
 #include "engine/helpers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/texts.h"
 #include "platform/host.h"
@@ -17,9 +18,13 @@ bool RemoveTocken(std::string& text, char ch, Host& host) {
 }
 
 void EraseByte(std::string& text, char ch) {
-  auto first = std::find(text.begin(), text.end(), ch);
-  if (first == text.end()) return;
-  text.erase(std::remove(first, text.end(), ch), text.end());
+  char* first = static_cast<char*>(std::memchr(text.data(), ch, text.size()));
+  if (!first) return;
+  char* end = text.data() + text.size();
+  char* to = first;
+  for (const char* p = first; p != end; ++p)
+    if (*p != ch) *to++ = *p;
+  text.resize(static_cast<std::size_t>(to - text.data()));
 }
 
 std::size_t ReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {

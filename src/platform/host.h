@@ -20,6 +20,8 @@ class Host {
 
   // The form's controls that a conversion request reads and writes.
   virtual std::string InputText() = 0;
+  // The input text into a string the caller keeps (its buffer reused).
+  virtual void ReadInputText(std::string* into) { *into = InputText(); }
   virtual void SetOutputText(std::string_view text) = 0;
   virtual int CheckedModeRadio() = 0;    // 1020 to 1024
   virtual int DirectionSelection() = 0;  // 0 "한글->로마자", 1 "로마자->한글"

@@ -14,18 +14,47 @@ TokenList::TokenList(std::string_view text) {
     if (i > b) tokens_.emplace_back(text.substr(b, i - b));
   }
   // Views into tokens_, which no longer changes.
+  std::size_t size = 16;
+  while (size < tokens_.size() * 2) size <<= 1;
+  tokens_index_.slots.resize(size);
+  colon_index_.slots.resize(size);
   for (const std::string& t : tokens_) {
-    set_.insert(t);
+    std::string_view v(t);
+    Insert(tokens_index_, v, {});
     std::size_t colon = t.find(':');
     if (colon == std::string::npos) continue;
-    std::string_view v(t);
-    colon_.emplace(v.substr(0, colon), v.substr(colon + 1));  // first one wins
+    Insert(colon_index_, v.substr(0, colon), v.substr(colon + 1));  // first one wins
   }
 }
 
+std::uint64_t TokenList::Hash(std::string_view key) {
+  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a: keys are short
+  for (unsigned char ch : key) h = (h ^ ch) * 1099511628211ULL;
+  return h ^ (h >> 29);
+}
+
+void TokenList::Insert(Index& index, std::string_view key, std::string_view value) {
+  const std::size_t mask = index.slots.size() - 1;
+  std::size_t s = Hash(key) & mask;
+  for (; index.slots[s].key.data() != nullptr; s = (s + 1) & mask)
+    if (index.slots[s].key == key) return;
+  // The view of an empty key still points into its token, so it is never
+  // taken for a free slot.
+  index.slots[s] = {key, value};
+  index.lengths |= std::uint64_t{1} << (key.size() < 63 ? key.size() : 63);
+}
+
+const TokenList::Entry* TokenList::Probe(const Index& index, std::string_view key) {
+  if (!((index.lengths >> (key.size() < 63 ? key.size() : 63)) & 1)) return nullptr;
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t s = Hash(key) & mask; index.slots[s].key.data() != nullptr; s = (s + 1) & mask)
+    if (index.slots[s].key == key) return &index.slots[s];
+  return nullptr;
+}
+
 const std::string_view* TokenList::ColonValue(std::string_view key) const {
-  auto it = colon_.find(key);
-  return it == colon_.end() ? nullptr : &it->second;
+  const Entry* e = Probe(colon_index_, key);
+  return e ? &e->value : nullptr;
 }
 
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {

@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
 #include <vector>
 
 
@@ -18,15 +17,27 @@ class TokenList {
   explicit TokenList(std::string_view text);
 
   const std::vector<std::string>& tokens() const { return tokens_; }
-  bool Contains(std::string_view token) const { return set_.count(token) != 0; }
+  bool Contains(std::string_view token) const { return Probe(tokens_index_, token) != nullptr; }
   // "key:value" tokens: the value of the first token in file order whose
   // text before its first colon is `key`; null when there is none.
   const std::string_view* ColonValue(std::string_view key) const;
 
  private:
+  // Open-addressing tables of views into tokens_: each key once, with the
+  // value of its first token in file order.
+  struct Entry {
+    std::string_view key, value;
+  };
+  struct Index {
+    std::vector<Entry> slots;  // a power of two of them; an empty key data() is free
+    std::uint64_t lengths = 0;  // bit k: a key of k bytes (63: longer)
+  };
+  static std::uint64_t Hash(std::string_view key);
+  static void Insert(Index& index, std::string_view key, std::string_view value);
+  static const Entry* Probe(const Index& index, std::string_view key);
+
   std::vector<std::string> tokens_;
-  std::unordered_set<std::string_view> set_;
-  std::unordered_map<std::string_view, std::string_view> colon_;
+  Index tokens_index_, colon_index_;
 };
 
 // The list of the file `dir`/`file_name` as it is now; null when it cannot

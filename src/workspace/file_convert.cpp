@@ -349,6 +349,7 @@ class LineWorker : public Host {
   void RefreshStatus() override {}
   void SetWaitCursor(bool) override {}
   std::string InputText() override { return input_; }
+  void ReadInputText(std::string* into) override { into->assign(input_); }
   void SetOutputText(std::string_view text) override { output_.assign(text); }
   int CheckedModeRadio() override { return radio_; }
   int DirectionSelection() override { return direction_; }
