@@ -17,11 +17,28 @@ TEST(ReplaceAll, ScansLeftToRightWithoutRescanning) {
       {"Abab", "ab", "c", "Abc"},   // case-sensitive
       {"lrlr", "lr", "ll", "llll"},
       {"", "a", "b", ""},
+      {"xaab", "ab", "Q", "xaQ"},   // a false start just before a match
+      {"ab", "abc", "x", "ab"},     // pattern longer than the text
+      {"k@gk@", "k@", "g", "ggg"},  // at both ends
+      // Long texts take the library's search: the same results.
+      {std::string(70, 'a') + "bc", "bc", "X", std::string(70, 'a') + "X"},
+      {std::string(70, 'a'), "aa", "b", std::string(35, 'b')},
   };
   for (auto& c : cases) {
     std::string t = c.text;
     ReplaceAll(t, c.pattern, c.replacement);
     EXPECT_EQ(t, c.expected) << c.text << " / " << c.pattern;
+  }
+}
+
+TEST(EraseByte, RemovesEveryOccurrenceAndKeepsTheRestInOrder) {
+  struct Case {
+    std::string text, expected;
+  } cases[] = {{"", ""}, {"abc", "abc"}, {"@", ""}, {"@@a@b@@", "ab"}, {"ga@n@", "gan"}};
+  for (auto& c : cases) {
+    std::string t = c.text;
+    EraseByte(t, '@');
+    EXPECT_EQ(t, c.expected) << c.text;
   }
 }
 

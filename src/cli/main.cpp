@@ -102,13 +102,18 @@ class Runner {
   // Converts one text (UTF-8) and returns what the output box shows, less the
   // space the word loop appends after the last word.
   std::string Convert(std::string_view utf8, std::size_t line) {
-    std::vector<zuvin::EncodeProblem> problems;
-    std::string text = zuvin::Utf8ToCp949(utf8, &problems, line);
-    for (const auto& p : problems) {
+    std::string out;
+    ConvertInto(utf8, line, &out);
+    return out;
+  }
+  // The same, appended to *into.
+  void ConvertInto(std::string_view utf8, std::size_t line, std::string* into) {
+    problems_.clear();
+    zuvin::Utf8ToCp949(utf8, &host_.input(), &problems_, line);
+    for (const auto& p : problems_) {
       host_.Say(zuvin::DescribeProblem(p) + ": not a character of code page 949; left out");
       problem_ = true;
     }
-    host_.SetInput(std::move(text));
     engine_.OnConvert();
     std::string_view out = host_.output();
     if (!engine_.last_request_hit_presearch() && !out.empty() && out.back() == ' ') out.remove_suffix(1);
@@ -116,7 +121,7 @@ class Runner {
     // first of every runner is kept, so the earliest in the input is too).
     if (!engine_.m_strNotice.empty() && noticed_.insert(engine_.m_strNotice).second)
       host_.Say("notice: " + zuvin::Cp949ToUtf8(engine_.m_strNotice));
-    return zuvin::Cp949ToUtf8(out);
+    zuvin::AppendCp949AsUtf8(out, into);
   }
 
   bool failed() const { return problem_ || host_.message_shown(); }
@@ -127,6 +132,7 @@ class Runner {
   zuvin::CliHost host_;
   zuvin::ConversionEngine engine_;
   bool problem_ = false;
+  std::vector<zuvin::EncodeProblem> problems_;  // kept from line to line
   std::set<std::string> noticed_;  // code page 949
 };
 
@@ -149,7 +155,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
                     std::string& into) {
     bool crlf = has_end && !text.empty() && text.back() == '\r';
     if (crlf) text.remove_suffix(1);
-    into += runner.Convert(text, number);
+    runner.ConvertInto(text, number, &into);
     if (has_end) into += crlf ? "\r\n" : "\n";
   };
   // The runner that converted the last line ends the run last, so that the

@@ -208,18 +208,21 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
   return true;
 }
 
-bool Cp949ToUtf8Plain(std::string_view cp949, std::string* out) {
+// Appends to *out; false (with *out as it was) when the text is not of
+// ASCII and Hangul syllables alone.
+bool AppendCp949AsUtf8Plain(std::string_view cp949, std::string* out) {
   const HangulTables& h = Hangul();
   if (!h.ok) return false;
   // ASCII alone (most romanized text) is the same in both.
-  bool ascii = true;
-  for (char ch : cp949) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-  if (ascii) {
-    out->assign(cp949);
+  unsigned char high = 0;  // every byte's top bit, gathered without a branch
+  for (char ch : cp949) high |= static_cast<unsigned char>(ch);
+  if (high < 0x80) {
+    out->append(cp949);
     return true;
   }
-  out->resize(cp949.size() + cp949.size() / 2);  // 1 -> 1, 2 -> 3
-  char* o = out->data();
+  const std::size_t before = out->size();
+  out->resize(before + cp949.size() + cp949.size() / 2);  // 1 -> 1, 2 -> 3
+  char* o = out->data() + before;
   const auto* p = reinterpret_cast<const unsigned char*>(cp949.data());
   const auto* end = p + cp949.size();
   while (p < end) {
@@ -229,9 +232,11 @@ bool Cp949ToUtf8Plain(std::string_view cp949, std::string* out) {
       ++p;
       continue;
     }
-    if (end - p < 2) return false;
-    int syllable = h.FromCode(c, p[1]);
-    if (syllable < 0) return false;
+    int syllable = end - p < 2 ? -1 : h.FromCode(c, p[1]);
+    if (syllable < 0) {
+      out->resize(before);
+      return false;
+    }
     char32_t cp = 0xAC00 + static_cast<char32_t>(syllable);
     *o++ = static_cast<char>(0xE0 | (cp >> 12));
     *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
@@ -247,7 +252,14 @@ bool Cp949ToUtf8Plain(std::string_view cp949, std::string* out) {
 std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems,
                         std::size_t first_line) {
   std::string out;
-  if (Utf8ToCp949Plain(utf8, &out)) return out;
+  Utf8ToCp949(utf8, &out, problems, first_line);
+  return out;
+}
+
+void Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems,
+                 std::size_t first_line) {
+  if (Utf8ToCp949Plain(utf8, into)) return;
+  std::string& out = *into;
   out.clear();
   out.reserve(utf8.size());
   std::size_t line = first_line, column = 1;
@@ -291,14 +303,18 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
     i += n;
     ++column;
   }
-  return out;
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
   std::string out;
-  if (Cp949ToUtf8Plain(cp949, &out)) return out;
-  out.clear();
-  out.reserve(cp949.size() * 3 / 2);
+  AppendCp949AsUtf8(cp949, &out);
+  return out;
+}
+
+void AppendCp949AsUtf8(std::string_view cp949, std::string* into) {
+  if (AppendCp949AsUtf8Plain(cp949, into)) return;
+  std::string& out = *into;
+  out.reserve(out.size() + cp949.size() * 3 / 2);
   std::size_t i = 0;
   while (i < cp949.size()) {
     unsigned char c = static_cast<unsigned char>(cp949[i]);
@@ -325,7 +341,6 @@ std::string Cp949ToUtf8(std::string_view cp949) {
     AppendUtf8(out, 0xFFFD);
     ++i;
   }
-  return out;
 }
 
 bool IsValidUtf8(std::string_view text) {

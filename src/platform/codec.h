@@ -25,9 +25,15 @@ struct EncodeProblem {
 std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems = nullptr,
                         std::size_t first_line = 1);
 
+// The same into a string the caller keeps (its buffer reused).
+void Utf8ToCp949(std::string_view utf8, std::string* out, std::vector<EncodeProblem>* problems = nullptr,
+                 std::size_t first_line = 1);
+
 // Code page 949 to UTF-8. A byte sequence that is no code page 949 character
 // (a cut two-byte character, for example) becomes U+FFFD.
 std::string Cp949ToUtf8(std::string_view cp949);
+// The same, appended to *out.
+void AppendCp949AsUtf8(std::string_view cp949, std::string* out);
 
 // True when the whole text is valid UTF-8.
 bool IsValidUtf8(std::string_view text);
