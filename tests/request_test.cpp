@@ -120,5 +120,26 @@ TEST(PreSearch, MissingDictionaryIsSilent) {
   EXPECT_EQ(f.engine.m_bFound, 0);
 }
 
+TEST(Request, DictionaryEditsAndAnotherDirectoryCountFromTheNextRequest) {
+  // What the engine keeps of the dictionaries holds for one state of the
+  // data directory only: an edit, or another directory, counts at once.
+  test::EngineFixture f;
+  test::TempDir other;
+  other.CopyLetterTables();
+  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hanguk ");
+  f.dir.Write("presear.txt", "W1:W2\n한국:Korea\n");
+  EXPECT_EQ(f.Convert("한국", ModeGeneral), "Korea");
+  f.dir.Write("presear.txt", "W1:W2\n");
+  f.dir.Write("dicsam.txt", "한국:항국\n");
+  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hangguk ");
+  f.engine.SetDataDirectory(other.path());
+  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hanguk ");
+  f.engine.SetDataDirectory(f.dir.path());
+  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hangguk ");
+  std::remove((f.dir.path() + "/dicsam.txt").c_str());
+  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hanguk ");
+  EXPECT_EQ(f.host.messages, (std::vector<std::string>{"dicsam.txt"}));
+}
+
 }  // namespace
 }  // namespace zuvin

@@ -20,10 +20,16 @@ void ConversionEngine::LookupPreSearch() {
     const std::uint64_t view = CurrentView();
     if (gate.view != view) {
       gate.lengths = conn->PreSearchLengths();
+      gate.table = conn->PreSearchTable(&gate.w1);
       gate.view = view;
     }
     auto may_hold = [&](std::size_t length) { return (gate.lengths >> std::min<std::size_t>(length, 63)) & 1; };
     if (!may_hold(m_strWord.size()) && !may_hold(joined)) {
+      m_bFound = 0;
+      return;
+    }
+    // One key (no space), not in the table: nothing to find.
+    if (gate.table && joined == m_strWord.size() && gate.table->RowsWhere(gate.w1, m_strWord).empty()) {
       m_bFound = 0;
       return;
     }

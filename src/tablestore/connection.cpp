@@ -519,6 +519,14 @@ bool Connection::PreSearchMayHold(std::size_t length1, std::size_t length2) cons
   return ((mask >> std::min<std::size_t>(length1, 63)) & 1) || ((mask >> std::min<std::size_t>(length2, 63)) & 1);
 }
 
+std::shared_ptr<const Table> Connection::PreSearchTable(int* w1_column) const {
+  thread_local BindSlot slot;
+  const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});
+  if (!b.ok) return nullptr;
+  *w1_column = b.cols[0];
+  return *b.owner;
+}
+
 std::uint64_t Connection::PreSearchLengths() const {
   thread_local BindSlot slot;
   const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});

@@ -182,6 +182,9 @@ class Connection {
   // all bits when the table cannot be read (the query itself then tells).
   // Holds for the cache's generation.
   std::uint64_t PreSearchLengths() const;
+  // presear.txt as the pre-search reads it now, with its W1 column: for a
+  // caller that turns away absent keys itself. Null when it cannot be read.
+  std::shared_ptr<const Table> PreSearchTable(int* w1_column) const;
 
   // DISTINCT W2 of presear.txt where W1 equals one of the keys, first seen
   // first, each cut to 99 bytes.
