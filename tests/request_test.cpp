@@ -1,6 +1,8 @@
 // The conversion request, the work table and the pre-search dictionary.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include "support/fixture.h"
@@ -74,6 +76,42 @@ TEST(WorkTable, RowsOnDiskAreExact) {
   // The reverse mode writes no end row.
   f.Word("", ModeReverse);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n");
+}
+
+TEST(WorkTable, ReplacedWholeWhateverStoodInItsPlace) {
+  namespace fs = std::filesystem;
+  test::EngineFixture f;
+  const std::string table = f.dir.path() + "/dataorg.txt";
+  const std::string rows = K("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n");
+  auto leftovers = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(f.dir.path()))
+      n += e.path().filename().string().rfind(".dataorg.txt.", 0) == 0;
+    return n;
+  };
+  fs::remove(table);
+  f.Convert("한국", ModeGeneral);  // none there yet
+  EXPECT_EQ(f.dir.Read("dataorg.txt"), rows);
+  f.dir.Write("dataorg.txt", "an older table, longer than the new one\n");
+  f.Convert("한국", ModeGeneral);  // a file there
+  EXPECT_EQ(f.dir.Read("dataorg.txt"), rows);
+  // A link is replaced by the table; what it pointed to stays as it was.
+  f.dir.Write("elsewhere.txt", "keep");
+  fs::remove(table);
+  fs::create_symlink(f.dir.path() + "/elsewhere.txt", table);
+  f.Convert("한국", ModeGeneral);
+  EXPECT_FALSE(fs::is_symlink(table));
+  EXPECT_EQ(f.dir.Read("dataorg.txt"), rows);
+  EXPECT_EQ(f.dir.Read("elsewhere.txt"), "keep");
+  EXPECT_EQ(leftovers(), 0);
+  EXPECT_TRUE(f.host.messages.empty());
+  // A directory in its place is left alone, and the path is told.
+  fs::remove(table);
+  fs::create_directory(table);
+  f.Convert("한국", ModeGeneral);
+  EXPECT_TRUE(fs::is_directory(table));
+  EXPECT_EQ(f.host.messages, (std::vector<std::string>{table}));
+  EXPECT_EQ(leftovers(), 0);
 }
 
 TEST(WorkTable, UnwritableDirectoryShowsThePathForEveryWord) {

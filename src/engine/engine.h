@@ -127,6 +127,8 @@ class ConversionEngine {
   bool WriteWorkTable();
   bool OpenWorkTableTemp();
   bool CommitWorkTable();
+  // Puts the written temporary file in the work table's place.
+  static bool ReplaceWorkTable(const std::string& temp, const std::string& target);
 
   Host& host_;
   // The letter lookup's connection while AssembleWord runs; the rule
