@@ -7,7 +7,8 @@
 #   RUNS=9 bash bench/run.sh     # more runs
 #
 # Environment:
-#   RUNS        timed runs per figure (default 5); the figure is their median
+#   RUNS        timed runs per figure (default 5), taken in rounds over all
+#               figures; the figure is their median
 #   ONESHOT_N   invocations per timed sample of the one-shot figures
 #               (default 20; the sample is their mean)
 #   JOBS        threads for the --jobs figure (default 4)
@@ -126,40 +127,57 @@ NOTES=()
 now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
 
 # measure NAME INPUT REPS CMD...
-# One untimed run keeps its output in out/NAME; then RUNS timed samples (each
-# REPS invocations, divided by REPS) and one run under GNU time for the peak
-# resident set.
+# One untimed run keeps its output in out/NAME, and one run under GNU time
+# gives the peak resident set. The timed samples are taken afterwards, by
+# take_samples, in rounds: one sample of every figure per round, so that a
+# slow spell of a shared machine falls on all figures alike and spoils no
+# ratio. A sample is REPS invocations, divided by REPS.
+declare -A CMD INPUT REPS SAMPLES
 measure() {
   local name=$1 in=$2 reps=$3
   shift 3
   ORDER+=("$name")
-  say "timing $name"
+  say "checking $name"
   if ! "$@" <"$in" >"$WORK/out/$name" 2>"$WORK/err/$name"; then
     FAILED[$name]=1
     NOTES+=("$name failed: $(head -2 "$WORK/err/$name" | tr '\n' ' ')")
     return
   fi
-  local samples=() i r t0 t1
-  for ((i = 0; i < RUNS; i++)); do
-    t0=$(now_us)
-    for ((r = 0; r < reps; r++)); do
-      "$@" <"$in" >/dev/null 2>&1
-    done
-    t1=$(now_us)
-    samples+=($(((t1 - t0) / reps)))
-  done
-  local sorted
-  mapfile -t sorted < <(printf '%s\n' "${samples[@]}" | sort -n)
-  MIN[$name]=${sorted[0]}
-  MAX[$name]=${sorted[-1]}
-  local n=${#sorted[@]}
-  if ((n % 2)); then
-    MED[$name]=${sorted[n / 2]}
-  else
-    MED[$name]=$(((sorted[n / 2 - 1] + sorted[n / 2]) / 2))
-  fi
   /usr/bin/time -f %M -o "$WORK/mem" "$@" <"$in" >/dev/null 2>/dev/null
   MEM[$name]=$(tail -1 "$WORK/mem")
+  CMD[$name]=$(printf '%q ' "$@")
+  INPUT[$name]=$in
+  REPS[$name]=$reps
+  SAMPLES[$name]=""
+}
+
+take_samples() {
+  local i name r t0 t1
+  for ((i = 0; i < RUNS; i++)); do
+    say "timing round $((i + 1)) of $RUNS"
+    for name in "${ORDER[@]}"; do
+      [[ -z ${FAILED[$name]:-} ]] || continue
+      t0=$(now_us)
+      for ((r = 0; r < REPS[$name]; r++)); do
+        eval "${CMD[$name]}" <"${INPUT[$name]}" >/dev/null 2>&1
+      done
+      t1=$(now_us)
+      SAMPLES[$name]+="$(((t1 - t0) / REPS[$name])) "
+    done
+  done
+  for name in "${ORDER[@]}"; do
+    [[ -z ${FAILED[$name]:-} ]] || continue
+    local sorted
+    mapfile -t sorted < <(printf '%s\n' ${SAMPLES[$name]} | sort -n)
+    MIN[$name]=${sorted[0]}
+    MAX[$name]=${sorted[-1]}
+    local n=${#sorted[@]}
+    if ((n % 2)); then
+      MED[$name]=${sorted[n / 2]}
+    else
+      MED[$name]=$(((sorted[n / 2 - 1] + sorted[n / 2]) / 2))
+    fi
+  done
 }
 
 # General mode over words.txt
@@ -198,6 +216,7 @@ if "$ZUVIN" --help 2>&1 | grep -q -- '--jobs'; then
 else
   NOTES+=("zuvin has no --jobs; the thread figure is skipped")
 fi
+take_samples
 
 # --- report --------------------------------------------------------------------
 
@@ -224,7 +243,7 @@ fastest_peer() { # prints the name of the fastest measured peer of a zuvin figur
   printf '%s' "$best"
 }
 
-printf '\nZuvin benchmarks: %s runs per figure (median, min, max of wall time), %s; %s cores\n' \
+printf '\nZuvin benchmarks: %s runs per figure, in rounds (median, min, max of wall time), %s; %s cores\n' \
   "$RUNS" "$(date -u +%Y-%m-%dT%H:%MZ)" "$(nproc)"
 printf 'corpus: words.txt %s lines, text.txt %s lines; one-shot samples are the mean of %s invocations\n\n' \
   "$(wc -l <"$WORDS")" "$(wc -l <"$TEXT")" "$ONESHOT_N"
