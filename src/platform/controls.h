@@ -24,6 +24,8 @@ class EditBox {
  public:
   virtual ~EditBox() = default;
   virtual std::string Text() const = 0;
+  // True when the box shows exactly this text.
+  virtual bool TextEquals(std::string_view utf8) const { return Text() == utf8; }
   // Replaces the whole text; raises the change notification.
   virtual void SetText(std::string_view utf8) = 0;
   virtual void Copy() = 0;

@@ -26,6 +26,7 @@ class HeadlessEditBox : public EditBox {
   explicit HeadlessEditBox(Clipboard& clipboard) : clipboard_(clipboard) {}
 
   std::string Text() const override { return text_; }
+  bool TextEquals(std::string_view utf8) const override { return text_ == utf8; }
   // Sets the text and puts the caret at its start, with nothing selected.
   void SetText(std::string_view utf8) override;
   void Copy() override;

@@ -46,10 +46,29 @@ const std::string& ProgressFormat() {
   return f;
 }
 
-std::string ProgressText(int total, int done) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, ProgressFormat().c_str(), total, done);
-  return buf;
+// The progress line, into a string the caller keeps: the format's text
+// around its two numbers is found once, the numbers written as %d would
+// (it is set for every line of a file).
+void ProgressText(int total, int done, std::string* into) {
+  static const std::string_view format = ProgressFormat();
+  static const std::size_t first = format.find("%d");
+  static const std::size_t second = format.find("%d", first + 2);
+  auto number = [&](int v) {
+    char digits[16];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (v < 0) into->push_back('-');
+    while (n > 0) into->push_back(digits[--n]);
+  };
+  into->assign(format.substr(0, first));
+  number(total);
+  into->append(format.substr(first + 2, second - first - 2));
+  number(done);
+  into->append(format.substr(second + 2));
 }
 
 // Reads the whole stream and tells whether it is valid UTF-8, and whether
@@ -118,8 +137,9 @@ struct Piece {
 // Cuts a line's text into pieces of at most kLineLimit bytes: at the last
 // space that keeps the piece within the limit (the space itself is left
 // out), or, in a word longer than the limit, at a character boundary.
-std::vector<Piece> CutLine(std::string_view body) {
-  std::vector<Piece> pieces;
+void CutLine(std::string_view body, std::vector<Piece>* out) {
+  std::vector<Piece>& pieces = *out;
+  pieces.clear();
   std::size_t start = 0;
   while (body.size() - start > kLineLimit) {
     std::size_t space = body.rfind(' ', start + kLineLimit);
@@ -138,6 +158,11 @@ std::vector<Piece> CutLine(std::string_view body) {
     start = end;
   }
   pieces.push_back({body.substr(start), false});
+}
+
+std::vector<Piece> CutLine(std::string_view body) {
+  std::vector<Piece> pieces;
+  CutLine(body, &pieces);
   return pieces;
 }
 
@@ -191,7 +216,7 @@ void CZuvinView::SelectConvertMethod() {
 }
 
 void CZuvinView::ShowProgress() {
-  m_strProgress = ProgressText(m_nLineTotal, lines_done_);
+  ProgressText(m_nLineTotal, lines_done_, &m_strProgress);
   RefreshStatus();
 }
 
@@ -229,28 +254,36 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   }
 
   enum class End { kNone, kCrLf, kLf };
+  // Kept from line to line, so that their buffers are made once.
+  std::string text, piece, shown, result, written;
+  std::vector<Piece> pieces;
   auto finish_line = [&](std::string_view raw, End end) {
     std::string_view body = raw.substr(0, raw.size() - (end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0));
-    std::string text = utf8 ? ToEngineText(body, static_cast<std::size_t>(lines_done_) + 1)
-                            : std::string(body);
+    if (utf8)
+      ToEngineText(body, static_cast<std::size_t>(lines_done_) + 1, &text);
+    else
+      text.assign(body);
     if (text.size() > kLineLimit && !long_reported) {
       Say("한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
       long_reported = true;
     }
-    std::vector<Piece> pieces = CutLine(text);
+    CutLine(text, &pieces);
     for (std::size_t k = 0; k < pieces.size() && write_ok; ++k) {
       bool last = k + 1 == pieces.size();
-      std::string piece(pieces[k].text);
+      piece.assign(pieces[k].text);
       if (last && end != End::kNone) piece += "\r\n";
-      c_.editInput.SetText(Cp949ToUtf8(piece));
+      shown.clear();
+      AppendCp949AsUtf8(piece, &shown);
+      c_.editInput.SetText(shown);
       if (k == 0) {
         ShowProgress();
         ++lines_done_;
       }
-      request_input_ = piece;
+      request_input_.assign(piece);
+      request_input_set_ = true;
       ConversionEngine::OnConvert();
-      request_input_.reset();
-      std::string result = OutputBoxText();
+      request_input_set_ = false;
+      result.assign(OutputBoxText());
       if (pieces[k].cut_in_word && !last_request_hit_presearch() && !result.empty() &&
           result.back() == ' ')
         result.pop_back();  // the word goes on in the next piece
@@ -258,7 +291,13 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
         std::size_t crlf = result.rfind("\r\n");
         if (crlf != std::string::npos) result.replace(crlf, 2, "\n");
       }
-      write_ok = out.Write(utf8 ? Cp949ToUtf8(result) : result);
+      if (utf8) {
+        written.clear();
+        AppendCp949AsUtf8(result, &written);
+        write_ok = out.Write(written);
+      } else {
+        write_ok = out.Write(result);
+      }
     }
   };
 

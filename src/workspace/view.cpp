@@ -72,9 +72,10 @@ bool CZuvinView::OnCommand(int id, int code) {
 }
 
 void CZuvinView::OnConvert() {
-  request_input_ = ToEngineText(c_.editInput.Text(), 1);
+  ToEngineText(c_.editInput.Text(), 1, &request_input_);
+  request_input_set_ = true;
   ConversionEngine::OnConvert();
-  request_input_.reset();
+  request_input_set_ = false;
 }
 
 void CZuvinView::FillExamplesList() {
@@ -188,11 +189,23 @@ void CZuvinView::SetWaitCursor(bool on) {
 }
 
 std::string CZuvinView::InputText() {
-  if (request_input_) return *request_input_;
+  if (request_input_set_) return request_input_;
   return Utf8ToCp949(c_.editInput.Text());
 }
 
-void CZuvinView::SetOutputText(std::string_view cp949) { SetOutputTextShown(cp949, Cp949ToUtf8(cp949)); }
+void CZuvinView::ReadInputText(std::string* into) {
+  if (request_input_set_)
+    into->assign(request_input_);
+  else
+    Utf8ToCp949(c_.editInput.Text(), into);
+}
+
+void CZuvinView::SetOutputText(std::string_view cp949) {
+  output_cp949_.assign(cp949);
+  output_shown_.clear();
+  AppendCp949AsUtf8(cp949, &output_shown_);
+  c_.editOutput.SetText(output_shown_);
+}
 
 void CZuvinView::SetOutputTextShown(std::string_view cp949, std::string utf8) {
   output_cp949_.assign(cp949);
@@ -200,29 +213,41 @@ void CZuvinView::SetOutputTextShown(std::string_view cp949, std::string utf8) {
   c_.editOutput.SetText(output_shown_);
 }
 
-std::string CZuvinView::OutputBoxText() {
-  std::string shown = c_.editOutput.Text();
+const std::string& CZuvinView::OutputBoxText() {
   // Unchanged since the engine set it: its exact bytes, which a round trip
   // through UTF-8 might not give back.
-  if (shown == output_shown_) return output_cp949_;
-  return Utf8ToCp949(shown);
+  if (c_.editOutput.TextEquals(output_shown_)) return output_cp949_;
+  Utf8ToCp949(c_.editOutput.Text(), &output_edited_);
+  return output_edited_;
 }
 
 int CZuvinView::CheckedModeRadio() { return c_.radios.Checked(); }
 int CZuvinView::DirectionSelection() { return c_.comboDirection.Selection(); }
 
 std::string CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
-  std::string msg;
-  std::string text = EncodeForEngine(utf8, line, &msg);
-  if (!msg.empty()) Say(msg);
+  std::string text;
+  ToEngineText(utf8, line, &text);
   return text;
 }
 
+void CZuvinView::ToEngineText(std::string_view utf8, std::size_t line, std::string* into) {
+  std::string msg;
+  EncodeForEngine(utf8, line, &msg, into);
+  if (!msg.empty()) Say(msg);
+}
+
 std::string CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message) {
+  std::string text;
+  EncodeForEngine(utf8, line, message, &text);
+  return text;
+}
+
+void CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into) {
   message->clear();
-  std::vector<EncodeProblem> problems;
-  std::string text = Utf8ToCp949(utf8, &problems, line);
-  if (problems.empty()) return text;
+  thread_local std::vector<EncodeProblem> problems;  // kept from line to line
+  problems.clear();
+  Utf8ToCp949(utf8, into, &problems, line);
+  if (problems.empty()) return;
   // One message for the text, naming the first few characters.
   constexpr std::size_t kNamed = 10;
   std::string msg;
@@ -235,7 +260,6 @@ std::string CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line,
   msg += problems.size() == 1 ? ": not a character of code page 949; left out"
                               : ": not characters of code page 949; left out";
   *message = std::move(msg);
-  return text;
 }
 
 }  // namespace zuvin

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/codec.h"
 #include <string_view>
 #include <vector>
 
@@ -108,6 +110,7 @@ class CZuvinView : public Host, public ConversionEngine {
   void RefreshStatus() override;
   void SetWaitCursor(bool on) override;
   std::string InputText() override;
+  void ReadInputText(std::string* into) override;
   void SetOutputText(std::string_view cp949) override;
   // The same, with the text as shown (its UTF-8 form) made already.
   void SetOutputTextShown(std::string_view cp949, std::string utf8);
@@ -120,20 +123,26 @@ class CZuvinView : public Host, public ConversionEngine {
   // A UTF-8 text as code page 949; characters it cannot hold are reported
   // (one message, with line and column) and left out.
   std::string ToEngineText(std::string_view utf8, std::size_t line);
+  void ToEngineText(std::string_view utf8, std::size_t line, std::string* into);
   // The same without showing anything: the message, if any, is put in
   // *message (UTF-8). Safe on any thread.
   static std::string EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message);
-  // The output box's text as the engine left it (code page 949).
-  std::string OutputBoxText();
+  static void EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into);
+  // The output box's text as the engine left it (code page 949); valid
+  // until the box or the engine's output changes.
+  const std::string& OutputBoxText();
   void ShowProgress();
   EditBox& ActiveEdit();
 
   Controls c_;
   // The text the running request converts, when it is not the input box's
-  // own (a line of a file keeps its exact bytes).
-  std::optional<std::string> request_input_;
-  // The output box's last text as the engine set it, and as it was shown.
-  std::string output_cp949_, output_shown_;
+  // own (a line of a file keeps its exact bytes): set while
+  // request_input_set_ is.
+  bool request_input_set_ = false;
+  std::string request_input_;
+  // The output box's last text as the engine set it, and as it was shown;
+  // the box's text when the user changed it since.
+  std::string output_cp949_, output_shown_, output_edited_;
   FileEncoding file_encoding_ = FileEncoding::kDetect;
   int lines_done_ = 0;
   int wait_depth_ = 0;
