@@ -39,6 +39,38 @@ TEST(Assemble, MarksAndOneByteCharactersCloseSegments) {
   EXPECT_EQ(f.Word("韓국", ModeGeneral), "韓guk");
 }
 
+TEST(Assemble, ALineEndAfterTheLastSyllableIsKeptInEveryMode) {
+  // The last word of each line of a file conversion ends with CR LF.
+  test::EngineFixture f;
+  struct Case {
+    int mode;
+    std::string out;
+  } cases[] = {{ModeGeneral, "hanguk\r\n"},     {ModeAddress, "Hanguk\r\n"},
+               {ModeProperNoun, "Hanguk\r\n"},  {ModePersonalName, "Hanguk\r\n"},
+               {ModeTransliteration, "hangug\r\n"}};
+  for (auto& c : cases) {
+    EXPECT_EQ(f.Word("한국\r\n", c.mode), c.out) << c.mode;
+    f.engine.BeginWorkTableBatch();  // the rows of a batch's word are made when needed
+    EXPECT_EQ(f.Word("한국\r\n", c.mode), c.out) << c.mode;
+    f.engine.EndWorkTableBatch();
+    EXPECT_EQ(U(f.dir.Read("dataorg.txt")), "N1 F1\r\n0|한\r\n2|국\r\n4|#\r\n6|★\r\n") << c.mode;
+  }
+  // A line end with letters of its own twice over comes out twice, as the
+  // letter query gives it; without any, not at all.
+  std::string spell = f.dir.Read("spell.txt");
+  f.dir.Write("spell.txt", spell + "#|@|@|@\r\n", true);
+  EXPECT_EQ(f.Word("한국\r\n", ModeGeneral), "hanguk\r\n\r\n");
+  std::string without;
+  for (std::size_t from = 0; from < spell.size();) {
+    std::size_t nl = spell.find('\n', from);
+    std::string line = spell.substr(from, nl == std::string::npos ? std::string::npos : nl + 1 - from);
+    if (line.rfind("#|", 0) != 0) without += line;
+    from = nl == std::string::npos ? spell.size() : nl + 1;
+  }
+  f.dir.Write("spell.txt", without, true);
+  EXPECT_EQ(f.Word("한국\r\n", ModeGeneral), "hanguk");
+}
+
 TEST(Assemble, TransliterationTrimsHyphensAndCleansSeparators) {
   test::EngineFixture f;
   EXPECT_EQ(f.Word("어", ModeTransliteration), "eo");

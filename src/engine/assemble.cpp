@@ -100,8 +100,11 @@ void ConversionEngine::AssembleWord() {
   }
 
   // A word of syllables alone: the work table's rows are its syllables and
-  // the end mark (made or not).
+  // the end mark (made or not); before the end mark, maybe a line end.
   if (word_is_syllables_ && AssembleFromPieces(*conn, m_strWord)) return;
+  if (word_ends_line_ &&
+      AssembleFromPieces(*conn, std::string_view(m_strWord).substr(0, m_strWord.size() - 2), true))
+    return;
   MaterializeRows();
 
   const bool translit = m_nMode == ModeTransliteration;
@@ -177,9 +180,10 @@ void ConversionEngine::CloseSegment(bool after_hyphen) {
   }
 }
 
-bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_view syllables) {
-  // Only words of two-byte syllables, ended by the end mark: the work table
-  // of most words. Anything else takes the full assembly.
+bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_view syllables, bool line_end) {
+  // Only words of two-byte syllables, ended by the end mark (and, with
+  // line_end, a line end before it): the work table of most words.
+  // Anything else takes the full assembly.
   const std::size_t n = syllables.size() / 2 + 1;
 
   const bool translit = m_nMode == ModeTransliteration;
@@ -199,6 +203,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
     if (!same) {
       for (auto& b : cache.blocks) b.reset();
       cache.end_rows = -1;
+      cache.line_end_rows = -1;
       for (int k = 0; k < 4; ++k) cache.tables[k] = std::move(tables[k]);
       cache.dir = m_strDataDir;
     }
@@ -213,6 +218,14 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   // The end mark must close the segment exactly once, as it does when it
   // has one row.
   if (cache.end_rows != 1) return false;
+  if (line_end) {
+    // So must the line end's row, which then adds CR LF.
+    if (cache.line_end_rows < 0) {
+      if (!conn.LettersOf("#", set, &rows, &statement)) return false;  // the full assembly tells
+      cache.line_end_rows = static_cast<int>(rows.size());
+    }
+    if (cache.line_end_rows != 1) return false;
+  }
 
   // Each syllable's piece, looked up once; a word whose pieces all fit
   // inline is put together in fixed-size blocks.
@@ -280,6 +293,9 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   // of its own.
   CloseSegment(false);
   m_strWord.swap(seg_roman);  // the buffers trade places; both are kept
+  // The line end's row closed the segment; the end mark then closes an
+  // empty one, which adds nothing.
+  if (line_end) m_strWord += "\r\n";
   if (translit) CleanSeparators();
   return true;
 }

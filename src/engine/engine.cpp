@@ -319,9 +319,12 @@ void ConversionEngine::ConvertWord() {
   try {
     rows_deferred_ = false;
     word_is_syllables_ = m_nMode != ModeReverse && !m_strWord.empty() && AllLetterPairs(m_strWord);
+    const std::size_t n = m_strWord.size();
+    word_ends_line_ = !word_is_syllables_ && m_nMode != ModeReverse && n > 2 && m_strWord[n - 2] == '\r' &&
+                      m_strWord[n - 1] == '\n' && AllLetterPairs(std::string_view(m_strWord).substr(0, n - 2));
     if (m_nMode == ModeReverse) {
       BuildReverseRows(m_strWord);
-    } else if (batch_ && word_is_syllables_) {
+    } else if (batch_ && (word_is_syllables_ || word_ends_line_)) {
       deferred_word_.assign(m_strWord);
       rows_deferred_ = true;
     } else {

@@ -177,10 +177,13 @@ class ConversionEngine {
   // The word whose rows were made last is of syllables alone (set with its
   // rows, read by the assembly that follows).
   bool word_is_syllables_ = false;
+  // Or of syllables ended by a line end (CR LF), as the last word of each
+  // line of a file conversion is.
+  bool word_ends_line_ = false;
   std::string deferred_word_;
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
-  bool AssembleFromPieces(const Connection& conn, std::string_view syllables);
+  bool AssembleFromPieces(const Connection& conn, std::string_view syllables, bool line_end = false);
   // Ends the segment in seg_jamo_/seg_roman_: the rules or the "@" marks
   // removed, capitals, and a transliteration's outer hyphens trimmed.
   void CloseSegment(bool after_hyphen);
@@ -202,6 +205,7 @@ class ConversionEngine {
     std::shared_ptr<const Table> tables[4];  // the letter tables they come from
     std::unique_ptr<SyllablePiece[]> blocks[256];  // by lead byte, then trail byte
     int end_rows = -1;                     // rows of the end mark; -1: not known
+    int line_end_rows = -1;                // rows of the line end's "#"; -1: not known
   };
   PieceCache piece_caches_[3];
   // The request's text and result, kept from request to request.
