@@ -36,6 +36,28 @@ TEST(Codec, ExtendedSyllablesAndBrokenBytes) {
   EXPECT_TRUE(problems[0].invalid_utf8);
   EXPECT_FALSE(IsValidUtf8("a\xFF"));
   EXPECT_TRUE(IsValidUtf8("한국"));
+
+  // Just outside the syllables, and broken three-byte forms, take the slow
+  // way and are reported; the syllables around them are not disturbed.
+  struct Case {
+    std::string utf8;
+    std::size_t problems;
+  } cases[] = {{"가\xEA\xAF\xBF나", 1},  // U+ABFF
+               {"가\xED\x9E\xA4나", 1},  // U+D7A4
+               {"가\xE0\x80\x80나", 3},  // an overlong form: three bad bytes
+               {"가\xED\x9E", 2}};       // cut short
+  for (auto& c : cases) {
+    problems.clear();
+    EXPECT_EQ(Cp949ToUtf8(Utf8ToCp949(c.utf8, &problems)), c.problems == 2 ? "가" : "가나") << c.utf8;
+    EXPECT_EQ(problems.size(), c.problems) << c.utf8;
+  }
+  // A byte with its top bit set anywhere around the eight-byte steps of the
+  // ASCII check is still decoded.
+  for (std::size_t len = 1; len <= 18; ++len) {
+    std::string text(len - 1, 'a');
+    text += "\xC7";  // cut: U+FFFD
+    EXPECT_EQ(Cp949ToUtf8(text), std::string(len - 1, 'a') + "\xEF\xBF\xBD") << len;
+  }
 }
 
 // The syllable tables agree with the system's own converter on every one of

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace zuvin {
 namespace {
@@ -195,11 +196,14 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
       ++p;
       continue;
     }
-    // U+AC00..U+D7A3 is EA B0 80 .. ED 9E A3.
-    if (c < 0xEA || c > 0xED || end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-    char32_t cp = static_cast<char32_t>((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-    if (cp < 0xAC00 || cp > 0xD7A3) return false;
-    std::uint16_t code = h.to_cp[cp - 0xAC00];
+    // U+AC00..U+D7A3 is EA B0 80 .. ED 9E A3: a three-byte lead (E0..EF),
+    // two continuation bytes, and the code point in the range.
+    if (end - p < 3) return false;
+    const unsigned b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u;
+    if (((c & 0xF0u) != 0xE0u) | ((b1 | b2) > 0x3Fu)) return false;
+    const unsigned index = ((c & 0x0Fu) << 12 | b1 << 6 | b2) - 0xAC00u;
+    if (index > 0xD7A3u - 0xAC00u) return false;
+    std::uint16_t code = h.to_cp[index];
     *o++ = static_cast<char>(code >> 8);
     *o++ = static_cast<char>(code & 0xFF);
     p += 3;
@@ -214,9 +218,16 @@ bool AppendCp949AsUtf8Plain(std::string_view cp949, std::string* out) {
   const HangulTables& h = Hangul();
   if (!h.ok) return false;
   // ASCII alone (most romanized text) is the same in both.
-  unsigned char high = 0;  // every byte's top bit, gathered without a branch
-  for (char ch : cp949) high |= static_cast<unsigned char>(ch);
-  if (high < 0x80) {
+  // Every byte's top bit, gathered eight bytes at a step without a branch.
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= cp949.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, cp949.data() + i, 8);
+    high |= word;
+  }
+  for (; i < cp949.size(); ++i) high |= static_cast<unsigned char>(cp949[i]);
+  if ((high & 0x8080808080808080ULL) == 0) {
     out->append(cp949);
     return true;
   }
