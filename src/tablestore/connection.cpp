@@ -292,7 +292,7 @@ bool Connection::SelectRules(std::string_view final_jamo, std::string_view initi
 const std::vector<RuleRow>* Connection::FindRules(std::string_view final_jamo, std::string_view initial_jamo,
                                                   bool admit_class2, std::string* statement) const {
   RuleFinder finder = Rules(admit_class2, statement);
-  return finder.ok() ? &finder.Find(final_jamo, initial_jamo)->rows : nullptr;
+  return finder.ok() ? &finder.RowsOf(*finder.Find(final_jamo, initial_jamo)) : nullptr;
 }
 
 std::uint64_t RuleList::Key(std::string_view of3, std::string_view of5) {
@@ -309,9 +309,10 @@ std::uint64_t RuleList::Key(std::string_view of3, std::string_view of5) {
 void RuleList::Index() {
   first_class2 = kNone;
   first_.clear();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (first_class2 == kNone && rows[i].id1 == "2") first_class2 = i;
-    first_.push_back({Key(rows[i].of3, rows[i].of5), static_cast<std::uint32_t>(i)});
+  first_.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (first_class2 == kNone && entries[i].id == '2') first_class2 = i;
+    first_.push_back({entries[i].key, static_cast<std::uint32_t>(i)});
   }
   // The first row of each key: sorted by key, then by position.
   std::sort(first_.begin(), first_.end());
@@ -331,15 +332,12 @@ std::size_t RuleList::FirstMatch(std::string_view of3, std::string_view of5) con
 // in descending order of OF3 (ties in file order), per thread and version of
 // change.txt.
 struct Connection::RuleFinder::Cache {
-  struct Rule {
-    RuleRow row;
-    char id;  // '1' or '2'
-  };
   const Table* table = nullptr;
   std::shared_ptr<const Table> keep;  // so that no other table takes its place
   int cols[11] = {};
   std::unordered_set<std::string> finals;  // grouped already
-  std::unordered_map<std::string, std::vector<Rule>> pairs;
+  // Every pair's rules of both classes, in query order.
+  std::unordered_map<std::string, std::vector<RuleList::Entry>> pairs;
   // The rows of a pair with the class filter. Pairs of two compatibility
   // jamo (as the letter tables write them) are found by position; others by
   // the pair key and the filter.
@@ -347,6 +345,8 @@ struct Connection::RuleFinder::Cache {
   std::deque<RuleList> lists;
   std::vector<const RuleList*> by_jamo;
   std::unordered_map<std::string, RuleList> chosen;
+  // Whole rows made so far, by their row in change.txt (nodes stay put).
+  std::unordered_map<std::uint32_t, RuleRow> made;
   // Decisions per boundary, by class filter: an open-addressing table of
   // the eight bytes and the decision (row address, bit 1 the notice, bit 0
   // set in every slot taken).
@@ -357,6 +357,18 @@ struct Connection::RuleFinder::Cache {
   std::vector<Decided> decided[2];
   std::size_t decided_count[2] = {};
 
+  // The row as the rule query gives it, each value cut to its bound.
+  const RuleRow& Row(std::uint32_t r) {
+    auto it = made.find(r);
+    if (it != made.end()) return it->second;
+    thread_local std::vector<std::string_view> f;
+    table->Fields(r, f, static_cast<std::size_t>(*std::max_element(cols, cols + 11)) + 1);
+    const int* c = cols;
+    RuleRow row{Cut(f[c[2]], 2), Cut(f[c[3]], 2), Cut(f[c[4]], 2), Cut(f[c[5]], 2), Cut(f[c[6]], 2),
+                Cut(f[c[7]], 2), Cut(f[c[8]], 2), Cut(f[c[9]], 2), Cut(f[c[10]], 1)};
+    return made.emplace(r, row).first->second;
+  }
+
   void Reset(const Table* t, const std::shared_ptr<const Table>& owner, const int* c) {
     table = t;
     keep = owner;
@@ -366,12 +378,22 @@ struct Connection::RuleFinder::Cache {
     lists.clear();
     by_jamo.assign(2 * kJamo * kJamo, nullptr);
     chosen.clear();
+    made.clear();
     for (int k = 0; k < 2; ++k) {
       decided[k].clear();
       decided_count[k] = 0;
     }
   }
 };
+
+const std::vector<RuleRow>& Connection::RuleFinder::RowsOf(const RuleList& list) const {
+  if (!list.rows_made) {
+    list.rows.clear();
+    for (const RuleList::Entry& e : list.entries) list.rows.push_back(cache_->Row(e.row));
+    list.rows_made = true;
+  }
+  return list.rows;
+}
 
 bool Connection::RuleFinder::Current() const { return cache_ != nullptr && cache_->table == table_; }
 
@@ -394,12 +416,14 @@ Connection::RuleFinder::Decision Connection::RuleFinder::Decide(const char bound
 
   const std::string_view fin(boundary, 2), ini(boundary + 2, 2), vowel(boundary + 4, 2), next_final(boundary + 6, 2);
   const RuleList* list = Find(fin, ini);
-  const std::vector<RuleRow>& rules = list->rows;
+  const std::vector<RuleList::Entry>& rules = list->entries;
   const std::size_t match = list->FirstMatch(vowel, next_final);
   Decision d;
   d.notice = list->first_class2 != RuleList::kNone && list->first_class2 <= match;
-  d.row = match != RuleList::kNone ? &rules[match] : nullptr;
-  if (!d.row && !rules.empty() && !rules.back().of3.empty() && rules.back().of3[0] == '*') d.row = &rules.back();
+  if (match != RuleList::kNone)
+    d.row = &cache.Row(rules[match].row);
+  else if (!rules.empty() && rules.back().star)
+    d.row = &cache.Row(rules.back().row);
 
   // Kept while the table stays small; a flood of odd boundaries is just
   // decided anew.
@@ -473,32 +497,43 @@ const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
     return key;
   };
   if (cache.finals.insert(std::string(final_jamo)).second) {
+    // The final's rows, grouped by the initial; in each group the rows in
+    // descending order of the whole OF3, byte-wise ("*" sorts below every
+    // jamo), ties in file order.
+    struct Grouped {
+      std::string_view of3;
+      RuleList::Entry entry;
+    };
     std::vector<std::string_view> f;
-    std::unordered_map<std::string, std::vector<std::pair<std::string_view, Cache::Rule>>> groups;
+    std::vector<std::pair<std::string, std::vector<Grouped>>> groups;
+    const std::size_t last_column = static_cast<std::size_t>(std::max(c[0], std::max(c[1], std::max(c[8], std::max(c[9], c[10])))));
     for (std::uint32_t r : t->RowsWhere(c[0], final_jamo)) {
-      // Up to the last column the rule query reads (DESC, the longest, is not).
-      t->Fields(r, f, static_cast<std::size_t>(*std::max_element(c, c + 11)) + 1);
+      // Only what the grouping and the choice read: OF4, OF2, OF3, OF5, ID1.
+      t->Fields(r, f, last_column + 1);
       std::string_view id = f[c[10]];
       if (id != "1" && id != "2") continue;  // never fetched by any query
-      groups[pair_key(f[c[0]], f[c[1]])].push_back(
-          {f[c[8]],
-           Cache::Rule{{Cut(f[c[2]], 2), Cut(f[c[3]], 2), Cut(f[c[4]], 2), Cut(f[c[5]], 2), Cut(f[c[6]], 2),
-                        Cut(f[c[7]], 2), Cut(f[c[8]], 2), Cut(f[c[9]], 2), Cut(id, 1)},
-                       id[0]}});
+      std::string key = pair_key(f[c[0]], f[c[1]]);
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == key; });
+      if (g == groups.end()) {
+        groups.emplace_back(std::move(key), std::vector<Grouped>());
+        g = groups.end() - 1;
+      }
+      const std::string_view of3 = Cut(f[c[8]], 2), of5 = Cut(f[c[9]], 2);
+      g->second.push_back({f[c[8]], {r, id[0], !of3.empty() && of3[0] == '*', RuleList::Key(of3, of5)}});
     }
     for (auto& [key, rows] : groups) {
-      // Byte-wise on the whole OF3: "*" sorts below every jamo.
-      std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      std::stable_sort(rows.begin(), rows.end(), [](const Grouped& a, const Grouped& b) { return a.of3 > b.of3; });
       auto& out_rows = cache.pairs[key];
-      for (auto& r : rows) out_rows.push_back(r.second);
+      out_rows.reserve(rows.size());
+      for (const Grouped& r : rows) out_rows.push_back(r.entry);
     }
   }
   auto choose = [&](const std::string& pair) {
     RuleList list;
     auto group = cache.pairs.find(pair);
     if (group != cache.pairs.end())
-      for (const Cache::Rule& r : group->second)
-        if (r.id == '1' || (admit_class2 && r.id == '2')) list.rows.push_back(r.row);
+      for (const RuleList::Entry& e : group->second)
+        if (e.id == '1' || (admit_class2 && e.id == '2')) list.entries.push_back(e);
     list.Index();
     return list;
   };

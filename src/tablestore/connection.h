@@ -76,17 +76,28 @@ struct RuleRow {
 
 // The rules of one pair in query order, with what the rule step asks of
 // them found without a walk: the first row whose OF3 and OF5 are a given
-// vowel and final, and the first class-2 row.
+// vowel and final, and the first class-2 row. Each rule is held as its row
+// of change.txt and what the choice reads; the whole rows are made only
+// when asked for.
 struct RuleList {
-  std::vector<RuleRow> rows;
+  struct Entry {
+    std::uint32_t row = 0;    // in change.txt
+    char id = '1';            // '1' or '2'
+    bool star = false;        // OF3 begins with "*"
+    std::uint64_t key = 0;    // OF3 and OF5, each cut to two bytes
+  };
+  std::vector<Entry> entries;
+  // The whole rows, made on request (RuleFinder::RowsOf).
+  mutable std::vector<RuleRow> rows;
+  mutable bool rows_made = false;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t first_class2 = kNone;
   // The first row matching (OF3, OF5), or kNone.
   std::size_t FirstMatch(std::string_view of3, std::string_view of5) const;
   void Index();
+  static std::uint64_t Key(std::string_view of3, std::string_view of5);
 
  private:
-  static std::uint64_t Key(std::string_view of3, std::string_view of5);
   std::vector<std::pair<std::uint64_t, std::uint32_t>> first_;  // sorted by key
 };
 
@@ -152,6 +163,8 @@ class Connection {
     // taken it over since).
     bool Current() const;
     const RuleList* Find(std::string_view final_jamo, std::string_view initial_jamo) const;
+    // The whole rows of a list Find gave.
+    const std::vector<RuleRow>& RowsOf(const RuleList& list) const;
     // What the rule step makes of one boundary, given as eight bytes: the
     // final, the next initial, its vowel and its final (two bytes each).
     // `row` is the first row of the pair whose OF3 and OF5 are that vowel
