@@ -3,11 +3,11 @@
 # instead: ICU's uconv transliterators and the npm packages
 # hangul-romanization and aromanize.
 #
-#   bash bench/run.sh            # 5 runs of each figure
-#   RUNS=9 bash bench/run.sh     # more runs
+#   bash bench/run.sh            # 9 runs of each figure
+#   RUNS=15 bash bench/run.sh    # more runs
 #
 # Environment:
-#   RUNS        timed runs per figure (default 5), taken in rounds over all
+#   RUNS        timed runs per figure (default 9), taken in rounds over all
 #               figures; the figure is their median
 #   ONESHOT_N   invocations per timed sample of the one-shot figures
 #               (default 20; the sample is their mean)
@@ -24,7 +24,7 @@
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-RUNS=${RUNS:-5}
+RUNS=${RUNS:-9}
 ONESHOT_N=${ONESHOT_N:-20}
 JOBS=${JOBS:-4}
 CORPUS_DIR=${CORPUS_DIR:-$ROOT/../shared/corpus}
