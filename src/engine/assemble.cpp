@@ -227,20 +227,23 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
     if (cache.line_end_rows != 1) return false;
   }
 
-  // Each syllable's piece, looked up once; a word whose pieces all fit
-  // inline is put together in fixed-size blocks.
+  // Each syllable's piece, made the first time it is met. While the pieces
+  // fit inline, they are put together in fixed-size blocks as they come;
+  // from the first one that does not, the word is put together anew from
+  // the pieces' strings.
   constexpr std::size_t kBlock = SyllablePiece::kInline;
-  thread_local std::vector<const SyllablePiece*> pieces;
-  pieces.clear();
-  bool all_fit = true;
-  for (std::size_t k = 0; k + 1 < n; ++k) {
-    const unsigned char lead = static_cast<unsigned char>(syllables[2 * k]);
-    const unsigned char trail = static_cast<unsigned char>(syllables[2 * k + 1]);
-    auto& block = cache.blocks[lead];
+  const std::size_t count = n - 1;
+  const std::size_t room = (count + 1) * kBlock;
+  if (piece_jamo_.size() < room) {
+    piece_jamo_.resize(room);
+    piece_roman_.resize(room);
+  }
+  auto piece_of = [&](std::size_t k) -> SyllablePiece* {
+    auto& block = cache.blocks[static_cast<unsigned char>(syllables[2 * k])];
     if (!block) block = std::make_unique<SyllablePiece[]>(256);
-    SyllablePiece& piece = block[trail];
+    SyllablePiece& piece = block[static_cast<unsigned char>(syllables[2 * k + 1])];
     if (!piece.known) {
-      if (!conn.LettersOf(syllables.substr(2 * k, 2), set, &rows, &statement)) return false;
+      if (!conn.LettersOf(syllables.substr(2 * k, 2), set, &rows, &statement)) return nullptr;
       // As the full assembly appends each row of a syllable.
       for (const LetterRow& row : rows) AppendLetters(row, rules, empty_at, piece.jamo, piece.roman);
       piece.fits = piece.jamo.size() <= kBlock && piece.roman.size() <= kBlock;
@@ -254,35 +257,29 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
       }
       piece.known = true;
     }
-    all_fit = all_fit && piece.fits;
-    pieces.push_back(&piece);
-  }
-
+    return &piece;
+  };
   std::string& seg_jamo = seg_jamo_;
   std::string& seg_roman = seg_roman_;
-  if (all_fit) {
-    const std::size_t room = (pieces.size() + 1) * kBlock;
-    if (piece_jamo_.size() < room) {
-      piece_jamo_.resize(room);
-      piece_roman_.resize(room);
-    }
-    char* j = piece_jamo_.data();
-    char* r = piece_roman_.data();
-    for (const SyllablePiece* p : pieces) {
-      std::memcpy(j, p->jamo_bytes, kBlock);
-      std::memcpy(r, p->roman_bytes, kBlock);
-      j += p->jamo_size;
-      r += p->roman_size;
-    }
-    seg_jamo.assign(piece_jamo_.data(), j);
-    seg_roman.assign(piece_roman_.data(), r);
-  } else {
-    seg_jamo.clear();
-    seg_roman.clear();
-    for (const SyllablePiece* p : pieces) {
-      seg_jamo += p->jamo;
-      seg_roman += p->roman;
-    }
+  char* j = piece_jamo_.data();
+  char* r = piece_roman_.data();
+  std::size_t k = 0;
+  for (; k < count; ++k) {
+    const SyllablePiece* p = piece_of(k);
+    if (!p) return false;  // the full assembly tells
+    if (!p->fits) break;
+    std::memcpy(j, p->jamo_bytes, kBlock);
+    std::memcpy(r, p->roman_bytes, kBlock);
+    j += p->jamo_size;
+    r += p->roman_size;
+  }
+  seg_jamo.assign(piece_jamo_.data(), j);
+  seg_roman.assign(piece_roman_.data(), r);
+  for (; k < count; ++k) {
+    const SyllablePiece* p = piece_of(k);
+    if (!p) return false;
+    seg_jamo += p->jamo;
+    seg_roman += p->roman;
   }
 
   struct ActiveConnection {
