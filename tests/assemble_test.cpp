@@ -132,6 +132,22 @@ TEST(Assemble, LongWordsConvertWhole) {
   EXPECT_TRUE(f.host.messages.empty());
 }
 
+TEST(Assemble, ASyllableOfManyLetterRowsInAnyPlaceOfTheWord) {
+  // Each letter row of a syllable adds its letters, so a syllable that
+  // spell.txt lists three times gives them three times; it is put together
+  // like any other, first, between, or last.
+  test::EngineFixture f;
+  const std::string row = test::K("고|ㄱ|ㅗ|@\r\n");
+  f.dir.Write("spell.txt", f.dir.Read("spell.txt") + row + row, true);
+  struct Case {
+    std::string word, out;
+  } cases[] = {{"고나나", "gogogonana"}, {"나고나", "nagogogona"}, {"나나고", "nanagogogo"}};
+  for (auto& c : cases) {
+    EXPECT_EQ(f.Word(c.word, ModeGeneral), c.out) << c.word;
+    EXPECT_EQ(f.Word(c.word, ModeTransliteration), c.out) << c.word;
+  }
+}
+
 TEST(Assemble, ReverseMarks) {
   test::EngineFixture f;
   EXPECT_EQ(f.Word("han-gug\r\nga\tna", ModeReverse), "한국\r\n가\t나");
