@@ -83,8 +83,8 @@ class ConversionEngine {
   // word only makes sure the table can be written (the same message for
   // every word when it cannot), and EndWorkTableBatch writes the table of
   // the last word converted. The file is always replaced whole (a temporary
-  // file renamed into place), so that concurrent runs on one data directory
-  // never leave a mixed table.
+  // file swapped or renamed into place), so that concurrent runs on one data
+  // directory never leave a mixed table.
   void BeginWorkTableBatch();
   void EndWorkTableBatch();
 
