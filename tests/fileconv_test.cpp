@@ -77,6 +77,40 @@ TEST(FileConversion, LoneCrCountsButEndsNoLine) {
   EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 2));
 }
 
+TEST(FileConversion, LineEndsAcrossTheReadBlocksCountAndCutAsAnywhere) {
+  // The file is read in blocks of 64 KiB: a CR LF split between two blocks,
+  // an LF last in a block, and a lone CR last in one are what they are
+  // anywhere else. Lines of ASCII letters come back as they are, each
+  // followed by the space the conversion adds after its last word.
+  constexpr std::size_t kBlock = 1 << 16;
+  struct Case {
+    std::string at_boundary;  // the bytes from the last one of the first block on
+    int count;                // every CR, and every LF not after a CR, and one
+  };
+  for (const Case& c : {Case{"\r\n", 68}, Case{"\n\n", 69}, Case{"\rb\r\n", 69}}) {
+    std::string input;
+    while (input.size() + 1000 < kBlock - 1) input += std::string(998, 'a') + "\r\n";  // 65 lines
+    input += std::string(kBlock - 1 - input.size(), 'c');  // up to the last byte of the block
+    input += c.at_boundary + "d\r\ne";
+    std::string expected;
+    int lfs = 0;
+    for (std::size_t from = 0;;) {
+      const std::size_t nl = input.find('\n', from);
+      expected += input.substr(from, nl == std::string::npos ? std::string::npos : nl + 1 - from) + " ";
+      if (nl == std::string::npos) break;
+      ++lfs;
+      from = nl + 1;
+    }
+    FileFixture f;
+    const std::string got = f.Run("in.txt", input);
+    std::size_t differs = 0;
+    while (differs < got.size() && differs < expected.size() && got[differs] == expected[differs]) ++differs;
+    EXPECT_TRUE(got == expected) << "first difference at byte " << differs << " of " << expected.size();
+    EXPECT_EQ(f.view.m_nLineTotal, c.count);
+    EXPECT_EQ(f.view.lines_done(), lfs + 1);
+  }
+}
+
 TEST(FileConversion, ProgressCountsLinesFinishedBeforeEachLine) {
   FileFixture f;
   f.Run("in.txt", "a\r\nb\r\n");

@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "engine/mode.h"
+#include "platform/bytes.h"
 #include "platform/worker_pool.h"
 #include "tablestore/file_cache.h"
 #include "platform/codec.h"
@@ -191,16 +192,23 @@ int CZuvinView::CountFileLines(const std::string& path) {
     return -1;
   }
   SetWaitCursor(true);
-  // Every CR counts, as does every LF that ends a line on its own.
-  int count = 1;
-  int prev = EOF, ch;
-  while ((ch = getc_unlocked(f)) != EOF) {
-    if (ch == '\r' || (ch == '\n' && prev != '\r')) ++count;
-    prev = ch;
+  // Every CR counts, as does every LF that ends a line on its own: every CR
+  // and every LF, less the LFs that follow a CR. Read in blocks; a read
+  // error ends the count like the end of the file.
+  std::size_t count = 1;
+  bool after_cr = false;  // the last byte of the block before was CR
+  char buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    const std::string_view block(buf, n);
+    count += CountByte(block, '\r') + CountByte(block, '\n');
+    for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, '\n', buf + n - p))); ++p)
+      if (p == buf ? after_cr : p[-1] == '\r') --count;
+    after_cr = buf[n - 1] == '\r';
   }
   std::fclose(f);
   SetWaitCursor(false);
-  return count;
+  return static_cast<int>(count);
 }
 
 void CZuvinView::SelectConvertMethod() {
@@ -308,19 +316,32 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
     ConvertLinesInParallel(in, utf8, writer, &write_ok);
   }
 
-  // The line is read byte by byte; a read error ends it like the end of
-  // the file.
+  // The file is read in blocks and cut at each LF; a read error ends the
+  // last line like the end of the file.
   std::string raw;
-  while (write_ok && file_jobs_ <= 1) {
-    int ch = getc_unlocked(in);  // this thread alone reads the file
-    if (ch == EOF) {
-      finish_line(raw, End::kNone);
-      break;
-    }
-    raw += static_cast<char>(ch);
-    if (ch == '\n') {
-      finish_line(raw, raw.size() >= 2 && raw[raw.size() - 2] == '\r' ? End::kCrLf : End::kLf);
-      raw.clear();
+  if (file_jobs_ <= 1) {
+    char buf[1 << 16];
+    bool ended = false;
+    while (write_ok && !ended) {
+      const std::size_t n = std::fread(buf, 1, sizeof buf, in);
+      if (n == 0) {
+        finish_line(raw, End::kNone);
+        ended = true;
+        break;
+      }
+      const char* p = buf;
+      const char* const end = buf + n;
+      while (write_ok && p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!nl) {
+          raw.append(p, end);
+          break;
+        }
+        raw.append(p, nl + 1);
+        p = nl + 1;
+        finish_line(raw, raw.size() >= 2 && raw[raw.size() - 2] == '\r' ? End::kCrLf : End::kLf);
+        raw.clear();
+      }
     }
   }
   std::fclose(in);
