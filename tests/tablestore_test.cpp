@@ -122,6 +122,42 @@ TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   EXPECT_TRUE(cache.DirectoryReadable(dir.path() + "/sub"));
 }
 
+// Under the watch, only files that were looked up (found or not) start a
+// new generation when they change; others beside them (an output file) do
+// not, so what is kept per generation stays.
+TEST(FileCache, OnlyFilesLookedUpStartANewGeneration) {
+  TempDir dir;
+  const std::string path = dir.path() + "/t.txt";
+  FileCache::Parser parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
+    return std::make_shared<const std::string>(text);
+  };
+  auto text = [](const std::shared_ptr<const void>& v) { return *std::static_pointer_cast<const std::string>(v); };
+  dir.Write("t.txt", "one", true);
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, path.c_str(), old, 0);
+  FileCache cache;
+  for (int request = 0; request < 3; ++request) {  // the watch starts with the second
+    cache.Refresh();
+    EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "one");
+    EXPECT_FALSE(cache.Get(dir.path(), "later.txt", parse));
+  }
+  std::uint64_t g = cache.generation();
+  cache.Refresh();
+  if (cache.generation() != g) GTEST_SKIP() << "no watch here: every request is a new generation";
+  dir.Write("output_zuv.txt", "written beside the tables", true);
+  cache.Refresh();
+  EXPECT_EQ(cache.generation(), g);
+  dir.Write("later.txt", "now there", true);  // looked up before, when it was missing
+  cache.Refresh();
+  EXPECT_NE(cache.generation(), g);
+  EXPECT_EQ(text(cache.Get(dir.path(), "later.txt", parse)), "now there");
+  g = cache.generation();
+  dir.Write("t.txt", "two", true);
+  cache.Refresh();
+  EXPECT_NE(cache.generation(), g);
+  EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "two");
+}
+
 TEST(Connection, RefusedUnlessReadableDirectory) {
   TempDir dir;
   std::string completed = "x";

@@ -97,6 +97,7 @@ bool FileCache::PollLocked() {
                           std::strncmp(ev->name, ".dataorg.txt.", 13) == 0))
         continue;
       Dir& d = dirs_[w->second];
+      if (ev->len > 0 && ev->name[0] != '\0' && d.asked.count(ev->name) == 0) continue;  // never read
       ++d.events;
       any = true;
       if (ev->len > 0 && ev->name[0] != '\0') {
@@ -189,6 +190,7 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
   Dir& d = dirs_[dir];
   WatchLocked(dir, d);
   std::string name(file_name);
+  if (d.asked.count(name) == 0) d.asked.insert(name);
   auto it = d.files.find(name);
   if (it != d.files.end() && it->second.parser == parse) {
     Entry& e = it->second;

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zuvin {
@@ -71,6 +72,9 @@ class FileCache {
     std::uint64_t checked = 0;
     std::uint64_t events = 0;  // counts the changes seen in it
     std::unordered_map<std::string, Entry> files;
+    // Every name looked up in it, found or not: a change to any other file
+    // (an output file written beside the tables, say) matters to no one.
+    std::unordered_set<std::string> asked;
   };
 
   bool PollLocked();
