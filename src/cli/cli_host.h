@@ -27,7 +27,6 @@ class CliHost : public Host {
   int CheckedModeRadio() override { return radio_; }
   int DirectionSelection() override { return direction_; }
 
-  void SetInput(std::string text) { input_ = std::move(text); }
   // The input's buffer, for a caller that fills it in place.
   std::string& input() { return input_; }
   const std::string& output() const { return output_; }

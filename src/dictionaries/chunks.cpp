@@ -57,18 +57,7 @@ void ConversionEngine::RewriteWordChunks(int mode) {
     if (i == n) {
       if (n == 0) return;  // no chunk at all
       if (mode == ModeGeneral) {
-        // The list of this view, without the search of the named lists.
-        const std::uint64_t view = CurrentView();
-        if (dicsam_.view != view || !dicsam_.list) {
-          dicsam_.list = TokenListFor("dicsam.txt");
-          dicsam_.view = view;
-        }
-        if (!dicsam_.list || n < 2) {
-          LookupColonFile("dicsam.txt", m_strWord);  // its message, or nothing to look up
-        } else if (const std::string_view* value = dicsam_.list->ColonValue(m_strWord)) {
-          m_strWord.assign(*value);
-          m_bFound = 1;
-        }
+        LookupColonFile("dicsam.txt", m_strWord);
         return;
       }
     }

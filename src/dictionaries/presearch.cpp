@@ -19,8 +19,9 @@ void ConversionEngine::LookupPreSearch() {
     PreSearchGate& gate = presearch_gate_;
     const std::uint64_t view = CurrentView();
     if (gate.view != view) {
-      gate.lengths = conn->PreSearchLengths();
       gate.table = conn->PreSearchTable(&gate.w1);
+      // Without the table, every length may hold: the query itself tells.
+      gate.lengths = gate.table ? gate.table->LengthMask(gate.w1) : ~std::uint64_t{0};
       gate.view = view;
     }
     auto may_hold = [&](std::size_t length) { return (gate.lengths >> std::min<std::size_t>(length, 63)) & 1; };

@@ -161,11 +161,6 @@ class ConversionEngine {
     std::shared_ptr<const Table> table;  // null: the query itself tells
     int w1 = -1;
   } presearch_gate_;
-  // dicsam.txt for this view (the general mode's lookup of every word).
-  struct {
-    std::uint64_t view = 0;
-    const TokenList* list = nullptr;
-  } dicsam_;
   // The rule query bound for this view, per class filter.
   struct BoundRules {
     std::uint64_t view = 0;

@@ -403,15 +403,18 @@ Connection::RuleFinder::Decision Connection::RuleFinder::Decide(const char bound
   std::uint64_t key;
   std::memcpy(&key, boundary, 8);
   std::vector<Cache::Decided>& table = cache.decided[admit_class2_ ? 1 : 0];
-  std::size_t mask = table.size() - 1;
+  // The slot holding the key in a table, or the free one where it goes.
+  auto slot_of = [](const std::vector<Cache::Decided>& in, std::uint64_t k) {
+    const std::size_t mask = in.size() - 1;
+    std::size_t s = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
+    while (in[s].value != 0 && in[s].key != k) s = (s + 1) & mask;
+    return s;
+  };
   std::size_t s = 0;
   if (!table.empty()) {
-    for (s = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40) & mask; table[s].value != 0;
-         s = (s + 1) & mask)
-      if (table[s].key == key) {
-        const std::uintptr_t v = table[s].value;
-        return {reinterpret_cast<const RuleRow*>(v & ~std::uintptr_t{3}), (v & 2) != 0};
-      }
+    s = slot_of(table, key);
+    if (const std::uintptr_t v = table[s].value; v != 0)
+      return {reinterpret_cast<const RuleRow*>(v & ~std::uintptr_t{3}), (v & 2) != 0};
   }
 
   const std::string_view fin(boundary, 2), ini(boundary + 2, 2), vowel(boundary + 4, 2), next_final(boundary + 6, 2);
@@ -432,18 +435,10 @@ Connection::RuleFinder::Decision Connection::RuleFinder::Decide(const char bound
   if (count >= kMostKept) return d;
   if (2 * (count + 1) > table.size()) {
     std::vector<Cache::Decided> grown(table.empty() ? 1024 : 2 * table.size());
-    const std::size_t m = grown.size() - 1;
-    for (const Cache::Decided& e : table) {
-      if (e.value == 0) continue;
-      std::size_t t = static_cast<std::size_t>((e.key * 0x9E3779B97F4A7C15ULL) >> 40) & m;
-      while (grown[t].value != 0) t = (t + 1) & m;
-      grown[t] = e;
-    }
+    for (const Cache::Decided& e : table)
+      if (e.value != 0) grown[slot_of(grown, e.key)] = e;
     table.swap(grown);
-    mask = table.size() - 1;
-    for (s = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40) & mask; table[s].value != 0;
-         s = (s + 1) & mask) {
-    }
+    s = slot_of(table, key);
   }
   table[s] = {key, reinterpret_cast<std::uintptr_t>(d.row) | (d.notice ? 2 : 0) | 1};
   ++count;
@@ -549,24 +544,12 @@ const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
   return &found->second;
 }
 
-bool Connection::PreSearchMayHold(std::size_t length1, std::size_t length2) const {
-  const std::uint64_t mask = PreSearchLengths();
-  return ((mask >> std::min<std::size_t>(length1, 63)) & 1) || ((mask >> std::min<std::size_t>(length2, 63)) & 1);
-}
-
 std::shared_ptr<const Table> Connection::PreSearchTable(int* w1_column) const {
   thread_local BindSlot slot;
   const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});
   if (!b.ok) return nullptr;
   *w1_column = b.cols[0];
   return *b.owner;
-}
-
-std::uint64_t Connection::PreSearchLengths() const {
-  thread_local BindSlot slot;
-  const Bound b = BindAt(slot, "presear.txt", {"W1", "W2"});
-  if (!b.ok) return ~std::uint64_t{0};  // the query itself tells what is wrong
-  return b.table->LengthMask(b.cols[0]);
 }
 
 bool Connection::SelectPreSearch(std::span<const std::string_view> keys, QueryResult<std::string_view>* out,
@@ -582,7 +565,7 @@ bool Connection::SelectPreSearch(std::span<const std::string_view> keys, QueryRe
     return false;
   }
   // Most requests that get here: one key that is not in the table (keys of
-  // lengths the table lacks are turned away before, by PreSearchMayHold).
+  // lengths the table lacks are turned away before, by the engine).
   if (keys.size() == 1) {
     RowSet rows = t->RowsWhere(c[0], keys[0]);
     if (rows.empty()) return true;

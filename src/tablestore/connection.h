@@ -188,13 +188,6 @@ class Connection {
   };
   RuleFinder Rules(bool admit_class2, std::string* statement) const;
 
-  // False when presear.txt can be read and has no W1 of either length: then
-  // SelectPreSearch would find nothing. True otherwise.
-  bool PreSearchMayHold(std::size_t length1, std::size_t length2) const;
-  // The lengths of presear.txt's W1 keys as Table::LengthMask gives them;
-  // all bits when the table cannot be read (the query itself then tells).
-  // Holds for the cache's generation.
-  std::uint64_t PreSearchLengths() const;
   // presear.txt as the pre-search reads it now, with its W1 column: for a
   // caller that turns away absent keys itself. Null when it cannot be read.
   std::shared_ptr<const Table> PreSearchTable(int* w1_column) const;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,14 +57,7 @@ void ProgressText(int total, int done, std::string* into) {
   static const std::size_t second = format.find("%d", first + 2);
   auto number = [&](int v) {
     char digits[16];
-    int n = 0;
-    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    do {
-      digits[n++] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    if (v < 0) into->push_back('-');
-    while (n > 0) into->push_back(digits[--n]);
+    into->append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
   };
   into->assign(format.substr(0, first));
   number(total);
