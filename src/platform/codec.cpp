@@ -218,16 +218,7 @@ bool AppendCp949AsUtf8Plain(std::string_view cp949, std::string* out) {
   const HangulTables& h = Hangul();
   if (!h.ok) return false;
   // ASCII alone (most romanized text) is the same in both.
-  // Every byte's top bit, gathered eight bytes at a step without a branch.
-  std::uint64_t high = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= cp949.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, cp949.data() + i, 8);
-    high |= word;
-  }
-  for (; i < cp949.size(); ++i) high |= static_cast<unsigned char>(cp949[i]);
-  if ((high & 0x8080808080808080ULL) == 0) {
+  if (IsAscii(cp949)) {
     out->append(cp949);
     return true;
   }
@@ -267,9 +258,9 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
   return out;
 }
 
-void Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems,
+bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems,
                  std::size_t first_line) {
-  if (Utf8ToCp949Plain(utf8, into)) return;
+  if (Utf8ToCp949Plain(utf8, into)) return true;
   std::string& out = *into;
   out.clear();
   out.reserve(utf8.size());
@@ -314,6 +305,7 @@ void Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodePro
     i += n;
     ++column;
   }
+  return false;
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
@@ -352,6 +344,19 @@ void AppendCp949AsUtf8(std::string_view cp949, std::string* into) {
     AppendUtf8(out, 0xFFFD);
     ++i;
   }
+}
+
+bool IsAscii(std::string_view text) {
+  // Every byte's top bit, gathered eight bytes at a step without a branch.
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
+  }
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080ULL) == 0;
 }
 
 bool IsValidUtf8(std::string_view text) {

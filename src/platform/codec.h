@@ -25,8 +25,10 @@ struct EncodeProblem {
 std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems = nullptr,
                         std::size_t first_line = 1);
 
-// The same into a string the caller keeps (its buffer reused).
-void Utf8ToCp949(std::string_view utf8, std::string* out, std::vector<EncodeProblem>* problems = nullptr,
+// The same into a string the caller keeps (its buffer reused). True when
+// the text was of ASCII and Hangul syllables alone: converted back, the
+// result then gives exactly these bytes again.
+bool Utf8ToCp949(std::string_view utf8, std::string* out, std::vector<EncodeProblem>* problems = nullptr,
                  std::size_t first_line = 1);
 
 // Code page 949 to UTF-8. A byte sequence that is no code page 949 character
@@ -34,6 +36,9 @@ void Utf8ToCp949(std::string_view utf8, std::string* out, std::vector<EncodeProb
 std::string Cp949ToUtf8(std::string_view cp949);
 // The same, appended to *out.
 void AppendCp949AsUtf8(std::string_view cp949, std::string* out);
+
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view text);
 
 // True when the whole text is valid UTF-8.
 bool IsValidUtf8(std::string_view text);

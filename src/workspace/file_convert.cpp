@@ -261,8 +261,11 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   std::vector<Piece> pieces;
   auto finish_line = [&](std::string_view raw, End end) {
     std::string_view body = raw.substr(0, raw.size() - (end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0));
+    // A line of ASCII and syllables alone reads back as the very same
+    // UTF-8: the input box shows it as it stands.
+    bool plain = false;
     if (utf8)
-      ToEngineText(body, static_cast<std::size_t>(lines_done_) + 1, &text);
+      plain = ToEngineText(body, static_cast<std::size_t>(lines_done_) + 1, &text);
     else
       text.assign(body);
     if (text.size() > kLineLimit && !long_reported) {
@@ -274,8 +277,13 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
       bool last = k + 1 == pieces.size();
       piece.assign(pieces[k].text);
       if (last && end != End::kNone) piece += "\r\n";
-      shown.clear();
-      AppendCp949AsUtf8(piece, &shown);
+      if (plain && pieces.size() == 1) {
+        shown.assign(body);
+        if (end != End::kNone) shown += "\r\n";
+      } else {
+        shown.clear();
+        AppendCp949AsUtf8(piece, &shown);
+      }
       c_.editInput.SetText(shown);
       if (k == 0) {
         ShowProgress();
@@ -293,7 +301,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
         std::size_t crlf = result.rfind("\r\n");
         if (crlf != std::string::npos) result.replace(crlf, 2, "\n");
       }
-      if (utf8) {
+      if (utf8 && !IsAscii(result)) {
         written.clear();
         AppendCp949AsUtf8(result, &written);
         write_ok = out.Write(written);

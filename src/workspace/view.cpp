@@ -122,7 +122,8 @@ void CZuvinView::OnDblclkListExamples() {
 }
 
 void CZuvinView::OnChangeEditInput() {
-  if (c_.radios.Checked() == ids::kRadioLast) return;
+  // With no examples (the command line has none) nothing can be selected.
+  if (c_.radios.Checked() == ids::kRadioLast || c_.listExamples.Count() == 0) return;
   const std::string text = c_.editInput.Text();
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(c_.listExamples.Count()));
@@ -169,11 +170,15 @@ void CZuvinView::RefreshStatus() {
   // Only this view sets the two lines: a text they show already is not set
   // again (a file conversion refreshes them for every word).
   if (!status_shown_ || shown_progress_ != m_strProgress) {
-    c_.staticProgress.SetText(Cp949ToUtf8(m_strProgress));
+    status_utf8_.clear();
+    AppendCp949AsUtf8(m_strProgress, &status_utf8_);
+    c_.staticProgress.SetText(status_utf8_);
     shown_progress_ = m_strProgress;
   }
   if (!status_shown_ || shown_notice_ != m_strNotice) {
-    c_.staticNotice.SetText(Cp949ToUtf8(m_strNotice));
+    status_utf8_.clear();
+    AppendCp949AsUtf8(m_strNotice, &status_utf8_);
+    c_.staticNotice.SetText(status_utf8_);
     shown_notice_ = m_strNotice;
   }
   status_shown_ = true;
@@ -230,10 +235,11 @@ std::string CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
   return text;
 }
 
-void CZuvinView::ToEngineText(std::string_view utf8, std::size_t line, std::string* into) {
+bool CZuvinView::ToEngineText(std::string_view utf8, std::size_t line, std::string* into) {
   std::string msg;
-  EncodeForEngine(utf8, line, &msg, into);
+  const bool plain = EncodeForEngine(utf8, line, &msg, into);
   if (!msg.empty()) Say(msg);
+  return plain;
 }
 
 std::string CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message) {
@@ -242,12 +248,12 @@ std::string CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line,
   return text;
 }
 
-void CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into) {
+bool CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into) {
   message->clear();
   thread_local std::vector<EncodeProblem> problems;  // kept from line to line
   problems.clear();
-  Utf8ToCp949(utf8, into, &problems, line);
-  if (problems.empty()) return;
+  if (Utf8ToCp949(utf8, into, &problems, line)) return true;
+  if (problems.empty()) return false;
   // One message for the text, naming the first few characters.
   constexpr std::size_t kNamed = 10;
   std::string msg;
@@ -260,6 +266,7 @@ void CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::s
   msg += problems.size() == 1 ? ": not a character of code page 949; left out"
                               : ": not characters of code page 949; left out";
   *message = std::move(msg);
+  return false;
 }
 
 }  // namespace zuvin

@@ -123,11 +123,13 @@ class CZuvinView : public Host, public ConversionEngine {
   // A UTF-8 text as code page 949; characters it cannot hold are reported
   // (one message, with line and column) and left out.
   std::string ToEngineText(std::string_view utf8, std::size_t line);
-  void ToEngineText(std::string_view utf8, std::size_t line, std::string* into);
+  // The same into a kept string; true when the text was of ASCII and
+  // syllables alone (see Utf8ToCp949).
+  bool ToEngineText(std::string_view utf8, std::size_t line, std::string* into);
   // The same without showing anything: the message, if any, is put in
   // *message (UTF-8). Safe on any thread.
   static std::string EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message);
-  static void EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into);
+  static bool EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into);
   // The output box's text as the engine left it (code page 949); valid
   // until the box or the engine's output changes.
   const std::string& OutputBoxText();
@@ -152,6 +154,7 @@ class CZuvinView : public Host, public ConversionEngine {
   // What the progress and notice lines show (code page 949).
   bool status_shown_ = false;
   std::string shown_progress_, shown_notice_;
+  std::string status_utf8_;  // kept for the lines' UTF-8 text
 };
 
 }  // namespace zuvin
