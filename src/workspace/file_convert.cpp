@@ -43,27 +43,41 @@ namespace {
 
 constexpr std::size_t kLineLimit = 9999;
 
-const std::string& ProgressFormat() {
-  static const std::string f = Cp949("진행 : %d 라인중  %d 라인 완료");
+// The progress line's text around its two numbers, in the engine's code
+// page and as shown: split once, the numbers written as %d would write them
+// (it is set for every line of a file).
+struct ProgressFormat {
+  std::string head, middle, tail;
+  explicit ProgressFormat(const std::string& format) {
+    const std::size_t first = format.find("%d");
+    const std::size_t second = format.find("%d", first + 2);
+    head = format.substr(0, first);
+    middle = format.substr(first + 2, second - first - 2);
+    tail = format.substr(second + 2);
+  }
+  void Write(int total, int done, std::string* into) const {
+    auto number = [&](int v) {
+      char digits[16];
+      into->append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
+    into->assign(head);
+    number(total);
+    into->append(middle);
+    number(done);
+    into->append(tail);
+  }
+};
+
+constexpr const char* kProgressFormat = "진행 : %d 라인중  %d 라인 완료";
+
+const ProgressFormat& ProgressCp949() {
+  static const ProgressFormat f(Cp949(kProgressFormat));
   return f;
 }
 
-// The progress line, into a string the caller keeps: the format's text
-// around its two numbers is found once, the numbers written as %d would
-// (it is set for every line of a file).
-void ProgressText(int total, int done, std::string* into) {
-  static const std::string_view format = ProgressFormat();
-  static const std::size_t first = format.find("%d");
-  static const std::size_t second = format.find("%d", first + 2);
-  auto number = [&](int v) {
-    char digits[16];
-    into->append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-  };
-  into->assign(format.substr(0, first));
-  number(total);
-  into->append(format.substr(first + 2, second - first - 2));
-  number(done);
-  into->append(format.substr(second + 2));
+const ProgressFormat& ProgressUtf8() {
+  static const ProgressFormat f(kProgressFormat);
+  return f;
 }
 
 // Reads the whole stream and tells whether it is valid UTF-8, and whether
@@ -218,7 +232,11 @@ void CZuvinView::SelectConvertMethod() {
 }
 
 void CZuvinView::ShowProgress() {
-  ProgressText(m_nLineTotal, lines_done_, &m_strProgress);
+  // Both forms are written from the format: no conversion per line.
+  ProgressCp949().Write(m_nLineTotal, lines_done_, &m_strProgress);
+  ProgressUtf8().Write(m_nLineTotal, lines_done_, &status_utf8_);
+  c_.staticProgress.SetText(status_utf8_);
+  shown_progress_ = m_strProgress;
   RefreshStatus();
 }
 

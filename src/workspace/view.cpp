@@ -176,9 +176,14 @@ void CZuvinView::RefreshStatus() {
     shown_progress_ = m_strProgress;
   }
   if (!status_shown_ || shown_notice_ != m_strNotice) {
-    status_utf8_.clear();
-    AppendCp949AsUtf8(m_strNotice, &status_utf8_);
-    c_.staticNotice.SetText(status_utf8_);
+    // A notice comes and goes from word to word: the shown form of the last
+    // one is kept.
+    if (!m_strNotice.empty() && notice_cp949_ != m_strNotice) {
+      notice_cp949_ = m_strNotice;
+      notice_utf8_.clear();
+      AppendCp949AsUtf8(m_strNotice, &notice_utf8_);
+    }
+    c_.staticNotice.SetText(m_strNotice.empty() ? std::string_view() : std::string_view(notice_utf8_));
     shown_notice_ = m_strNotice;
   }
   status_shown_ = true;

@@ -154,7 +154,8 @@ class CZuvinView : public Host, public ConversionEngine {
   // What the progress and notice lines show (code page 949).
   bool status_shown_ = false;
   std::string shown_progress_, shown_notice_;
-  std::string status_utf8_;  // kept for the lines' UTF-8 text
+  std::string status_utf8_;  // kept for the progress line's UTF-8 text
+  std::string notice_cp949_, notice_utf8_;  // the last notice shown, both forms
 };
 
 }  // namespace zuvin
