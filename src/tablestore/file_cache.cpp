@@ -24,12 +24,20 @@ bool ReadWhole(const std::string& path, std::string* out) {
   std::size_t room = 1 << 16;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
   // Straight into the text: one read when the size is right, more when the
-  // file grew meanwhile.
-  out->assign(room, '\0');
+  // file grew meanwhile. The room is not filled first: the read fills it.
   std::size_t used = 0;
   bool ok = true;
+  auto grow = [&](std::size_t size) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    out->resize_and_overwrite(size, [](char*, std::size_t n) { return n; });
+#else
+    out->resize(size);
+#endif
+  };
+  out->clear();
+  grow(room);
   while (true) {
-    if (used == out->size()) out->resize(out->size() * 2);
+    if (used == out->size()) grow(out->size() * 2);
     ssize_t n = read(fd, out->data() + used, out->size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
