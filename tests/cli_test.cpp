@@ -206,42 +206,48 @@ TEST(CliRules, ANoticeIsToldOncePerRun) {
   }
 }
 
+// Through a pipe pair, each line is answered before the next is written,
+// and an edit made in between counts for the next line: with one thread and
+// with several.
 TEST(CliRules, AnEditBetweenTwoLinesOfOneRunTakesEffect) {
-  test::TempDir d;
-  WriteRuleFixture(d);
-  int to_child[2], from_child[2];
-  ASSERT_EQ(pipe(to_child), 0);
-  ASSERT_EQ(pipe(from_child), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(to_child[0], 0);
-    dup2(from_child[1], 1);
-    close(to_child[1]);
-    close(from_child[0]);
-    execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", d.path().c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    test::TempDir d;
+    WriteRuleFixture(d);
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(to_child[0], 0);
+      dup2(from_child[1], 1);
+      close(to_child[1]);
+      close(from_child[0]);
+      execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", d.path().c_str(), "--jobs", jobs, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    FILE* in = fdopen(to_child[1], "w");
+    FILE* out = fdopen(from_child[0], "r");
+    auto line = [&](const std::string& text) {
+      std::fputs(text.c_str(), in);
+      std::fflush(in);
+      char buf[256] = {};
+      return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
+    };
+    EXPECT_EQ(line("국내\n"), "gungnae\n");
+    WriteRuleFixture(d, "NG|N");
+    EXPECT_EQ(line("국내\n"), "guNGNae\n");
+    // A letter table too: the syllables' letters are made anew.
+    d.Write("sound2.txt", "F3|E3\nㅜ|oo\nㅐ|ae\nㅘ|wa\n@|@\n");
+    EXPECT_EQ(line("국내\n"), "gooNGNae\n");
+    std::fclose(in);
+    std::fclose(out);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
   }
-  close(to_child[0]);
-  close(from_child[1]);
-  FILE* in = fdopen(to_child[1], "w");
-  FILE* out = fdopen(from_child[0], "r");
-  auto line = [&](const std::string& text) {
-    std::fputs(text.c_str(), in);
-    std::fflush(in);
-    char buf[256] = {};
-    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-  };
-  EXPECT_EQ(line("국내\n"), "gungnae\n");
-  WriteRuleFixture(d, "NG|N");
-  EXPECT_EQ(line("국내\n"), "guNGNae\n");
-  // A letter table too: the syllables' letters are made anew.
-  d.Write("sound2.txt", "F3|E3\nㅜ|oo\nㅐ|ae\nㅘ|wa\n@|@\n");
-  EXPECT_EQ(line("국내\n"), "gooNGNae\n");
-  std::fclose(in);
-  std::fclose(out);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -29,7 +32,6 @@
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
-#include "platform/worker_pool.h"
 #include "tablestore/file_cache.h"
 #include "workspace/method_dialog.h"
 #include "workspace/view.h"
@@ -136,11 +138,134 @@ class Runner {
   std::set<std::string> noticed_;  // code page 949
 };
 
+// One line of the filter: its line end (LF or CR LF) comes back as it came.
+void ConvertLine(Runner& runner, std::string_view text, bool has_end, std::size_t number, std::string& into) {
+  bool crlf = has_end && !text.empty() && text.back() == '\r';
+  if (crlf) text.remove_suffix(1);
+  runner.ConvertInto(text, number, &into);
+  if (has_end) into += crlf ? "\r\n" : "\n";
+}
+
+// Whole lines, each with its line end; `first` numbers the first.
+void ConvertLines(Runner& runner, std::string_view text, std::size_t first, std::string& into) {
+  std::size_t number = first, from = 0, nl;
+  while ((nl = text.find('\n', from)) != std::string_view::npos) {
+    ConvertLine(runner, text.substr(from, nl - from), true, number++, into);
+    from = nl + 1;
+  }
+}
+
+// The filter with several runners: the reading thread cuts what it reads
+// into pieces of whole lines and queues them; each runner has a thread of
+// its own, for the whole run (so each keeps its caches), that takes the
+// next piece queued. The reading thread writes the pieces that are done, in
+// input order, with their messages, while it reads on.
+class LinePipeline {
+ public:
+  LinePipeline(std::vector<std::unique_ptr<Runner>>& runners, std::set<std::string>* told)
+      : runners_(runners), told_(told) {
+    for (std::size_t j = 0; j < runners_.size(); ++j) threads_.emplace_back([this, j] { Work(j); });
+  }
+  ~LinePipeline() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+  void Push(std::string_view lines, std::size_t first_line) {
+    auto piece = std::make_unique<Piece>();
+    piece->text.assign(lines);
+    piece->first_line = first_line;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(piece));
+    }
+    work_.notify_one();
+  }
+  std::size_t queued() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size();
+  }
+
+  // Writes the pieces done at the head of the queue, waiting for more until
+  // no more than `keep` are left; false once a write failed.
+  bool WriteDone(std::size_t keep) {
+    while (true) {
+      std::unique_ptr<Piece> piece;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (queue_.empty()) return write_ok_;
+        if (!queue_.front()->done) {
+          if (queue_.size() <= keep) return write_ok_;
+          done_.wait(lock, [this] { return queue_.front()->done; });
+        }
+        piece = std::move(queue_.front());
+        queue_.pop_front();
+        --claimed_;
+      }
+      last_runner_ = piece->runner;
+      if (!piece->out.empty() && std::fwrite(piece->out.data(), 1, piece->out.size(), stdout) != piece->out.size())
+        write_ok_ = false;
+      if (!piece->err.empty()) {
+        // The messages after the lines before them.
+        if (std::fflush(stdout) != 0) write_ok_ = false;
+        zuvin::CliHost::WriteCaptured(piece->err, told_, stderr);
+      }
+    }
+  }
+
+  // The runner that converted the last piece written.
+  std::size_t last_runner() const { return last_runner_; }
+
+ private:
+  struct Piece {
+    std::string text;
+    std::size_t first_line = 0;
+    std::string out, err;  // the lines converted, the messages told
+    std::size_t runner = 0;
+    bool done = false;
+  };
+
+  void Work(std::size_t j) {
+    Runner& runner = *runners_[j];
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      work_.wait(lock, [this] { return stop_ || claimed_ < queue_.size(); });
+      if (claimed_ >= queue_.size()) return;  // stopped with nothing left
+      Piece& piece = *queue_[claimed_++];
+      lock.unlock();
+      runner.CaptureMessages(&piece.err);
+      ConvertLines(runner, piece.text, piece.first_line, piece.out);
+      runner.CaptureMessages(nullptr);
+      piece.runner = j;
+      lock.lock();
+      piece.done = true;
+      done_.notify_one();
+    }
+  }
+
+  std::vector<std::unique_ptr<Runner>>& runners_;
+  std::set<std::string>* told_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  // The pieces not yet written, in input order; the first claimed_ of
+  // them are taken (or done).
+  std::deque<std::unique_ptr<Piece>> queue_;
+  std::size_t claimed_ = 0;
+  bool stop_ = false;
+  bool write_ok_ = true;
+  std::size_t last_runner_ = 0;
+};
+
 // Standard input line by line. Output is buffered, and flushed whenever the
 // input has nothing more ready, so that the filter answers each line at once
 // when used interactively or through a pipe pair. With several runners the
-// lines read at once are cut into one run of lines per runner, converted at
-// the same time, and written (with their messages) in input order.
+// lines are converted at the same time, in pieces, and written (with their
+// messages) in input order.
 bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
   std::string pending, out;
   char buf[1 << 16];
@@ -151,112 +276,82 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
     if (std::fflush(stdout) != 0) write_ok = false;
     out.clear();
   };
-  auto convert = [](Runner& runner, std::string_view text, bool has_end, std::size_t number,
-                    std::string& into) {
-    bool crlf = has_end && !text.empty() && text.back() == '\r';
-    if (crlf) text.remove_suffix(1);
-    runner.ConvertInto(text, number, &into);
-    if (has_end) into += crlf ? "\r\n" : "\n";
+  auto input_ready = [] {
+    struct pollfd p{STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLIN | POLLHUP));
   };
   // The runner that converted the last line ends the run last, so that the
   // work table holds the last word converted.
   std::size_t last_runner = 0;
-  // One thread per runner for the whole run, so each keeps its caches.
-  std::unique_ptr<zuvin::WorkerPool> pool;
-  if (runners.size() > 1) pool = std::make_unique<zuvin::WorkerPool>(runners.size());
   // A notice is told once in a run, not for every line that has it.
   std::set<std::string> told;
   for (auto& r : runners) r->TellNoticesOnce(&told);
+  std::unique_ptr<LinePipeline> pipeline;
+  if (runners.size() > 1) pipeline = std::make_unique<LinePipeline>(runners, &told);
+  // With several runners: pieces of about this size, and at most this many
+  // queued before the edits of the data directory are taken in again (when
+  // every piece queued is done, so that each line sees one state of it).
+  constexpr std::size_t kPiece = 1 << 14, kPiecesPerRefresh = 64;
+  std::size_t since_refresh = 0;
+  bool converted_any = false;
   while (true) {
     ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     // An edit of the data directory made before these lines were written
-    // counts for them.
-    zuvin::FileCache::Global().Refresh();
+    // counts for them (with several runners, once the lines before them
+    // are all done).
+    if (!pipeline || pipeline->queued() == 0) {
+      zuvin::FileCache::Global().Refresh();
+      since_refresh = 0;
+    }
     pending.append(buf, static_cast<std::size_t>(n));
-    // With several runners, more lines at once keep them busy: take what
-    // is ready now, up to a bound, without waiting for more.
-    bool more = true;
-    while (runners.size() > 1 && more && pending.size() < (1u << 18)) {
-      struct pollfd p{STDIN_FILENO, POLLIN, 0};
-      more = poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
-      if (!more) break;
-      ssize_t m = read(STDIN_FILENO, buf, sizeof buf);
-      if (m < 0 && errno == EINTR) continue;
-      if (m <= 0) {
-        more = false;
-        break;
-      }
-      pending.append(buf, static_cast<std::size_t>(m));
-    }
     // The complete lines read so far.
-    const std::size_t start = pending.rfind('\n') == std::string::npos ? 0 : pending.rfind('\n') + 1;
+    const std::size_t nl = pending.rfind('\n');
+    const std::size_t start = nl == std::string::npos ? 0 : nl + 1;
     const std::string_view ready = std::string_view(pending).substr(0, start);
-    const std::size_t count = zuvin::CountByte(ready, '\n');
-    const std::size_t jobs = std::min(runners.size(), count / 64 + 1);
-    auto convert_lines = [&](Runner& runner, std::string_view text, std::size_t first, std::string& into) {
-      std::size_t number = first, from = 0, nl;
-      while ((nl = text.find('\n', from)) != std::string_view::npos) {
-        convert(runner, text.substr(from, nl - from), true, number++, into);
-        from = nl + 1;
-      }
-    };
-    if (jobs <= 1) {
-      convert_lines(*runners[0], ready, line, out);
-      if (count) last_runner = 0;
-    } else {
-      // Pieces of about equal size, more than threads, taken in turn by
-      // whichever thread is free, so that none waits long for the others.
-      const std::size_t pieces = std::min(count, jobs * 16);
-      std::vector<std::string_view> piece(pieces);
-      std::vector<std::size_t> first_line(pieces), runner_of(pieces);
-      std::size_t at = 0, number = line;
-      for (std::size_t k = 0; k < pieces; ++k) {
-        std::size_t end = k + 1 == pieces ? ready.size() : std::max(at, ready.size() * (k + 1) / pieces);
-        if (end < ready.size()) {
-          std::size_t nl = ready.find('\n', end == 0 ? 0 : end - 1);
-          end = nl == std::string_view::npos ? ready.size() : nl + 1;
-        }
-        piece[k] = ready.substr(at, end - at);
-        first_line[k] = number;
-        number += zuvin::CountByte(piece[k], '\n');
-        at = end;
-      }
-      std::vector<std::string> outs(pieces), errs(pieces);
-      std::atomic<std::size_t> next{0};
-      pool->Run(jobs, [&](std::size_t j) {
-        for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
-          if (piece[k].empty()) continue;
-          runners[j]->CaptureMessages(&errs[k]);
-          convert_lines(*runners[j], piece[k], first_line[k], outs[k]);
-          runners[j]->CaptureMessages(nullptr);
-          runner_of[k] = j;
-        }
-      });
-      for (std::size_t k = 0; k < pieces; ++k)
-        if (!piece[k].empty()) last_runner = runner_of[k];
-      // Written piece by piece, each one's messages after the lines before them.
+    if (!pipeline) {
+      ConvertLines(*runners[0], ready, line, out);
+      line += zuvin::CountByte(ready, '\n');
+      if (start) last_runner = 0;
+      pending.erase(0, start);
       flush();
-      for (std::size_t k = 0; k < pieces; ++k) {
-        if (!outs[k].empty() && std::fwrite(outs[k].data(), 1, outs[k].size(), stdout) != outs[k].size())
-          write_ok = false;
-        if (!errs[k].empty()) {
-          flush();
-          zuvin::CliHost::WriteCaptured(errs[k], &told, stderr);
-        }
-      }
+      continue;
     }
-    line += count;
+    for (std::size_t at = 0; at < ready.size();) {
+      if (since_refresh == kPiecesPerRefresh) {
+        write_ok = pipeline->WriteDone(0) && write_ok;
+        zuvin::FileCache::Global().Refresh();
+        since_refresh = 0;
+      }
+      std::size_t end = std::min(ready.size(), at + kPiece);
+      if (end < ready.size()) end = ready.find('\n', end - 1) + 1;
+      const std::string_view piece = ready.substr(at, end - at);
+      pipeline->Push(piece, line);
+      line += zuvin::CountByte(piece, '\n');
+      ++since_refresh;
+      converted_any = true;
+      at = end;
+    }
     pending.erase(0, start);
-    flush();
+    write_ok = pipeline->WriteDone(2 * runners.size()) && write_ok;
+    // Nothing more to read now: every line read is answered.
+    if (!input_ready()) {
+      write_ok = pipeline->WriteDone(0) && write_ok;
+      if (std::fflush(stdout) != 0) write_ok = false;
+    }
+  }
+  if (pipeline) {
+    write_ok = pipeline->WriteDone(0) && write_ok;
+    if (converted_any) last_runner = pipeline->last_runner();
   }
   if (!pending.empty()) {
     zuvin::FileCache::Global().Refresh();
-    convert(*runners[0], pending, false, line, out);
+    ConvertLine(*runners[0], pending, false, line, out);
     last_runner = 0;
   }
   flush();
+  pipeline.reset();  // its threads end
   for (std::size_t j = 0; j < runners.size(); ++j)
     if (j != last_runner) runners[j]->Finish();
   runners[last_runner]->Finish();
