@@ -291,7 +291,7 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
   // With several runners: pieces of about this size, and at most this many
   // queued before the edits of the data directory are taken in again (when
   // every piece queued is done, so that each line sees one state of it).
-  constexpr std::size_t kPiece = 1 << 14, kPiecesPerRefresh = 64;
+  constexpr std::size_t kPiece = 1 << 14, kPiecesPerRefresh = 256;
   std::size_t since_refresh = 0;
   bool converted_any = false;
   while (true) {

@@ -185,31 +185,46 @@ namespace {
 bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
   const HangulTables& h = Hangul();
   if (!h.ok) return false;
-  out->resize(utf8.size());  // never longer: 1 -> 1, 3 -> 2
-  char* o = out->data();
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      *o++ = static_cast<char>(c);
-      ++p;
-      continue;
+  bool plain = true;
+  // Never longer: 1 -> 1, 3 -> 2. Written straight into the string's room.
+  auto convert = [&](char* room, std::size_t) -> std::size_t {
+    char* o = room;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+      unsigned char c = *p;
+      if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+        ++p;
+        continue;
+      }
+      // U+AC00..U+D7A3 is EA B0 80 .. ED 9E A3: a three-byte lead (E0..EF),
+      // two continuation bytes, and the code point in the range.
+      if (end - p < 3) {
+        plain = false;
+        return 0;
+      }
+      const unsigned b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u;
+      const unsigned index = ((c & 0x0Fu) << 12 | b1 << 6 | b2) - 0xAC00u;
+      if ((((c & 0xF0u) != 0xE0u) | ((b1 | b2) > 0x3Fu)) || index > 0xD7A3u - 0xAC00u) {
+        plain = false;
+        return 0;
+      }
+      std::uint16_t code = h.to_cp[index];
+      o[0] = static_cast<char>(code >> 8);
+      o[1] = static_cast<char>(code & 0xFF);
+      o += 2;
+      p += 3;
     }
-    // U+AC00..U+D7A3 is EA B0 80 .. ED 9E A3: a three-byte lead (E0..EF),
-    // two continuation bytes, and the code point in the range.
-    if (end - p < 3) return false;
-    const unsigned b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u;
-    if (((c & 0xF0u) != 0xE0u) | ((b1 | b2) > 0x3Fu)) return false;
-    const unsigned index = ((c & 0x0Fu) << 12 | b1 << 6 | b2) - 0xAC00u;
-    if (index > 0xD7A3u - 0xAC00u) return false;
-    std::uint16_t code = h.to_cp[index];
-    *o++ = static_cast<char>(code >> 8);
-    *o++ = static_cast<char>(code & 0xFF);
-    p += 3;
-  }
-  out->resize(static_cast<std::size_t>(o - out->data()));
-  return true;
+    return static_cast<std::size_t>(o - room);
+  };
+#if defined(__cpp_lib_string_resize_and_overwrite)
+  out->resize_and_overwrite(utf8.size(), convert);
+#else
+  out->resize(utf8.size());
+  out->resize(convert(out->data(), out->size()));
+#endif
+  return plain;
 }
 
 // Appends to *out; false (with *out as it was) when the text is not of
