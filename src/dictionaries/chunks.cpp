@@ -100,11 +100,11 @@ void ConversionEngine::RewriteWordChunks(int mode) {
   m_strWord = std::move(result);
 }
 
-void ConversionEngine::LookupColonFile(std::string_view file_name, std::string& chunk) {
+void ConversionEngine::LookupColonFile(const char* file_name, std::string& chunk) {
   if (chunk.size() < 2) return;
   const TokenList* list = TokenListFor(file_name);
   if (!list) {
-    host().ShowMessage(PathText(std::string(file_name)));
+    host().ShowMessage(PathText(file_name));
     return;
   }
   if (const std::string_view* value = list->ColonValue(chunk)) {

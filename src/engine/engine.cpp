@@ -68,11 +68,12 @@ std::optional<Connection> ConversionEngine::Reconnect() {
   return c;
 }
 
-const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
+const TokenList* ConversionEngine::TokenListFor(const char* file_name) {
   const std::uint64_t view = CurrentView();
   TokenSlot* slot = nullptr;
   for (TokenSlot& s : token_slots_) {
-    if (s.name != file_name) continue;
+    // Most often the very literal it was first asked by.
+    if (s.literal != file_name && s.name != file_name) continue;
     if (s.view == view) return s.list.get();
     slot = &s;
   }
@@ -82,6 +83,7 @@ const TokenList* ConversionEngine::TokenListFor(std::string_view file_name) {
     token_slots_.emplace_back();
     slot = &token_slots_.back();
     slot->name = file_name;
+    slot->literal = file_name;
   }
   slot->view = view;
   slot->list = std::move(list);

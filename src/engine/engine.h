@@ -73,7 +73,8 @@ class ConversionEngine {
   void RewriteWordChunks(int mode);
 
   // Dictionary routines on one chunk (code page 949, rewritten in place).
-  void LookupColonFile(std::string_view file_name, std::string& chunk);
+  // `file_name` is a string literal (see TokenListFor).
+  void LookupColonFile(const char* file_name, std::string& chunk);
   void QueryW1W2(const std::string& file_name, std::string& chunk);
   void HyphenateAddressUnit(std::string& chunk);
   void SplitPersonalName(std::string& name);
@@ -117,8 +118,9 @@ class ConversionEngine {
   }
   std::optional<Connection> Reconnect();
   // The word list of the data directory as this request sees it (null when
-  // it cannot be read), kept for the cache's generation.
-  const TokenList* TokenListFor(std::string_view file_name);
+  // it cannot be read), kept for the cache's generation. `file_name` is a
+  // string literal: it lives for the run, so it is known by its address.
+  const TokenList* TokenListFor(const char* file_name);
   void BuildHangulRows(std::string_view word) const;
   // Inside a batch a word of syllables alone keeps its rows unmade until
   // someone needs them (the end of the batch, or the full assembly).
@@ -151,6 +153,7 @@ class ConversionEngine {
   struct TokenSlot {
     std::uint64_t view = 0;
     std::string name;
+    const char* literal = nullptr;  // the literal it was first asked by
     std::shared_ptr<const TokenList> list;
   };
   // The lengths of presear.txt's keys (bit k: a key of k bytes, 63 for

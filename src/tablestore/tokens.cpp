@@ -42,10 +42,18 @@ void TokenList::Insert(Index& index, std::string_view key, std::string_view valu
   // taken for a free slot.
   index.slots[s] = {key, value};
   index.lengths |= std::uint64_t{1} << (key.size() < 63 ? key.size() : 63);
+  if (key.size() >= 2) {
+    const unsigned head = static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1]);
+    index.heads[head >> 6] |= std::uint64_t{1} << (head & 63);
+  }
 }
 
 const TokenList::Entry* TokenList::Probe(const Index& index, std::string_view key) {
   if (!((index.lengths >> (key.size() < 63 ? key.size() : 63)) & 1)) return nullptr;
+  if (key.size() >= 2) {
+    const unsigned head = static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1]);
+    if (!((index.heads[head >> 6] >> (head & 63)) & 1)) return nullptr;
+  }
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t s = Hash(key) & mask; index.slots[s].key.data() != nullptr; s = (s + 1) & mask)
     if (index.slots[s].key == key) return &index.slots[s];

@@ -31,6 +31,9 @@ class TokenList {
   struct Index {
     std::vector<Entry> slots;  // a power of two of them; an empty key data() is free
     std::uint64_t lengths = 0;  // bit k: a key of k bytes (63: longer)
+    // Bit (first byte << 8 | second byte): a key of two or more bytes
+    // begins so. Most words looked up begin as no key of a short list does.
+    std::vector<std::uint64_t> heads = std::vector<std::uint64_t>(1024);
   };
   static std::uint64_t Hash(std::string_view key);
   static void Insert(Index& index, std::string_view key, std::string_view value);

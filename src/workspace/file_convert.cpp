@@ -56,15 +56,25 @@ struct ProgressFormat {
     tail = format.substr(second + 2);
   }
   void Write(int total, int done, std::string* into) const {
-    auto number = [&](int v) {
-      char digits[16];
-      into->append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    // Put together in place, then handed over at once.
+    char text[256];
+    char* at = text;
+    char* const end = text + sizeof text;
+    auto put = [&](const std::string& part) {
+      if (part.size() > static_cast<std::size_t>(end - at)) return;
+      std::memcpy(at, part.data(), part.size());
+      at += part.size();
     };
-    into->assign(head);
+    auto number = [&](int v) {
+      auto r = std::to_chars(at, end, v);
+      if (r.ec == std::errc()) at = r.ptr;
+    };
+    put(head);
     number(total);
-    into->append(middle);
+    put(middle);
     number(done);
-    into->append(tail);
+    put(tail);
+    into->assign(text, at);
   }
 };
 
