@@ -247,5 +247,26 @@ TEST(TokenList, WhiteSpaceTokensAndFirstColonMatch) {
   EXPECT_FALSE(list.ColonValue("c"));
 }
 
+// Keys of several bytes are first sorted out by their first two: those that
+// begin alike, and words that begin like a key without being one.
+TEST(TokenList, KeysThatBeginAlike) {
+  TokenList list("\xB0\xA1\xB3\xAA:ga-na \xB0\xA1:ga \xB0\xA1\xB3\xAA\xB4\xD9 :empty ab q");
+  struct Case {
+    std::string_view key;
+    const char* value;  // null: no colon value
+    bool token;
+  } cases[] = {
+      {"\xB0\xA1\xB3\xAA", "ga-na", false}, {"\xB0\xA1", "ga", false},
+      {"\xB0\xA1\xB3\xAA\xB4\xD9", nullptr, true}, {"\xB0\xA1\xB4\xD9", nullptr, false},
+      {"\xB3\xAA", nullptr, false}, {"", "empty", false}, {"ab", nullptr, true},
+      {"abc", nullptr, false}, {"a", nullptr, false}, {"q", nullptr, true}, {"qq", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const std::string_view* v = list.ColonValue(c.key);
+    EXPECT_EQ(v ? std::string(*v) : std::string("(none)"), c.value ? c.value : "(none)") << c.key;
+    EXPECT_EQ(list.Contains(c.key), c.token) << c.key;
+  }
+}
+
 }  // namespace
 }  // namespace zuvin
