@@ -132,6 +132,22 @@ TEST(FileConversion, LfFileGivesTheCrLfFilesOutputWithLf) {
   EXPECT_EQ(lf.view.m_nLineTotal, 3);
 }
 
+// Edits of the data directory count for the file conversion that follows
+// them, and for the form's requests after it, each time.
+TEST(FileConversion, EditsBeforeAndAfterItCount) {
+  FileFixture f;
+  EXPECT_EQ(U(f.Run("a.txt", K("한국\n"))), "hanguk\n  ");
+  f.dir.Write("dicsam.txt", "한국:항국\n");
+  EXPECT_EQ(U(f.Run("b.txt", K("한국\n"))), "hangguk\n  ");
+  f.dir.Write("dicsam.txt", "\n");
+  f.input.SetText("한국");
+  f.view.OnConvert();
+  EXPECT_EQ(f.Output(), "hanguk ");
+  f.dir.Write("dicsam.txt", "한국:항국\n");
+  f.view.OnConvert();
+  EXPECT_EQ(f.Output(), "hangguk ");
+}
+
 TEST(FileConversion, OutputPathBesideTheInput) {
   struct Case {
     std::string in, out;

@@ -93,6 +93,7 @@ class ConversionEngine {
   // directory (FileCache::Refresh). A caller that batches requests (the
   // filter, which refreshes once for each read of its input) turns it off.
   void set_refresh_per_request(bool on) { refresh_per_request_ = on; }
+  bool refresh_per_request() const { return refresh_per_request_; }
 
   // True when the last request was answered by the pre-search dictionary
   // (its result then has no trailing space).

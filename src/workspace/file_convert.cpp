@@ -347,12 +347,16 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   }
 
   // The file is read in blocks and cut at each LF; a read error ends the
-  // last line like the end of the file.
+  // last line like the end of the file. The edits of the data directory are
+  // taken in once a block, as with several threads, not for every line.
   std::string raw;
   if (file_jobs_ <= 1) {
     char buf[1 << 16];
     bool ended = false;
+    const bool refresh_per_request = this->refresh_per_request();
+    set_refresh_per_request(false);
     while (write_ok && !ended) {
+      FileCache::Global().Refresh();
       const std::size_t n = std::fread(buf, 1, sizeof buf, in);
       if (n == 0) {
         finish_line(raw, End::kNone);
@@ -373,6 +377,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
         raw.clear();
       }
     }
+    set_refresh_per_request(refresh_per_request);
   }
   std::fclose(in);
   EndWorkTableBatch();
