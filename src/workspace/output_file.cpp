@@ -59,6 +59,11 @@ bool OutputFile::Create(const std::string& path) {
     unlink(name.c_str());
     return false;
   }
+  // Written in large blocks: a converted file is written whole, and each
+  // write to the file system has its own cost.
+  constexpr std::size_t kBuffer = 1 << 18;
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBuffer);
+  std::setvbuf(f_, buffer_.get(), _IOFBF, kBuffer);
   temp_ = name;
   return true;
 }
