@@ -8,6 +8,21 @@
 namespace zuvin {
 
 void ConversionEngine::LookupPreSearch() {
+  // Most texts: one key (no space) of a length the table lacks, or absent
+  // from it, with the table known for this view (a connection was made in
+  // it, so nothing is left to tell).
+  {
+    const PreSearchGate& gate = presearch_gate_;
+    if (gate.view == CurrentView() && gate.table) {
+      const std::string_view text = m_strWord;
+      if (text.find(' ') == std::string_view::npos &&
+          (!((gate.lengths >> std::min<std::size_t>(text.size(), 63)) & 1) ||
+           gate.table->RowsWhere(gate.w1, text).empty())) {
+        m_bFound = 0;
+        return;
+      }
+    }
+  }
   std::optional<Connection> conn = Connect();
   if (!conn) return;
   // A space after the first byte gives a second key without any space.

@@ -180,6 +180,35 @@ void ConversionEngine::CloseSegment(bool after_hyphen) {
   }
 }
 
+const ConversionEngine::SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connection& conn,
+                                                                   std::string_view syllable, LetterSet set,
+                                                                   bool rules, bool empty_at) {
+  constexpr std::size_t kJamo = SyllablePiece::kJamo, kRoman = SyllablePiece::kRoman;
+  auto& block = cache.blocks[static_cast<unsigned char>(syllable[0])];
+  if (!block) block = std::make_unique<PieceBlock>();
+  SyllablePiece& piece = block->pieces[static_cast<unsigned char>(syllable[1])];
+  std::string statement;
+  std::span<const LetterRow> rows;
+  if (!conn.LettersOf(syllable, set, &rows, &statement)) return nullptr;
+  // As the full assembly appends each row of a syllable.
+  WholePiece made;
+  for (const LetterRow& row : rows) AppendLetters(row, rules, empty_at, made.jamo, made.roman);
+  piece.fits = made.jamo.size() <= kJamo && made.roman.size() <= kRoman;
+  if (piece.fits) {
+    std::memset(piece.jamo_bytes, 0, kJamo);
+    std::memset(piece.roman_bytes, 0, kRoman);
+    std::memcpy(piece.jamo_bytes, made.jamo.data(), made.jamo.size());
+    std::memcpy(piece.roman_bytes, made.roman.data(), made.roman.size());
+    piece.jamo_size = static_cast<std::uint8_t>(made.jamo.size());
+    piece.roman_size = static_cast<std::uint8_t>(made.roman.size());
+  } else {
+    piece.whole = static_cast<std::uint32_t>(block->whole.size());
+    block->whole.push_back(std::move(made));
+  }
+  piece.known = true;
+  return &piece;
+}
+
 bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_view syllables, bool line_end) {
   // Only words of two-byte syllables, ended by the end mark (and, with
   // line_end, a line end before it): the work table of most words.
@@ -231,33 +260,22 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   // fit inline, they are put together in fixed-size blocks as they come;
   // from the first one that does not, the word is put together anew from
   // the pieces' strings.
-  constexpr std::size_t kBlock = SyllablePiece::kInline;
+  constexpr std::size_t kJamo = SyllablePiece::kJamo, kRoman = SyllablePiece::kRoman;
   const std::size_t count = n - 1;
-  const std::size_t room = (count + 1) * kBlock;
-  if (piece_jamo_.size() < room) {
-    piece_jamo_.resize(room);
-    piece_roman_.resize(room);
-  }
-  auto piece_of = [&](std::size_t k) -> SyllablePiece* {
-    auto& block = cache.blocks[static_cast<unsigned char>(syllables[2 * k])];
-    if (!block) block = std::make_unique<SyllablePiece[]>(256);
-    SyllablePiece& piece = block[static_cast<unsigned char>(syllables[2 * k + 1])];
-    if (!piece.known) {
-      if (!conn.LettersOf(syllables.substr(2 * k, 2), set, &rows, &statement)) return nullptr;
-      // As the full assembly appends each row of a syllable.
-      for (const LetterRow& row : rows) AppendLetters(row, rules, empty_at, piece.jamo, piece.roman);
-      piece.fits = piece.jamo.size() <= kBlock && piece.roman.size() <= kBlock;
-      if (piece.fits) {
-        piece.jamo_size = static_cast<std::uint8_t>(piece.jamo.size());
-        piece.roman_size = static_cast<std::uint8_t>(piece.roman.size());
-        std::memset(piece.jamo_bytes, 0, kBlock);
-        std::memset(piece.roman_bytes, 0, kBlock);
-        std::memcpy(piece.jamo_bytes, piece.jamo.data(), piece.jamo.size());
-        std::memcpy(piece.roman_bytes, piece.roman.data(), piece.roman.size());
-      }
-      piece.known = true;
+  if (piece_jamo_.size() < (count + 1) * kJamo) piece_jamo_.resize((count + 1) * kJamo);
+  if (piece_roman_.size() < (count + 1) * kRoman) piece_roman_.resize((count + 1) * kRoman);
+  // A piece known already is found in place; one met for the first time is
+  // made from its letter rows.
+  auto piece_of = [&](std::size_t k) -> const SyllablePiece* {
+    const PieceBlock* block = cache.blocks[static_cast<unsigned char>(syllables[2 * k])].get();
+    if (block) {
+      const SyllablePiece& piece = block->pieces[static_cast<unsigned char>(syllables[2 * k + 1])];
+      if (piece.known) return &piece;
     }
-    return &piece;
+    return MakePiece(cache, conn, syllables.substr(2 * k, 2), set, rules, empty_at);
+  };
+  auto whole_of = [&](std::size_t k, const SyllablePiece& piece) -> const WholePiece& {
+    return cache.blocks[static_cast<unsigned char>(syllables[2 * k])]->whole[piece.whole];
   };
   std::string& seg_jamo = seg_jamo_;
   std::string& seg_roman = seg_roman_;
@@ -268,8 +286,8 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
     const SyllablePiece* p = piece_of(k);
     if (!p) return false;  // the full assembly tells
     if (!p->fits) break;
-    std::memcpy(j, p->jamo_bytes, kBlock);
-    std::memcpy(r, p->roman_bytes, kBlock);
+    std::memcpy(j, p->jamo_bytes, kJamo);
+    std::memcpy(r, p->roman_bytes, kRoman);
     j += p->jamo_size;
     r += p->roman_size;
   }
@@ -278,8 +296,14 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   for (; k < count; ++k) {
     const SyllablePiece* p = piece_of(k);
     if (!p) return false;
-    seg_jamo += p->jamo;
-    seg_roman += p->roman;
+    if (p->fits) {
+      seg_jamo.append(p->jamo_bytes, p->jamo_size);
+      seg_roman.append(p->roman_bytes, p->roman_size);
+    } else {
+      const WholePiece& w = whole_of(k, *p);
+      seg_jamo += w.jamo;
+      seg_roman += w.roman;
+    }
   }
 
   struct ActiveConnection {

@@ -187,26 +187,39 @@ class ConversionEngine {
   // removed, capitals, and a transliteration's outer hyphens trimmed.
   void CloseSegment(bool after_hyphen);
   // What one syllable's letter rows put into a segment, for one kind of
-  // assembly (with rules, or without the "@" marks), per generation.
-  struct SyllablePiece {
-    bool known = false;
-    // Short pieces (nearly all) are also held inline, with room to spare,
-    // so that the assembly copies them in fixed-size blocks.
-    static constexpr std::size_t kInline = 16;
-    bool fits = false;
+  // assembly (with rules, or without the "@" marks), per generation. Nearly
+  // every piece fits in 32 bytes (half a cache line), which the assembly
+  // copies in fixed-size blocks; the others are kept whole beside them.
+  struct alignas(32) SyllablePiece {
+    static constexpr std::size_t kJamo = 8, kRoman = 16;
+    char roman_bytes[kRoman];
+    char jamo_bytes[kJamo];
     std::uint8_t jamo_size = 0, roman_size = 0;
-    char jamo_bytes[kInline], roman_bytes[kInline];
+    bool known = false;
+    bool fits = false;
+    std::uint32_t whole = 0;  // a piece that does not fit: its place in PieceBlock::whole
+  };
+  struct WholePiece {
     std::string jamo, roman;
+  };
+  // The pieces of the syllables of one lead byte, by trail byte.
+  struct PieceBlock {
+    SyllablePiece pieces[256];
+    std::vector<WholePiece> whole;
   };
   struct PieceCache {
     std::uint64_t view = 0;
     std::string dir;
     std::shared_ptr<const Table> tables[4];  // the letter tables they come from
-    std::unique_ptr<SyllablePiece[]> blocks[256];  // by lead byte, then trail byte
+    std::unique_ptr<PieceBlock> blocks[256];  // by lead byte
     int end_rows = -1;                     // rows of the end mark; -1: not known
     int line_end_rows = -1;                // rows of the line end's "#"; -1: not known
   };
   PieceCache piece_caches_[3];
+  // Makes the piece of a syllable met for the first time; null when its
+  // letter rows cannot be had (the full assembly then tells).
+  const SyllablePiece* MakePiece(PieceCache& cache, const Connection& conn, std::string_view syllable,
+                                 LetterSet set, bool rules, bool empty_at);
   // The request's text and result, kept from request to request.
   std::string request_text_, request_result_;
   // The assembly's buffers, kept from word to word.
