@@ -17,8 +17,9 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs zuvin with arguments (passed as an argument vector) and stdin text.
-Outcome Zuvin(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs zuvin with arguments (passed as an argument vector) and stdin text;
+// with `merged`, standard error goes where standard output goes, as with 2>&1.
+Outcome Zuvin(const std::vector<std::string>& args, const std::string& input = "", bool merged = false) {
   test::TempDir io;
   io.Write("in", input, true);
   pid_t pid = fork();
@@ -29,6 +30,7 @@ Outcome Zuvin(const std::vector<std::string>& args, const std::string& input = "
     freopen((io.path() + "/in").c_str(), "rb", stdin);
     freopen((io.path() + "/out").c_str(), "wb", stdout);
     freopen((io.path() + "/err").c_str(), "wb", stderr);
+    if (merged) dup2(1, 2);
     execv(ZUVIN_CLI, argv.data());
     _exit(127);
   }
@@ -43,9 +45,9 @@ struct CliTest : ::testing::Test {
       if (e.path().filename() != "dataorg.txt")
         std::filesystem::copy_file(e.path(), std::filesystem::path(data.path()) / e.path().filename());
   }
-  Outcome With(std::vector<std::string> args, const std::string& input = "") {
+  Outcome With(std::vector<std::string> args, const std::string& input = "", bool merged = false) {
     args.insert(args.begin(), {"--data-dir", data.path()});
-    return Zuvin(args, input);
+    return Zuvin(args, input, merged);
   }
   test::TempDir data;
 };
@@ -86,6 +88,10 @@ TEST_F(CliTest, JobsGiveTheSameOutputInInputOrder) {
     EXPECT_EQ(many.err, one.err) << jobs;  // the messages too, in input order
     EXPECT_EQ(many.status, 1);
     EXPECT_EQ(data.Read("dataorg.txt"), table) << jobs;  // the last word's table
+    // A message of the last line comes after the lines before it.
+    EXPECT_EQ(With({"--jobs", jobs}, "한국\n가😀나", true).out,
+              "hanguk\nzuvin: U+1F600 '😀' at line 2, column 2: not a character of code page 949; left out\ngana")
+        << jobs;
   }
   EXPECT_EQ(table, test::K("N1 F1\r\n0|마\r\n2|지\r\n4|막\r\n6|★\r\n"));
   EXPECT_EQ(With({"--jobs", "-1"}).status, 2);

@@ -344,6 +344,8 @@ bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
   if (pipeline) {
     write_ok = pipeline->WriteDone(0) && write_ok;
     if (converted_any) last_runner = pipeline->last_runner();
+    // Written out before a message of the last line can be told.
+    if (std::fflush(stdout) != 0) write_ok = false;
   }
   if (!pending.empty()) {
     zuvin::FileCache::Global().Refresh();
