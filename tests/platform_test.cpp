@@ -26,6 +26,30 @@ TEST(Codec, RoundTripsKoreanAndReportsWhatCodePage949CannotHold) {
   EXPECT_NE(DescribeProblem(problems[0]).find("line 2, column 2"), std::string::npos);
 }
 
+// The validity check of whole files: its quick paths (ASCII runs, three-byte
+// characters) and the edges they must not pass over.
+TEST(Codec, ValidUtf8) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"", true},           {"plain ascii text", true},   {"한국 서울", true},
+      {"\xED\x9F\xBF", true},  {"\xED\xA0\x80", false},     // U+D7FF; a surrogate
+      {"\xE0\xA0\x80", true},  {"\xE0\x80\x80", false},     // U+0800; overlong
+      {"\xEF\xBF\xBD", true},  {"\xF0\x9F\x98\x80", true}, {"\xF4\x90\x80\x80", false},
+      {"\xC3\xA9", true},      {"\xC0\xAF", false},         {"\xEA\xB0", false},  // cut short
+      {"\xEA\x41\x80", false}, {"\xEA\xB0\x41", false},     {"\x80", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+  // A bad byte or a cut character at every place around the eight-byte steps.
+  for (std::size_t at = 0; at <= 17; ++at) {
+    std::string text(at, 'a');
+    EXPECT_TRUE(IsValidUtf8(text + "가" + std::string(9, 'b'))) << at;
+    EXPECT_FALSE(IsValidUtf8(text + "\xFF" + std::string(9, 'b'))) << at;
+    EXPECT_FALSE(IsValidUtf8(text + "\xEA\xB0")) << at;
+  }
+}
+
 TEST(Codec, ExtendedSyllablesAndBrokenBytes) {
   // 똠 is outside KS X 1001 but in code page 949.
   EXPECT_EQ(Cp949ToUtf8(Utf8ToCp949("똠")), "똠");
