@@ -26,7 +26,7 @@ TEST(Codec, RoundTripsKoreanAndReportsWhatCodePage949CannotHold) {
   EXPECT_NE(DescribeProblem(problems[0]).find("line 2, column 2"), std::string::npos);
 }
 
-// The validity check of whole files: its quick paths (ASCII runs, three-byte
+// The validity check of whole files: its quick paths (ASCII, three-byte
 // characters) and the edges they must not pass over.
 TEST(Codec, ValidUtf8) {
   struct Case {
@@ -41,7 +41,7 @@ TEST(Codec, ValidUtf8) {
       {"\xEA\x41\x80", false}, {"\xEA\xB0\x41", false},     {"\x80", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
-  // A bad byte or a cut character at every place around the eight-byte steps.
+  // A bad byte or a cut character after runs of ASCII of every length.
   for (std::size_t at = 0; at <= 17; ++at) {
     std::string text(at, 'a');
     EXPECT_TRUE(IsValidUtf8(text + "가" + std::string(9, 'b'))) << at;
