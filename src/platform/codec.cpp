@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <bit>
 #include <cstring>
 
 namespace zuvin {
@@ -199,14 +200,20 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
         continue;
       }
       // U+AC00..U+D7A3 is EA B0 80 .. ED 9E A3: a three-byte lead (E0..EF),
-      // two continuation bytes, and the code point in the range.
-      if (end - p < 3) {
+      // two continuation bytes, and the code point in the range. The three
+      // bytes are read as one little-endian word where four are there.
+      std::uint32_t v;
+      if (end - p >= 4) {
+        std::memcpy(&v, p, 4);
+      } else if (end - p == 3) {
+        v = c | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16;
+      } else {
         plain = false;
         return 0;
       }
-      const unsigned b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u;
-      const unsigned index = ((c & 0x0Fu) << 12 | b1 << 6 | b2) - 0xAC00u;
-      if ((((c & 0xF0u) != 0xE0u) | ((b1 | b2) > 0x3Fu)) || index > 0xD7A3u - 0xAC00u) {
+      if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+      const std::uint32_t index = ((v & 0x0Fu) << 12 | (v >> 2 & 0x0FC0u) | (v >> 16 & 0x3Fu)) - 0xAC00u;
+      if ((v & 0x00C0C0F0u) != 0x008080E0u || index > 0xD7A3u - 0xAC00u) {
         plain = false;
         return 0;
       }
