@@ -40,24 +40,31 @@ const std::array<EndingRule, 20>& EndingRules() {
 }  // namespace
 
 void ConversionEngine::RewriteWordChunks(int mode) {
+  word_left_syllables_ = false;
   // A word that is one chunk (syllables and digits alone, most words) is
   // rewritten where it stands.
   {
     const std::size_t n = m_strWord.size();
     std::size_t i = 0;
+    bool digits = false;
     while (i < n) {
       unsigned char c = static_cast<unsigned char>(m_strWord[i]);
-      if (i + 1 < n && IsSyllablePair(c, static_cast<unsigned char>(m_strWord[i + 1])))
+      if (i + 1 < n && IsSyllablePair(c, static_cast<unsigned char>(m_strWord[i + 1]))) {
         i += 2;
-      else if (c >= '0' && c <= '9')
+      } else if (c >= '0' && c <= '9') {
         ++i;
-      else
+        digits = true;
+      } else {
         break;
+      }
     }
     if (i == n) {
       if (n == 0) return;  // no chunk at all
       if (mode == ModeGeneral) {
+        const int found = m_bFound;
         LookupColonFile("dicsam.txt", m_strWord);
+        // Not rewritten: still syllables alone, as the scan found it.
+        word_left_syllables_ = !digits && m_bFound == found;
         return;
       }
     }

@@ -316,11 +316,13 @@ void ConversionEngine::EndWorkTableBatch() {
 }
 
 void ConversionEngine::ConvertWord() {
+  word_left_syllables_ = false;
   if (m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModePersonalName)
     RewriteWordChunks(m_nMode);
   try {
     rows_deferred_ = false;
-    word_is_syllables_ = m_nMode != ModeReverse && !m_strWord.empty() && AllLetterPairs(m_strWord);
+    word_is_syllables_ =
+        m_nMode != ModeReverse && !m_strWord.empty() && (word_left_syllables_ || AllLetterPairs(m_strWord));
     const std::size_t n = m_strWord.size();
     word_ends_line_ = !word_is_syllables_ && m_nMode != ModeReverse && n > 2 && m_strWord[n - 2] == '\r' &&
                       m_strWord[n - 1] == '\n' && AllLetterPairs(std::string_view(m_strWord).substr(0, n - 2));

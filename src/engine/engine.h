@@ -180,6 +180,9 @@ class ConversionEngine {
   // line of a file conversion is.
   bool word_ends_line_ = false;
   std::string deferred_word_;
+  // Set by the chunk rewriting when it found the word of syllables alone
+  // and left it so (the letter-pair check then has nothing to add).
+  bool word_left_syllables_ = false;
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
   bool AssembleFromPieces(const Connection& conn, std::string_view syllables, bool line_end = false);
