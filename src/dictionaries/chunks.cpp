@@ -107,11 +107,11 @@ void ConversionEngine::RewriteWordChunks(int mode) {
   m_strWord = std::move(result);
 }
 
-void ConversionEngine::LookupColonFile(const char* file_name, std::string& chunk) {
+void ConversionEngine::LookupColonFile(FileLiteral file_name, std::string& chunk) {
   if (chunk.size() < 2) return;
   const TokenList* list = TokenListFor(file_name);
   if (!list) {
-    host().ShowMessage(PathText(file_name));
+    host().ShowMessage(PathText(file_name.name));
     return;
   }
   if (const std::string_view* value = list->ColonValue(chunk)) {

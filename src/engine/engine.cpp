@@ -68,7 +68,8 @@ std::optional<Connection> ConversionEngine::Reconnect() {
   return c;
 }
 
-const TokenList* ConversionEngine::TokenListFor(const char* file_name) {
+const TokenList* ConversionEngine::TokenListFor(FileLiteral literal) {
+  const char* const file_name = literal.name;
   const std::uint64_t view = CurrentView();
   TokenSlot* slot = nullptr;
   for (TokenSlot& s : token_slots_) {

@@ -37,6 +37,14 @@ bool IsLetterPair(unsigned char lead, unsigned char trail);
 // True when the text is made of such characters alone.
 bool AllLetterPairs(std::string_view text);
 
+// The name of a data file given as a string literal: it lives for the run,
+// so it is known by its address. Only a literal makes one.
+struct FileLiteral {
+  template <std::size_t N>
+  consteval FileLiteral(const char (&literal)[N]) : name(literal) {}  // implicit: a literal converts
+  const char* name;
+};
+
 class ConversionEngine {
  public:
   explicit ConversionEngine(Host& host) : host_(host) {}
@@ -73,8 +81,7 @@ class ConversionEngine {
   void RewriteWordChunks(int mode);
 
   // Dictionary routines on one chunk (code page 949, rewritten in place).
-  // `file_name` is a string literal (see TokenListFor).
-  void LookupColonFile(const char* file_name, std::string& chunk);
+  void LookupColonFile(FileLiteral file_name, std::string& chunk);
   void QueryW1W2(const std::string& file_name, std::string& chunk);
   void HyphenateAddressUnit(std::string& chunk);
   void SplitPersonalName(std::string& name);
@@ -119,9 +126,8 @@ class ConversionEngine {
   }
   std::optional<Connection> Reconnect();
   // The word list of the data directory as this request sees it (null when
-  // it cannot be read), kept for the cache's generation. `file_name` is a
-  // string literal: it lives for the run, so it is known by its address.
-  const TokenList* TokenListFor(const char* file_name);
+  // it cannot be read), kept for the cache's generation.
+  const TokenList* TokenListFor(FileLiteral file_name);
   void BuildHangulRows(std::string_view word) const;
   // Inside a batch a word of syllables alone keeps its rows unmade until
   // someone needs them (the end of the batch, or the full assembly).
