@@ -40,7 +40,6 @@ const std::array<EndingRule, 20>& EndingRules() {
 }  // namespace
 
 void ConversionEngine::RewriteWordChunks(int mode) {
-  word_left_syllables_ = false;
   // A word that is one chunk (syllables and digits alone, most words) is
   // rewritten where it stands.
   {

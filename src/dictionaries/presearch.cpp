@@ -8,54 +8,45 @@
 namespace zuvin {
 
 void ConversionEngine::LookupPreSearch() {
-  // Most texts: one key (no space) of a length the table lacks, or absent
-  // from it, with the table known for this view (a connection was made in
-  // it, so nothing is left to tell).
-  {
-    const PreSearchGate& gate = presearch_gate_;
-    if (gate.view == CurrentView() && gate.table) {
-      const std::string_view text = m_strWord;
-      if (text.find(' ') == std::string_view::npos &&
-          (!((gate.lengths >> std::min<std::size_t>(text.size(), 63)) & 1) ||
-           gate.table->RowsWhere(gate.w1, text).empty())) {
-        m_bFound = 0;
-        return;
-      }
-    }
+  // presear.txt's table and the lengths of its keys, taken once per view:
+  // most texts (one key of a length the table lacks, or absent from it) are
+  // turned away by them, without a query.
+  PreSearchGate& gate = presearch_gate_;
+  const std::uint64_t view = CurrentView();
+  std::optional<Connection> conn;
+  if (gate.view != view) {
+    conn = Connect();
+    if (!conn) return;
+    gate.table = conn->PreSearchTable(&gate.w1);
+    // Without the table, every length may hold: the query itself tells.
+    gate.lengths = gate.table ? gate.table->LengthMask(gate.w1) : ~std::uint64_t{0};
+    gate.view = view;
   }
-  std::optional<Connection> conn = Connect();
-  if (!conn) return;
   // A space after the first byte gives a second key without any space.
-  // Keys of lengths the table lacks are answered before they are made.
-  {
-    const std::size_t space = m_strWord.find(' ');
-    const std::size_t joined =
-        space != std::string::npos && space > 0 ? m_strWord.size() - CountByte(m_strWord, ' ') : m_strWord.size();
-    PreSearchGate& gate = presearch_gate_;
-    const std::uint64_t view = CurrentView();
-    if (gate.view != view) {
-      gate.table = conn->PreSearchTable(&gate.w1);
-      // Without the table, every length may hold: the query itself tells.
-      gate.lengths = gate.table ? gate.table->LengthMask(gate.w1) : ~std::uint64_t{0};
-      gate.view = view;
-    }
-    auto may_hold = [&](std::size_t length) { return (gate.lengths >> std::min<std::size_t>(length, 63)) & 1; };
-    if (!may_hold(m_strWord.size()) && !may_hold(joined)) {
-      m_bFound = 0;
-      return;
-    }
-    // One key (no space), not in the table: nothing to find.
-    if (gate.table && joined == m_strWord.size() && gate.table->RowsWhere(gate.w1, m_strWord).empty()) {
-      m_bFound = 0;
-      return;
-    }
+  const std::size_t space = m_strWord.find(' ');
+  const bool two_keys = space != std::string::npos && space > 0;
+  const std::size_t joined = two_keys ? m_strWord.size() - CountByte(m_strWord, ' ') : m_strWord.size();
+  auto may_hold = [&](std::size_t length) { return (gate.lengths >> std::min<std::size_t>(length, 63)) & 1; };
+  if (!may_hold(m_strWord.size()) && !may_hold(joined)) {
+    m_bFound = 0;
+    return;
   }
-  // The text itself, and without its spaces when one follows the first byte.
+  // One key, not in the table: nothing to find.
+  if (gate.table && !two_keys && gate.table->RowsWhere(gate.w1, m_strWord).empty()) {
+    m_bFound = 0;
+    return;
+  }
+  // The gate was taken after a connection was made in this view, which
+  // Connect keeps: asking again costs nothing and tells nothing new.
+  if (!conn) {
+    conn = Connect();
+    if (!conn) return;
+  }
+  // The text itself, and without its spaces.
   thread_local std::string joined_key;  // reused: no allocation per request
   std::string_view keys[2] = {m_strWord, {}};
   std::size_t key_count = 1;
-  std::size_t first_space = m_strWord.find(' ');
-  if (first_space != std::string::npos && first_space > 0) {
+  if (two_keys) {
     joined_key.clear();
     for (char c : m_strWord)
       if (c != ' ') joined_key += c;

@@ -257,9 +257,9 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   }
 
   // Each syllable's piece, made the first time it is met. While the pieces
-  // fit inline, they are put together in fixed-size blocks as they come;
-  // from the first one that does not, the word is put together anew from
-  // the pieces' strings.
+  // fit their records, they are put together in fixed-size blocks as they
+  // come; from the first one that does not, the rest are appended one by
+  // one.
   constexpr std::size_t kJamo = SyllablePiece::kJamo, kRoman = SyllablePiece::kRoman;
   const std::size_t count = n - 1;
   if (piece_jamo_.size() < (count + 1) * kJamo) piece_jamo_.resize((count + 1) * kJamo);

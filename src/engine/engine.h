@@ -126,7 +126,7 @@ class ConversionEngine {
   }
   std::optional<Connection> Reconnect();
   // The word list of the data directory as this request sees it (null when
-  // it cannot be read), kept for the cache's generation.
+  // it cannot be read), kept for the view.
   const TokenList* TokenListFor(FileLiteral file_name);
   void BuildHangulRows(std::string_view word) const;
   // Inside a batch a word of syllables alone keeps its rows unmade until

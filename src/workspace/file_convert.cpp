@@ -352,15 +352,13 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   std::string raw;
   if (file_jobs_ <= 1) {
     char buf[1 << 16];
-    bool ended = false;
     const bool refresh_per_request = this->refresh_per_request();
     set_refresh_per_request(false);
-    while (write_ok && !ended) {
+    while (write_ok) {
       FileCache::Global().Refresh();
       const std::size_t n = std::fread(buf, 1, sizeof buf, in);
       if (n == 0) {
         finish_line(raw, End::kNone);
-        ended = true;
         break;
       }
       const char* p = buf;
