@@ -72,10 +72,19 @@ TEST(GeneralDictionary, FirstMatchingTokenWins) {
   EXPECT_EQ(Rewrite(f, "빈", ModeGeneral), "");  // an empty value
   EXPECT_EQ(Rewrite(f, "알약-빈", ModeGeneral), "알략:y-");
   EXPECT_EQ(Rewrite(f, "무효", ModeGeneral), "무효");  // a token without a colon
+  // ASCII after the chunk (punctuation, a file line's end) stays after it;
+  // a digit among it starts a chunk of its own.
+  EXPECT_EQ(Rewrite(f, "학여울.", ModeGeneral), "항녀울.");
+  EXPECT_EQ(Rewrite(f, "학여울\r\n", ModeGeneral), "항녀울\r\n");
+  EXPECT_EQ(Rewrite(f, "학여울?!1알약", ModeGeneral), "항녀울?!1알약");
+  EXPECT_EQ(Rewrite(f, ")학여울", ModeGeneral), ")항녀울");
   std::remove((f.dir.path() + "/dicsam.txt").c_str());
   f.host.messages.clear();
   Rewrite(f, "가-나-1", ModeGeneral);
   EXPECT_EQ(f.host.messages, (std::vector<std::string>{"dicsam.txt", "dicsam.txt"}));
+  f.host.messages.clear();
+  Rewrite(f, "가나.\n", ModeGeneral);  // one chunk: one message
+  EXPECT_EQ(f.host.messages, (std::vector<std::string>{"dicsam.txt"}));
 }
 
 TEST(Names, SurnameSplitAndBothReadings) {

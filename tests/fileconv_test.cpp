@@ -86,12 +86,13 @@ TEST(FileConversion, LineEndsAcrossTheReadBlocksCountAndCutAsAnywhere) {
   struct Case {
     std::string at_boundary;  // the bytes from the last one of the first block on
     int count;                // every CR, and every LF not after a CR, and one
+    std::string tail = "d\r\ne";  // after them (a second block without a CR, too)
   };
-  for (const Case& c : {Case{"\r\n", 68}, Case{"\n\n", 69}, Case{"\rb\r\n", 69}}) {
+  for (const Case& c : {Case{"\r\n", 68}, Case{"\n\n", 69}, Case{"\rb\r\n", 69}, Case{"\r\n", 68, "d\ne"}}) {
     std::string input;
     while (input.size() + 1000 < kBlock - 1) input += std::string(998, 'a') + "\r\n";  // 65 lines
     input += std::string(kBlock - 1 - input.size(), 'c');  // up to the last byte of the block
-    input += c.at_boundary + "d\r\ne";
+    input += c.at_boundary + c.tail;
     std::string expected;
     int lfs = 0;
     for (std::size_t from = 0;;) {

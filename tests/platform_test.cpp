@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/bytes.h"
@@ -40,7 +42,11 @@ TEST(Codec, ValidUtf8) {
       {"\xC3\xA9", true},      {"\xC0\xAF", false},         {"\xEA\xB0", false},  // cut short
       {"\xEA\x41\x80", false}, {"\xEA\xB0\x41", false},     {"\x80", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+    // Inside a text too, where the checks read ahead of the character.
+    EXPECT_EQ(IsValidUtf8(std::string("a") + c.text + "bcd"), c.valid) << c.text;
+  }
   // A bad byte or a cut character after runs of ASCII of every length.
   for (std::size_t at = 0; at <= 17; ++at) {
     std::string text(at, 'a');
@@ -104,17 +110,24 @@ TEST(Codec, EverySyllableAsTheSystemConverterHasIt) {
   iconv_close(cd);
 }
 
-// Line counts of tables and input batches: every length around the eight
-// -byte step, and bytes that differ from a line end in one bit only.
+// Line counts of tables and input batches: every length around the
+// sixteen-byte step and around the blocks whose counts are summed, bytes
+// that differ from a line end in one bit only, and texts of nothing but the
+// byte counted (the most a block's counters ever hold).
 TEST(Bytes, CountByteCountsEveryOccurrence) {
   const char alphabet[] = {'\n', '\x8A', '\x0B', '\x0A', '\xFF', 'a', '\0', '\x09'};
   std::srand(7);
-  for (std::size_t len = 0; len < 40; ++len)
-    for (int round = 0; round < 20; ++round) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t len = 0; len < 40; ++len) lengths.push_back(len);
+  for (std::size_t len : {4063, 4079, 4080, 4081, 4096, 8160, 8161, 10007}) lengths.push_back(len);
+  for (std::size_t len : lengths)
+    for (int round = 0; round < (len < 40 ? 20 : 2); ++round) {
       std::string text;
       for (std::size_t k = 0; k < len; ++k) text += alphabet[std::rand() % sizeof alphabet];
       for (char ch : {'\n', '\x8A', '\0'})
         EXPECT_EQ(CountByte(text, ch), static_cast<std::size_t>(std::count(text.begin(), text.end(), ch))) << len;
+      EXPECT_EQ(CountByte(std::string(len, '\n'), '\n'), len);
+      EXPECT_EQ(CountByte(std::string(len, '\xFF'), '\xFF'), len);
     }
 }
 

@@ -66,6 +66,21 @@ void ConversionEngine::RewriteWordChunks(int mode) {
         word_left_syllables_ = !digits && m_bFound == found;
         return;
       }
+    } else if (mode == ModeGeneral) {
+      // One chunk followed by ASCII alone (the line end of a file's last
+      // word, punctuation): each of those bytes ends an empty chunk, which
+      // the dictionary leaves alone, so the chunk is rewritten where it
+      // stands and the bytes put back after it.
+      std::size_t k = i;
+      while (k < n && static_cast<unsigned char>(m_strWord[k]) < 0x80 && !(m_strWord[k] >= '0' && m_strWord[k] <= '9')) ++k;
+      if (k == n) {
+        thread_local std::string tail;
+        tail.assign(m_strWord, i, n - i);
+        m_strWord.resize(i);
+        LookupColonFile("dicsam.txt", m_strWord);
+        m_strWord += tail;
+        return;
+      }
     }
   }
   const std::string word = m_strWord;

@@ -384,17 +384,26 @@ bool IsAscii(std::string_view text) {
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    // Runs of ASCII, and three-byte characters of the Hangul block's lead
-    // bytes (EA..ED, never a surrogate below ED A0), are checked in place.
+    // ASCII and the three-byte characters (all of Hangul) are checked in
+    // place; the rest, and the last bytes of the text, by the decoder.
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       ++i;
       continue;
     }
-    if (c >= 0xE1 && c <= 0xEC && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
-      i += 3;
-      continue;
+    if (i + 4 <= text.size()) {
+      // Read as one little-endian word: a three-byte form (lead E0..EF, two
+      // continuation bytes) is valid unless it is an overlong E0 80..9F or
+      // a surrogate ED A0..BF, told apart by the lead's low four bits and
+      // bit 5 of the second byte.
+      std::uint32_t v;
+      std::memcpy(&v, text.data() + i, 4);
+      if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+      const std::uint32_t t = v & 0x200Fu;
+      if ((v & 0x00C0C0F0u) == 0x008080E0u && t != 0x0000u && t != 0x200Du) {
+        i += 3;
+        continue;
+      }
     }
     char32_t cp;
     std::size_t n = DecodeUtf8(text, i, &cp);

@@ -219,9 +219,13 @@ int CZuvinView::CountFileLines(const std::string& path) {
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
     const std::string_view block(buf, n);
-    count += CountByte(block, '\r') + CountByte(block, '\n');
-    for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, '\n', buf + n - p))); ++p)
-      if (p == buf ? after_cr : p[-1] == '\r') --count;
+    const std::size_t cr = CountByte(block, '\r');
+    count += cr + CountByte(block, '\n');
+    if (after_cr && buf[0] == '\n') --count;
+    // The LFs after a CR within the block: only a block with a CR has any.
+    if (cr > 0)
+      for (const char* p = buf + 1; (p = static_cast<const char*>(std::memchr(p, '\n', buf + n - p))); ++p)
+        if (p[-1] == '\r') --count;
     after_cr = buf[n - 1] == '\r';
   }
   std::fclose(f);
