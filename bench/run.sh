@@ -65,8 +65,10 @@ apt_install "${need[@]}"
 
 # --- zuvin, Release ------------------------------------------------------------
 
+# Built as scripts/run.sh builds it: optimised and profile-guided.
 cmake_args=(-S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUVIN_TESTS=OFF)
 grep -q 'ZUVIN_DESKTOP' "$ROOT/CMakeLists.txt" && cmake_args+=(-DZUVIN_DESKTOP=OFF)
+grep -q 'ZUVIN_PGO' "$ROOT/CMakeLists.txt" && cmake_args+=(-DZUVIN_PGO=ON)
 say "building zuvin (Release) in $BUILD"
 cmake "${cmake_args[@]}" >/dev/null || die "cmake configure failed"
 cmake --build "$BUILD" --target zuvin >/dev/null || die "build failed"

@@ -6,7 +6,7 @@
 #   scripts/run.sh --desktop [zuvin-desktop options]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DZUVIN_TESTS=OFF >&2
+"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DZUVIN_TESTS=OFF -DZUVIN_PGO=ON >&2
 if [ "${1:-}" = --desktop ]; then
   shift
   exec "$here/build/src/zuvin-desktop" --data-dir "$here/data" "$@"

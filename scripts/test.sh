@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # then runs every test, then each fuzz harness for a short while
-# (ZUVIN_FUZZ_SECONDS, default 30; 0 skips them).
+# (ZUVIN_FUZZ_SECONDS, default 30; 0 skips them), then builds the program as
+# scripts/run.sh does (optimised, profile-guided) and checks that it converts
+# a made-up text in every mode as the tested build does.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh" "$here/build-test" -DCMAKE_BUILD_TYPE=Debug -DZUVIN_SANITIZE=ON -DZUVIN_TESTS=ON
@@ -11,3 +13,28 @@ fuzz_seconds=${ZUVIN_FUZZ_SECONDS:-30}
 if ((fuzz_seconds > 0)); then
   "$here/fuzz/run.sh" "$fuzz_seconds"
 fi
+
+"$here/scripts/run.sh" --version >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$here/tools/pgo/text.py" words 3000 >"$work/words.txt"
+export XDG_CONFIG_HOME=$work/config
+# Output, messages and exit status of one run, into one file.
+convert() {
+  local out=$1 in=$2 status
+  shift 2
+  "$@" <"$in" >"$out" 2>&1 && status=0 || status=$?
+  echo "exit status $status" >>"$out"
+}
+for build in build build-test; do
+  cp -r "$here/data" "$work/data-$build"
+  z=("$here/$build/src/zuvin" --data-dir "$work/data-$build")
+  for mode in general address name proper translit; do
+    convert "$work/$build.$mode" "$work/words.txt" "${z[@]}" --mode "$mode"
+  done
+  convert "$work/$build.reverse" "$work/build.translit" "${z[@]}" --mode reverse
+done
+for mode in general address name proper translit reverse; do
+  cmp "$work/build.$mode" "$work/build-test.$mode" || { echo "test: the optimised build converts differently in $mode mode" >&2; exit 1; }
+done
+echo "test: the optimised build converts as the tested one in every mode"
