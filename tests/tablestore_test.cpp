@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -120,6 +121,29 @@ TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   std::filesystem::create_directory(dir.path() + "/sub");
   cache.Refresh();
   EXPECT_TRUE(cache.DirectoryReadable(dir.path() + "/sub"));
+}
+
+// A file larger than any table can be (rows are found by 32-bit offsets)
+// is not read at all: it is as a file that cannot be read. Sparse, so that
+// it costs no disk.
+TEST(FileCache, FileTooLargeForATableIsNotRead) {
+  TempDir dir;
+  const std::string path = dir.path() + "/huge.txt";
+  dir.Write("huge.txt", "A|B\n", true);
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kMostTableBytes) + 1), 0);
+  FileCache cache;
+  int parses = 0;
+  static int* counter;
+  counter = &parses;
+  FileCache::Parser parse = [](std::string&&, std::string_view) -> std::shared_ptr<const void> {
+    ++*counter;
+    return std::make_shared<const int>(0);
+  };
+  EXPECT_FALSE(cache.Get(dir.path(), "huge.txt", parse));
+  EXPECT_EQ(parses, 0);
+  ASSERT_EQ(truncate(path.c_str(), 4), 0);
+  cache.Refresh();
+  EXPECT_TRUE(cache.Get(dir.path(), "huge.txt", parse));
 }
 
 // Under the watch, only files that were looked up (found or not) start a

@@ -3,6 +3,7 @@
 #include "tablestore/file_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -343,7 +344,10 @@ struct Connection::RuleFinder::Cache {
   // the pair key and the filter.
   static constexpr int kJamo = 51;  // A4A1 to A4D3
   std::deque<RuleList> lists;
-  std::vector<const RuleList*> by_jamo;
+  // By the final, then the initial and the filter; a final's row is made
+  // when it is first met (a run on one word meets two or three).
+  using ByInitial = std::array<const RuleList*, 2 * kJamo>;
+  std::unique_ptr<ByInitial> by_jamo[kJamo];
   std::unordered_map<std::string, RuleList> chosen;
   // Whole rows made so far, by their row in change.txt (nodes stay put).
   std::unordered_map<std::uint32_t, RuleRow> made;
@@ -376,7 +380,7 @@ struct Connection::RuleFinder::Cache {
     finals.clear();
     pairs.clear();
     lists.clear();
-    by_jamo.assign(2 * kJamo * kJamo, nullptr);
+    for (auto& row : by_jamo) row.reset();
     chosen.clear();
     made.clear();
     for (int k = 0; k < 2; ++k) {
@@ -479,11 +483,12 @@ const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
   };
   // Most calls: a pair seen before.
   const int jf = jamo(final_jamo), ji = jamo(initial_jamo);
-  const std::size_t slot = jf >= 0 && ji >= 0
-                               ? (static_cast<std::size_t>(jf) * Cache::kJamo + static_cast<std::size_t>(ji)) * 2 +
-                                     (admit_class2 ? 1 : 0)
-                               : SIZE_MAX;
-  if (slot != SIZE_MAX && cache.by_jamo[slot]) return cache.by_jamo[slot];
+  const std::size_t slot = jf >= 0 && ji >= 0 ? static_cast<std::size_t>(ji) * 2 + (admit_class2 ? 1 : 0) : SIZE_MAX;
+  if (slot != SIZE_MAX) {
+    auto& row = cache.by_jamo[jf];
+    if (!row) row = std::make_unique<Cache::ByInitial>();
+    if (const RuleList* known = (*row)[slot]) return known;
+  }
 
   auto pair_key = [](std::string_view f, std::string_view i) {
     std::string key;
@@ -534,7 +539,7 @@ const RuleList* Connection::RuleFinder::Find(std::string_view final_jamo,
   };
   if (slot != SIZE_MAX) {
     cache.lists.push_back(choose(pair_key(final_jamo, initial_jamo)));
-    return cache.by_jamo[slot] = &cache.lists.back();
+    return (*cache.by_jamo[jf])[slot] = &cache.lists.back();
   }
   std::string key = pair_key(final_jamo, initial_jamo);
   key += admit_class2 ? '2' : '1';

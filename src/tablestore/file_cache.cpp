@@ -1,4 +1,5 @@
 #include "tablestore/file_cache.h"
+#include "tablestore/table.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -22,7 +23,13 @@ bool ReadWhole(const std::string& path, std::string* out) {
   if (fd < 0) return false;
   struct stat st;
   std::size_t room = 1 << 16;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (static_cast<unsigned long long>(st.st_size) > kMostTableBytes) {
+      close(fd);
+      return false;
+    }
+    room = static_cast<std::size_t>(st.st_size) + 1;
+  }
   // Straight into the text: one read when the size is right, more when the
   // file grew meanwhile. The room is not filled first: the read fills it.
   std::size_t used = 0;
@@ -37,6 +44,11 @@ bool ReadWhole(const std::string& path, std::string* out) {
   out->clear();
   grow(room);
   while (true) {
+    // A table is far smaller: a file past the most a table holds is not one.
+    if (used > kMostTableBytes) {
+      ok = false;
+      break;
+    }
     if (used == out->size()) grow(out->size() * 2);
     ssize_t n = read(fd, out->data() + used, out->size() - used);
     if (n < 0 && errno == EINTR) continue;

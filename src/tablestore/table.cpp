@@ -78,7 +78,7 @@ std::string_view Table::Field(std::size_t row, int column) const {
     auto it = split_rows_.find(static_cast<std::uint32_t>(row));
     if (it != split_rows_.end()) return split_fields_[it->second + column];
   }
-  std::string_view line = lines_[row];
+  std::string_view line = Line(row);
   std::size_t start = 0;
   for (int k = 0; k < column; ++k) {
     std::size_t d = line.find(delimiter_, start);
@@ -100,7 +100,7 @@ void Table::Fields(std::size_t row, std::vector<std::string_view>& out, std::siz
       return;
     }
   }
-  std::string_view line = lines_[row];
+  std::string_view line = Line(row);
   std::size_t start = 0;
   for (std::size_t k = 0; k < columns_.size() && k < count; ++k) {
     if (last_takes_rest_ && k + 1 == columns_.size()) {
@@ -126,7 +126,7 @@ RowSet Table::Scan(int column, std::string_view value) const {
     // rows; a quoted field (never starting with the value) is unquoted.
     const char v0 = value[0];
     for (std::uint32_t r = 0; r < row_count_; ++r) {
-      const std::string_view line = lines_[r];
+      const std::string_view line = Line(r);
       if (line.empty()) continue;
       const char c0 = line[0];
       if (c0 == v0) {
@@ -143,7 +143,7 @@ RowSet Table::Scan(int column, std::string_view value) const {
     // A later field of a table without quotes: past `column` delimiters,
     // the value and then a delimiter or the line's end.
     for (std::uint32_t r = 0; r < row_count_; ++r) {
-      const std::string_view line = lines_[r];
+      const std::string_view line = Line(r);
       const char* p = line.data();
       const char* end = p + line.size();
       int k = 0;
@@ -160,7 +160,7 @@ RowSet Table::Scan(int column, std::string_view value) const {
     return RowSet(std::move(hits));
   }
   for (std::uint32_t r = 0; r < row_count_; ++r) {
-    std::string_view line = lines_[r];
+    std::string_view line = Line(r);
     if (first && (line.empty() || line[0] != '"')) {
       // An unquoted first field: the line starts with the value and a
       // delimiter (or ends there).
@@ -279,6 +279,7 @@ std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout) 
 }
 
 std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layout) {
+  if (source.size() > kMostTableBytes) source.resize(kMostTableBytes);
   auto table = std::make_shared<Table>(std::move(source), std::vector<std::string>());
   Table& t = *table;
   const std::string_view text = t.text_;
@@ -306,7 +307,7 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
       continue;
     }
     if (line.empty()) continue;
-    t.lines_.push_back(line);
+    t.lines_.push_back({static_cast<std::uint32_t>(line.data() - text.data()), static_cast<std::uint32_t>(line.size())});
   }
   t.columns_ = std::move(columns);
   t.row_count_ = t.lines_.size();
@@ -314,13 +315,14 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   // Quotes are rare: found in the whole text at once, then their lines.
   std::vector<std::uint32_t> quoted;
   for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '"', text.data() + text.size() - p)));) {
-    auto it = std::upper_bound(t.lines_.begin(), t.lines_.end(), p,
-                               [](const char* q, std::string_view l) { return q < l.data(); });
+    const std::size_t at = static_cast<std::size_t>(p - text.data());
+    auto it = std::upper_bound(t.lines_.begin(), t.lines_.end(), at,
+                               [](std::size_t q, const Table::LineSpan& l) { return q < l.offset; });
     if (it != t.lines_.begin()) {
       --it;
-      if (p < it->data() + it->size()) {
+      if (at < std::size_t{it->offset} + it->size) {
         quoted.push_back(static_cast<std::uint32_t>(it - t.lines_.begin()));
-        p = it->data() + it->size();
+        p = text.data() + it->offset + it->size;
         continue;
       }
     }
@@ -328,7 +330,7 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   }
   for (std::uint32_t r : quoted) {
     std::size_t before = t.split_fields_.size();
-    SplitLine(t.lines_[r], layout, t.columns_.size(), t.split_fields_, t.unquoted_);
+    SplitLine(t.Line(r), layout, t.columns_.size(), t.split_fields_, t.unquoted_);
     t.split_fields_.resize(before + t.columns_.size());
     t.split_rows_[r] = static_cast<std::uint32_t>(before);
   }

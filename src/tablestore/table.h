@@ -44,6 +44,9 @@ class RowSet {
   std::span<const std::uint32_t> view_;
 };
 
+// The largest table text: rows are found by 32-bit offsets.
+inline constexpr std::size_t kMostTableBytes = 0xFFFFFFFFu;
+
 class Table {
  public:
   // A table over its file's text, which it keeps. Rows are split into
@@ -98,7 +101,13 @@ std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
   std::size_t row_count_ = 0;
   char delimiter_ = '|';
   bool last_takes_rest_ = false;
-  std::vector<std::string_view> lines_;  // one per row, line end removed
+  // One per row, line end removed: where it starts in the text and how
+  // long it is (half the room of a view: a large table's rows are many).
+  struct LineSpan {
+    std::uint32_t offset = 0, size = 0;
+  };
+  std::vector<LineSpan> lines_;
+  std::string_view Line(std::size_t row) const { return {text_.data() + lines_[row].offset, lines_[row].size}; }
   // Rows split when read (those with a quoted field): row -> first of its
   // fields in split_fields_.
   std::unordered_map<std::uint32_t, std::uint32_t> split_rows_;
@@ -119,7 +128,8 @@ std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 };
 
 // Splits table text by a layout. Exposed for tests and the fuzzers.
-// The rvalue form keeps the text without a copy.
+// The rvalue form keeps the text without a copy. A text is taken up to
+// kMostTableBytes (what the file cache reads at most).
 std::shared_ptr<const Table> ParseTable(std::string&& text, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
