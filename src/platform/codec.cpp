@@ -382,33 +382,35 @@ bool IsAscii(std::string_view text) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // ASCII and the three-byte characters (all of Hangul) are checked in
-    // place; the rest, and the last bytes of the text, by the decoder.
-    unsigned char c = static_cast<unsigned char>(text[i]);
+  // ASCII and the three-byte characters (all of Hangul) are checked in
+  // place, four bytes read as one little-endian word while four are left: a
+  // three-byte form (lead E0..EF, two continuation bytes) is valid unless it
+  // is an overlong E0 80..9F or a surrogate ED A0..BF, told apart by the
+  // lead's low four bits and bit 5 of the second byte. The rest, and the
+  // last bytes of the text, go to the decoder.
+  const char* const begin = text.data();
+  const char* p = begin;
+  const char* const end = begin + text.size();
+  while (p < end) {
+    const unsigned char c = static_cast<unsigned char>(*p);
     if (c < 0x80) {
-      ++i;
+      ++p;
       continue;
     }
-    if (i + 4 <= text.size()) {
-      // Read as one little-endian word: a three-byte form (lead E0..EF, two
-      // continuation bytes) is valid unless it is an overlong E0 80..9F or
-      // a surrogate ED A0..BF, told apart by the lead's low four bits and
-      // bit 5 of the second byte.
+    if (end - p >= 4) {
       std::uint32_t v;
-      std::memcpy(&v, text.data() + i, 4);
+      std::memcpy(&v, p, 4);
       if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
       const std::uint32_t t = v & 0x200Fu;
       if ((v & 0x00C0C0F0u) == 0x008080E0u && t != 0x0000u && t != 0x200Du) {
-        i += 3;
+        p += 3;
         continue;
       }
     }
     char32_t cp;
-    std::size_t n = DecodeUtf8(text, i, &cp);
+    const std::size_t n = DecodeUtf8(text, static_cast<std::size_t>(p - begin), &cp);
     if (n == 0) return false;
-    i += n;
+    p += n;
   }
   return true;
 }

@@ -71,7 +71,8 @@ bool OutputFile::Create(const std::string& path) {
 bool OutputFile::Write(std::string_view bytes) {
   if (!f_) return false;
   if (bytes.empty()) return errno_ == 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) {
+  // One thread writes an output file: the stream's lock is not needed.
+  if (fwrite_unlocked(bytes.data(), 1, bytes.size(), f_) != bytes.size()) {
     if (!errno_) errno_ = errno ? errno : EIO;
     return false;
   }
