@@ -5,8 +5,9 @@
 # whenever the instrumented zuvin changes, and the objects follow it. What
 # the program does is the same either way; only its speed differs.
 
-if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR ZUVIN_SANITIZE OR ZUVIN_FUZZ)
-  message(WARNING "ZUVIN_PGO needs GCC and a build without sanitizers or fuzzing: building without it")
+# -fprofile-prefix-path came with GCC 11.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 11 OR ZUVIN_SANITIZE OR ZUVIN_FUZZ)
+  message(WARNING "ZUVIN_PGO needs GCC 11 or later and a build without sanitizers or fuzzing: building without it")
   return()
 endif()
 
