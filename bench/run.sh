@@ -233,7 +233,7 @@ declare -A PEERS_OF=(
 
 ok() { [[ -n ${MED[$1]:-} && -z ${FAILED[$1]:-} ]]; }
 secs() { awk -v u="$1" 'BEGIN { printf "%.4f", u / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.6f", a / b; else print "-" }'; }
 
 fastest_peer() { # prints the name of the fastest measured peer of a zuvin figure
   local best="" p
@@ -260,7 +260,7 @@ for name in "${ORDER[@]}"; do
   extra=""
   if [[ -n ${PEERS_OF[$name]:-} ]]; then
     best=$(fastest_peer "$name")
-    [[ -n $best ]] && extra="$(ratio "${MED[$best]}" "${MED[$name]}")x ($best)"
+    [[ -n $best ]] && extra="$(awk -v r="$(ratio "${MED[$best]}" "${MED[$name]}")" 'BEGIN { printf "%.2f", r }')x ($best)"
   fi
   printf "$fmt" "$name" "$(secs "${MED[$name]}")" "$(secs "${MIN[$name]}")" \
     "$(secs "${MAX[$name]}")" "${MEM[$name]}" "$extra"
@@ -270,10 +270,13 @@ done
 printf '\nTargets (ratios of medians in this run)\n'
 tfmt='  %-66s %8s %8s  %s\n'
 target() { # DESCRIPTION VALUE OP LIMIT
-  local verdict
+  # The verdict is on the value itself; it is printed to two decimals, or
+  # three below 1, so that one just past its limit does not read as on it.
+  local verdict shown
   verdict=$(awk -v v="$2" -v l="$4" -v op="$3" \
-    'BEGIN { if (op == ">=") print (v >= l ? "met" : "MISSED"); else print (v <= l ? "met" : "MISSED") }')
-  printf "$tfmt" "$1" "$2" "$verdict" "(target $3 $4)"
+    'BEGIN { if (v == "-") print "n/a"; else if (op == ">=") print (v >= l ? "met" : "MISSED"); else print (v <= l ? "met" : "MISSED") }')
+  shown=$(awk -v v="$2" 'BEGIN { if (v == "-") print v; else printf (v < 1 ? "%.3f" : "%.2f"), v }')
+  printf "$tfmt" "$1" "$shown" "$verdict" "(target $3 $4)"
 }
 speedup() { # ZUVIN PEER LIMIT  -> throughput ratio peer_time / zuvin_time
   ok "$1" && ok "$2" || { printf "$tfmt" "$1 vs $2" "-" "n/a" ""; return; }
