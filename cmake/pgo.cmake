@@ -32,7 +32,12 @@ ExternalProject_Add(zuvin_pgo_instrumented
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zuvin
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${pgo_build}/src/zuvin)
+  BUILD_BYPRODUCTS ${pgo_build}/src/zuvin
+  # Its output goes to log files (under src/zuvin_pgo_instrumented-prefix),
+  # shown only when it fails.
+  LOG_CONFIGURE ON
+  LOG_BUILD ON
+  LOG_OUTPUT_ON_FAILURE ON)
 
 # Counts of an earlier run would add to the new ones: they are removed first.
 add_custom_command(OUTPUT ${pgo_stamp}
