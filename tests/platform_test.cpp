@@ -56,6 +56,62 @@ TEST(Codec, ValidUtf8) {
   }
 }
 
+// The check takes sixteen bytes at a step where it can: it must agree with
+// the rules of UTF-8 (RFC 3629) on texts made of pieces of every kind, at
+// every place relative to its steps.
+bool ReferenceValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned c = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c < 0x80) n = 1;
+    else if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c == 0xE0) n = 3, lo = 0xA0;
+    else if (c == 0xED) n = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF) n = 3;
+    else if (c == 0xF0) n = 4, lo = 0x90;
+    else if (c == 0xF4) n = 4, hi = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3) n = 4;
+    else return false;
+    if (i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      const unsigned b = static_cast<unsigned char>(s[i + k]);
+      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+TEST(Codec, ValidUtf8AgreesWithTheRulesEverywhere) {
+  const std::vector<std::string> pieces = {
+      "a", " ", "\n", "한", "국", "힣", "퀀", "가",       // ASCII and syllables (EA..ED leads)
+      "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEF\xBF\xBF", "\xC3\xA9", "\xF0\x9F\x98\x80",
+      "\xE0\x9F\xBF", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80",  // overlong, surrogate, too large
+      "\x80", "\xBF", "\xEA", "\xEA\xB0", "\xFF", "\xF5"};                  // stray and cut bytes
+  std::srand(11);
+  for (int round = 0; round < 60000; ++round) {
+    std::string text;
+    const int count = std::rand() % 24;
+    // Mostly valid pieces, so that long valid stretches are common.
+    for (int k = 0; k < count; ++k) text += pieces[std::rand() % (std::rand() % 4 == 0 ? pieces.size() : 8)];
+    ASSERT_EQ(IsValidUtf8(text), ReferenceValidUtf8(text)) << "round " << round;
+  }
+  // One bad or cut character at every place after every start.
+  for (std::size_t lead = 0; lead < 18; ++lead)
+    for (std::size_t before = 0; before < 12; ++before)
+      for (const char* bad : {"\xED\xA0\x80", "\xE0\x80\x80", "\xEA\xB0", "\x80", "\xC3\xA9", "\xF0\x9F\x98\x80"}) {
+        std::string text(lead, 'a');
+        for (std::size_t k = 0; k < before; ++k) text += "한";
+        text += bad;
+        for (int k = 0; k < 8; ++k) text += "국";
+        EXPECT_EQ(IsValidUtf8(text), ReferenceValidUtf8(text)) << lead << " " << before << " " << bad;
+        text.resize(text.size() - 1);  // cut at the end as well
+        EXPECT_EQ(IsValidUtf8(text), ReferenceValidUtf8(text)) << lead << " " << before << " " << bad << " cut";
+      }
+}
+
 TEST(Codec, ExtendedSyllablesAndBrokenBytes) {
   // 똠 is outside KS X 1001 but in code page 949.
   EXPECT_EQ(Cp949ToUtf8(Utf8ToCp949("똠")), "똠");

@@ -2,10 +2,14 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace zuvin {
@@ -381,23 +385,27 @@ bool IsAscii(std::string_view text) {
   return (high & 0x8080808080808080ULL) == 0;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  // ASCII and the three-byte characters (all of Hangul) are checked in
-  // place, four bytes read as one little-endian word while four are left: a
-  // three-byte form (lead E0..EF, two continuation bytes) is valid unless it
-  // is an overlong E0 80..9F or a surrogate ED A0..BF, told apart by the
-  // lead's low four bits and bit 5 of the second byte. The rest, and the
-  // last bytes of the text, go to the decoder.
+namespace {
+
+// Checks the characters from `from` (the start of one) while they start
+// before `stop`; *end is where the next one starts. ASCII and three-byte
+// forms are checked in place, four bytes read as one little-endian word
+// while four are left: a three-byte form (lead E0..EF, two continuation
+// bytes) is valid unless it is an overlong E0 80..9F or a surrogate
+// ED A0..BF, told apart by the lead's low four bits and bit 5 of the second
+// byte. The rest, and the last bytes of the text, go to the decoder.
+bool ValidUtf8Stretch(std::string_view text, std::size_t from, std::size_t stop, std::size_t* end) {
   const char* const begin = text.data();
-  const char* p = begin;
-  const char* const end = begin + text.size();
-  while (p < end) {
+  const char* p = begin + from;
+  const char* const last = begin + std::min(stop, text.size());
+  const char* const text_end = begin + text.size();
+  while (p < last) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c < 0x80) {
       ++p;
       continue;
     }
-    if (end - p >= 4) {
+    if (text_end - p >= 4) {
       std::uint32_t v;
       std::memcpy(&v, p, 4);
       if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
@@ -412,7 +420,58 @@ bool IsValidUtf8(std::string_view text) {
     if (n == 0) return false;
     p += n;
   }
+  *end = static_cast<std::size_t>(p - begin);
   return true;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a step while they hold ASCII and three-byte forms
+  // alone (all of Hangul): the continuation bytes must be exactly the two
+  // after each lead, the second byte after E0 at least A0 and after ED below
+  // A0. A lead near the end of a block carries its expectations into the
+  // next. A block that holds anything else, or breaks a rule, is checked
+  // character by character from the start of the character it begins in;
+  // the steps go on after it.
+  const __m128i below_cont = _mm_set1_epi8(static_cast<char>(0xC0));  // 80..BF are below, as signed bytes
+  const __m128i above_e0_less = _mm_set1_epi8(static_cast<char>(0xDF));
+  const __m128i below_f0 = _mm_set1_epi8(static_cast<char>(0xF0));
+  const __m128i above_a0_less = _mm_set1_epi8(static_cast<char>(0x9F));
+  const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
+  const __m128i ed = _mm_set1_epi8(static_cast<char>(0xED));
+  while (true) {
+    unsigned carry = 0, e0_carry = 0, ed_carry = 0;
+    while (i + 16 <= n) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(b)) ^ 0xFFFFu;
+      const unsigned cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(b, below_cont)));
+      const unsigned lead = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(b, above_e0_less), _mm_cmplt_epi8(b, below_f0))));
+      if ((ascii | cont | lead) != 0xFFFFu) break;
+      const unsigned expected = (lead << 1) | (lead << 2) | carry;
+      if (cont != (expected & 0xFFFFu)) break;
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(b, above_a0_less))) & cont;
+      const unsigned after_e0 = ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, e0))) << 1) | e0_carry);
+      const unsigned after_ed = ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, ed))) << 1) | ed_carry);
+      if ((after_e0 & 0xFFFFu & ~high) != 0 || (after_ed & 0xFFFFu & high) != 0) break;
+      carry = expected >> 16;
+      e0_carry = after_e0 >> 16;
+      ed_carry = after_ed >> 16;
+      i += 16;
+    }
+    // The character the block begins in started one byte back (a lead last
+    // in the block before) or two (a lead last but one).
+    const std::size_t from = i - (carry == 0b11u ? 1 : carry == 0b01u ? 2 : 0);
+    if (!ValidUtf8Stretch(text, from, i + 16, &i)) return false;
+    if (i >= n) return true;
+  }
+#else
+  return ValidUtf8Stretch(text, 0, n, &i);
+#endif
 }
 
 std::string DescribeProblem(const EncodeProblem& p) {
