@@ -19,12 +19,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/tools/pgo/text.py" words 3000 >"$work/words.txt"
 export XDG_CONFIG_HOME=$work/config
-# Output, messages and exit status of one run, into one file.
+# Output and messages of one run into one file, its exit status into another.
 convert() {
   local out=$1 in=$2 status
   shift 2
   "$@" <"$in" >"$out" 2>&1 && status=0 || status=$?
-  echo "exit status $status" >>"$out"
+  echo "$status" >"$out.status"
 }
 for build in build build-test; do
   cp -r "$here/data" "$work/data-$build"
@@ -35,6 +35,7 @@ for build in build build-test; do
   convert "$work/$build.reverse" "$work/build.translit" "${z[@]}" --mode reverse
 done
 for mode in general address name proper translit reverse; do
-  cmp "$work/build.$mode" "$work/build-test.$mode" || { echo "test: the optimised build converts differently in $mode mode" >&2; exit 1; }
+  cmp "$work/build.$mode" "$work/build-test.$mode" && cmp "$work/build.$mode.status" "$work/build-test.$mode.status" ||
+    { echo "test: the optimised build converts differently in $mode mode" >&2; exit 1; }
 done
 echo "test: the optimised build converts as the tested one in every mode"
