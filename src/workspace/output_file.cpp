@@ -86,10 +86,10 @@ bool OutputFile::Commit() {
     errno_ = errno;
     ok = false;
   }
-  if (ok && !temp_.empty() && fsync(fileno(f_)) != 0) {
-    errno_ = errno;
-    ok = false;
-  }
+  // Not forced to the disk: like other converters (and the work table), the
+  // file is handed to the system whole and then renamed into place. It is
+  // made again from its input at will, and a flush to the disk per file
+  // cost about a sixth of a conversion's time.
   if (std::fclose(f_) != 0 && ok) {
     errno_ = errno;
     ok = false;
