@@ -74,6 +74,9 @@ cmake "${cmake_args[@]}" >/dev/null || die "cmake configure failed"
 cmake --build "$BUILD" --target zuvin >/dev/null || die "build failed"
 ZUVIN=$BUILD/src/zuvin
 [[ -x $ZUVIN ]] || die "no zuvin at $ZUVIN"
+# The timer of the samples (see bench/spawn_time.c).
+SPAWN=$BUILD/spawn_time
+cc -O2 -o "$SPAWN" "$ROOT/bench/spawn_time.c" || die "bench/spawn_time.c did not build"
 
 # --- npm peers -----------------------------------------------------------------
 
@@ -126,14 +129,14 @@ declare -A MED MIN MAX MEM FAILED
 ORDER=()
 NOTES=()
 
-now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
 
 # measure NAME INPUT REPS CMD...
 # One untimed run keeps its output in out/NAME, and one run under GNU time
 # gives the peak resident set. The timed samples are taken afterwards, by
 # take_samples, in rounds: one sample of every figure per round, so that a
 # slow spell of a shared machine falls on all figures alike and spoils no
-# ratio. A sample is REPS invocations, divided by REPS.
+# ratio. A sample is REPS invocations, divided by REPS, timed by
+# spawn_time, which starts each process itself rather than through a shell.
 declare -A CMD INPUT REPS SAMPLES
 measure() {
   local name=$1 in=$2 reps=$3
@@ -154,17 +157,18 @@ measure() {
 }
 
 take_samples() {
-  local i name r t0 t1
+  local i name us args
   for ((i = 0; i < RUNS; i++)); do
     say "timing round $((i + 1)) of $RUNS"
     for name in "${ORDER[@]}"; do
       [[ -z ${FAILED[$name]:-} ]] || continue
-      t0=$(now_us)
-      for ((r = 0; r < REPS[$name]; r++)); do
-        eval "${CMD[$name]}" <"${INPUT[$name]}" >/dev/null 2>&1
-      done
-      t1=$(now_us)
-      SAMPLES[$name]+="$(((t1 - t0) / REPS[$name])) "
+      eval "args=(${CMD[$name]})"
+      if ! us=$("$SPAWN" "${REPS[$name]}" "${INPUT[$name]}" "${args[@]}"); then
+        FAILED[$name]=1
+        NOTES+=("$name failed in a timed run")
+        continue
+      fi
+      SAMPLES[$name]+="$us "
     done
   done
   for name in "${ORDER[@]}"; do
