@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -120,6 +121,31 @@ TEST(FileConversion, ProgressCountsLinesFinishedBeforeEachLine) {
                                       Progress(3, 3), ""}));
   EXPECT_EQ(f.Input(), "");  // the last line handed over: the empty one
   EXPECT_EQ(f.Output(), " ");
+}
+
+TEST(FileConversion, ProgressLineThatCannotBeSeenIsNotWrittenButTheRestIs) {
+  // Off a terminal the command line's progress line shows nothing: it gets
+  // no text, while the file, the count, the notice and the messages are
+  // those of a conversion that shows it. A class-2 rule brings the notice.
+  const std::string input = K("국화 한국\r\n부산\r\n");
+  FileFixture shown, hidden;
+  hidden.progress.shown = false;
+  for (FileFixture* f : {&shown, &hidden})
+    f->dir.Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
+                               "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
+  const std::string a = shown.Run("a.txt", input);
+  const std::string b = hidden.Run("b.txt", input);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(U(b), "gukwa hanguk\r\n busan\r\n  ");
+  EXPECT_EQ(hidden.view.lines_done(), shown.view.lines_done());
+  EXPECT_EQ(hidden.progress.history, std::vector<std::string>{""});  // the form's first refresh only
+  EXPECT_EQ(hidden.notice.history, shown.notice.history);
+  EXPECT_NE(std::find(hidden.notice.history.begin(), hidden.notice.history.end(),
+                      "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다."),
+            hidden.notice.history.end());
+  EXPECT_EQ(hidden.sink.done, shown.sink.done);
+  EXPECT_TRUE(hidden.sink.messages.empty());
+  EXPECT_TRUE(hidden.view.m_strProgress.empty());
 }
 
 TEST(FileConversion, LfFileGivesTheCrLfFilesOutputWithLf) {

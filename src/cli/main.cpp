@@ -371,6 +371,7 @@ class ProgressLine : public zuvin::StaticText {
     else
       t_.Progress(view->m_nLineTotal, view->lines_done());
   }
+  bool Shown() const override { return t_.is_terminal(); }
   const zuvin::CZuvinView* view = nullptr;
 
  private:

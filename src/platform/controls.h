@@ -76,6 +76,9 @@ class StaticText {
  public:
   virtual ~StaticText() = default;
   virtual void SetText(std::string_view utf8) = 0;
+  // False when nothing it is set to can be seen at all (the command line's
+  // progress line off a terminal): a text made for it would be thrown away.
+  virtual bool Shown() const { return true; }
 };
 
 class Clipboard {

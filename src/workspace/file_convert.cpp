@@ -246,6 +246,12 @@ void CZuvinView::SelectConvertMethod() {
 }
 
 void CZuvinView::ShowProgress() {
+  // A progress line that nobody can see is not written for every line; the
+  // count goes on all the same, and the notice line is refreshed.
+  if (!c_.staticProgress.Shown()) {
+    RefreshStatus();
+    return;
+  }
   // Both forms are written from the format: no conversion per line.
   ProgressCp949().Write(m_nLineTotal, lines_done_, &m_strProgress);
   ProgressUtf8().Write(m_nLineTotal, lines_done_, &status_utf8_);

@@ -62,6 +62,8 @@ class RecordingStatic : public StaticText {
     if (history.empty() || history.back() != utf8) history.emplace_back(utf8);
     text.assign(utf8);
   }
+  bool Shown() const override { return shown; }
+  bool shown = true;
   std::string text;
   std::vector<std::string> history;  // distinct successive texts
 };
