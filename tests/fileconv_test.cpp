@@ -360,6 +360,43 @@ TEST(FileConversion, Utf8FileStaysUtf8) {
   EXPECT_EQ(f.Run("in.txt", "han-gug\n"), "한국\n  ");  // ASCII is UTF-8 as well
 }
 
+TEST(FileConversion, EncodingIsDetectedAcrossTheReadBlocks) {
+  // The file is checked in blocks of 64 KiB: a character cut by a block's
+  // end is whole UTF-8 all the same, and a cut or overlong form there is
+  // not. The reverse mode writes Hangul, so the last line tells the
+  // encoding the file was taken to be in.
+  constexpr std::size_t kBlock = 1 << 16;
+  struct Case {
+    std::string at_boundary;
+    std::size_t before;  // of its bytes, in the first block
+    bool utf8;
+  } cases[] = {
+      {"\xED\x95\x9C", 1, true},  // 한
+      {"\xED\x95\x9C", 2, true},
+      {"\xED\x95\x9C", 3, true},
+      {"\xE0\x80\x80", 1, false},  // overlong
+      {"\xE0\x80\x80", 2, false},
+      {"\xED\x95", 2, false},  // cut, then a line end
+  };
+  for (const Case& c : cases) {
+    std::string input;
+    while (input.size() + 100 < kBlock) input += std::string(99, 'a') + "\n";
+    input += std::string(kBlock - c.before - input.size(), 'a');
+    input += c.at_boundary + "\nhan-gug\n";
+    FileFixture f;
+    f.dialog_mode = ModeReverse;
+    const std::string got = f.Run("in.txt", input);
+    const std::string tail = c.utf8 ? std::string("한국\n  ") : K("한국\n  ");
+    ASSERT_GE(got.size(), tail.size());
+    EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << c.before;
+  }
+  // A file that ends in the middle of a character is no UTF-8.
+  FileFixture f;
+  f.dialog_mode = ModeReverse;
+  const std::string got = f.Run("in.txt", "han-gug\n\xED\x95");
+  EXPECT_EQ(got.substr(0, 4), K("한국"));
+}
+
 TEST(FileConversion, Cp949FileStaysCp949) {
   FileFixture f;
   f.dialog_mode = ModeReverse;

@@ -98,12 +98,14 @@ void DetectUtf8(std::FILE* f, bool* valid, bool* bom) {
   *bom = got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
   std::rewind(f);
   *valid = true;
-  std::string carry;
-  char buf[1 << 16];
+  // Each block is read in after the unfinished sequence that ended the one
+  // before (at most three bytes), which is moved to just before it.
+  constexpr std::size_t kHead = 3;
+  char buf[kHead + (1 << 16)];
+  std::size_t carry = 0;
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    std::string chunk = carry;
-    chunk.append(buf, n);
+  while ((n = std::fread(buf + kHead, 1, sizeof buf - kHead, f)) > 0) {
+    const std::string_view chunk(buf + kHead - carry, carry + n);
     // Keep an unfinished sequence at the end for the next chunk.
     std::size_t cut = chunk.size();
     for (std::size_t back = 1; back <= 3 && back <= chunk.size(); ++back) {
@@ -113,13 +115,14 @@ void DetectUtf8(std::FILE* f, bool* valid, bool* bom) {
       if (need > back) cut = chunk.size() - back;
       break;
     }
-    if (!IsValidUtf8(std::string_view(chunk).substr(0, cut))) {
+    if (!IsValidUtf8(chunk.substr(0, cut))) {
       *valid = false;
       break;
     }
-    carry = chunk.substr(cut);
+    carry = chunk.size() - cut;
+    std::memmove(buf + kHead - carry, chunk.data() + cut, carry);
   }
-  if (!carry.empty()) *valid = false;
+  if (carry) *valid = false;
   std::clearerr(f);
   std::rewind(f);
 }
