@@ -130,7 +130,6 @@ declare -A MED MIN MAX MEM FAILED
 ORDER=()
 NOTES=()
 
-
 # measure NAME INPUT REPS CMD...
 # One untimed run keeps its output in out/NAME, and one run under GNU time
 # gives the peak resident set. The timed samples are taken afterwards, by
