@@ -50,7 +50,7 @@ add_custom_command(OUTPUT ${pgo_stamp}
   VERBATIM)
 add_custom_target(zuvin_pgo_profile DEPENDS ${pgo_stamp})
 
-foreach(target zuvin_core zuvin)
+foreach(target zuvin_platform zuvin_messages zuvin_tablestore zuvin_dictionaries zuvin_engine zuvin_workspace zuvin)
   # Code the training never ran (the desktop program's own files have no
   # counts at all) is compiled as usual.
   target_compile_options(${target} PRIVATE -fprofile-use=${pgo_profile} -fprofile-partial-training

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string files = fuzz::EmptyTempDir();
   static const std::string in = files + "/in.txt", out = files + "/in_zuv.txt";
   if (size == 0) return 0;
-  const int mode = 1 + data[0] % 6;
+  const auto mode = static_cast<ConversionMode>(1 + data[0] % 6);
   const FileEncoding encodings[] = {FileEncoding::kDetect, FileEncoding::kUtf8, FileEncoding::kCp949};
   const FileEncoding encoding = encodings[(data[0] / 6) % 3];
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);

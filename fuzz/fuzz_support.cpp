@@ -8,7 +8,6 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/mode.h"
 
 namespace zuvin::fuzz {
 
@@ -35,12 +34,6 @@ std::string MakeDir() {
 }
 
 }  // namespace
-
-void FuzzHost::SetMode(int mode) {
-  ModeControls c = ControlsForMode(mode);
-  radio = c.radio;
-  direction = c.direction;
-}
 
 std::string CopyOfShippedData() {
   std::string dir = MakeDir();

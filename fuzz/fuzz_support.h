@@ -1,5 +1,4 @@
-// Shared pieces of the fuzz harnesses: a host that only counts, and private
-// copies of the shipped data directory that live as long as the process.
+// Shared pieces of the fuzz harnesses: private copies of the shipped data directory that live as long as the process.
 #pragma once
 
 #include <cstddef>
@@ -7,27 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
 
 namespace zuvin::fuzz {
-
-// A host whose form holds a given mode and input text; messages are counted.
-class FuzzHost : public Host {
- public:
-  void ShowMessage(std::string_view) override { ++messages; }
-  void RefreshStatus() override {}
-  void SetWaitCursor(bool) override {}
-  std::string InputText() override { return input; }
-  void SetOutputText(std::string_view text) override { output.assign(text); }
-  int CheckedModeRadio() override { return radio; }
-  int DirectionSelection() override { return direction; }
-  // Shows a mode (1 to 6) on the radio buttons and the direction combo.
-  void SetMode(int mode);
-
-  std::string input, output;
-  int radio = 1020, direction = 0;
-  int messages = 0;
-};
 
 // A fresh directory holding a copy of the shipped data (without the work
 // table), removed when the process ends.

@@ -40,17 +40,12 @@ void WalkTable(std::string_view text, const Layout& layout) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::FuzzHost host;
   static const std::string dir = fuzz::CopyOfShippedData();
   static const std::string originals[3] = {fuzz::ReadFile(dir + "/spell.txt"),
                                            fuzz::ReadFile(dir + "/change.txt"),
                                            fuzz::ReadFile(dir + "/presear.txt")};
   static const char* const names[3] = {"spell.txt", "change.txt", "presear.txt"};
-  static ConversionEngine* engine = [] {
-    auto* e = new ConversionEngine(host);
-    e->SetDataDirectory(dir);
-    return e;
-  }();
+  static ConversionEngine* engine = new ConversionEngine(dir);
   static const std::string words = Cp949("한국어 서울특별시 종로구 홍길동 값진 hangug-eo 대한민국");
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -65,9 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(path, text);
   for (int mode = 1; mode <= 6; ++mode) {
     FileCache::Global().Refresh();
-    host.SetMode(mode);
-    host.input = words;
-    engine->OnConvert();
+    engine->Convert({static_cast<ConversionMode>(mode), words});
   }
   fuzz::WriteFile(path, originals[target - 1]);
   return 0;

@@ -2,6 +2,7 @@
 // hyphen trimming and the separator clean-up.
 #include <gtest/gtest.h>
 
+#include "engine/letters.h"
 #include "support/fixture.h"
 
 namespace zuvin {
@@ -13,53 +14,55 @@ TEST(Assemble, CapitalLettersByMode) {
   test::EngineFixture f;
   struct Case {
     std::string word;
-    int mode;
+    ConversionMode mode;
     std::string out;
   } cases[] = {
-      {"부산-대구", ModeProperNoun, "Busan-Daegu"},
-      {"부산-대구", ModeGeneral, "busan-daegu"},
-      {"부산3대구", ModePersonalName, "Busan3Daegu"},
-      {"종로구", ModeAddress, "Jongro-gu"},  // a unit word after the hyphen stays lower
-      {"동구", ModeAddress, "Dong-gu"},     // the place name dong is a name
-      {"시", ModeAddress, "-si"},
-      {"Seoul부산", ModeProperNoun, "SeoulBusan"},
+      {"부산-대구", ConversionMode::kProperNoun, "Busan-Daegu"},
+      {"부산-대구", ConversionMode::kGeneral, "busan-daegu"},
+      {"부산3대구", ConversionMode::kPersonalName, "Busan3Daegu"},
+      {"종로구", ConversionMode::kAddress, "Jongro-gu"},  // a unit word after the hyphen stays lower
+      {"동구", ConversionMode::kAddress, "Dong-gu"},     // the place name dong is a name
+      {"시", ConversionMode::kAddress, "-si"},
+      {"Seoul부산", ConversionMode::kProperNoun, "SeoulBusan"},
   };
-  for (auto& c : cases) EXPECT_EQ(f.Word(c.word, c.mode), c.out) << c.word << " " << c.mode;
+  for (auto& c : cases) EXPECT_EQ(f.Word(c.word, c.mode), c.out) << c.word << " " << static_cast<int>(c.mode);
 }
 
 TEST(Assemble, MarksAndOneByteCharactersCloseSegments) {
   test::EngineFixture f;
-  EXPECT_EQ(f.Word("한\r\n국", ModeProperNoun), "Han\r\nGuk");
-  EXPECT_EQ(f.Word("가\t나", ModeGeneral), "ga\tna");
+  EXPECT_EQ(f.Word("한\r\n국", ConversionMode::kProperNoun), "Han\r\nGuk");
+  EXPECT_EQ(f.Word("가\t나", ConversionMode::kGeneral), "ga\tna");
   // Characters the work table uses as marks stand for themselves when typed.
-  EXPECT_EQ(f.Word("#$^@\"", ModeTransliteration), "#$^@\"");
+  EXPECT_EQ(f.Word("#$^@\"", ConversionMode::kTransliteration), "#$^@\"");
   // So do control bytes, a lone carriage return among them.
-  EXPECT_EQ(f.Word("가\r나\x01", ModeGeneral), "ga\rna\x01");
+  EXPECT_EQ(f.Word("가\r나\x01", ConversionMode::kGeneral), "ga\rna\x01");
   // A symbol or Hanja passes through whole, also before a syllable.
-  EXPECT_EQ(f.Word("韓국", ModeGeneral), "韓guk");
+  EXPECT_EQ(f.Word("韓국", ConversionMode::kGeneral), "韓guk");
 }
 
 TEST(Assemble, ALineEndAfterTheLastSyllableIsKeptInEveryMode) {
   // The last word of each line of a file conversion ends with CR LF.
   test::EngineFixture f;
   struct Case {
-    int mode;
+    ConversionMode mode;
     std::string out;
-  } cases[] = {{ModeGeneral, "hanguk\r\n"},     {ModeAddress, "Hanguk\r\n"},
-               {ModeProperNoun, "Hanguk\r\n"},  {ModePersonalName, "Hanguk\r\n"},
-               {ModeTransliteration, "hangug\r\n"}};
+  } cases[] = {{ConversionMode::kGeneral, "hanguk\r\n"},
+               {ConversionMode::kAddress, "Hanguk\r\n"},
+               {ConversionMode::kProperNoun, "Hanguk\r\n"},
+               {ConversionMode::kPersonalName, "Hanguk\r\n"},
+               {ConversionMode::kTransliteration, "hangug\r\n"}};
   for (auto& c : cases) {
-    EXPECT_EQ(f.Word("한국\r\n", c.mode), c.out) << c.mode;
+    EXPECT_EQ(f.Word("한국\r\n", c.mode), c.out) << c.out;
     f.engine.BeginWorkTableBatch();  // the rows of a batch's word are made when needed
-    EXPECT_EQ(f.Word("한국\r\n", c.mode), c.out) << c.mode;
-    f.engine.EndWorkTableBatch();
-    EXPECT_EQ(U(f.dir.Read("dataorg.txt")), "N1 F1\r\n0|한\r\n2|국\r\n4|#\r\n6|★\r\n") << c.mode;
+    EXPECT_EQ(f.Word("한국\r\n", c.mode), c.out) << c.out;
+    EXPECT_FALSE(f.engine.EndWorkTableBatch());
+    EXPECT_EQ(U(f.dir.Read("dataorg.txt")), "N1 F1\r\n0|한\r\n2|국\r\n4|#\r\n6|★\r\n") << c.out;
   }
   // A line end with letters of its own twice over comes out twice, as the
   // letter query gives it; without any, not at all.
   std::string spell = f.dir.Read("spell.txt");
   f.dir.Write("spell.txt", spell + "#|@|@|@\r\n", true);
-  EXPECT_EQ(f.Word("한국\r\n", ModeGeneral), "hanguk\r\n\r\n");
+  EXPECT_EQ(f.Word("한국\r\n", ConversionMode::kGeneral), "hanguk\r\n\r\n");
   std::string without;
   for (std::size_t from = 0; from < spell.size();) {
     std::size_t nl = spell.find('\n', from);
@@ -68,23 +71,23 @@ TEST(Assemble, ALineEndAfterTheLastSyllableIsKeptInEveryMode) {
     from = nl == std::string::npos ? spell.size() : nl + 1;
   }
   f.dir.Write("spell.txt", without, true);
-  EXPECT_EQ(f.Word("한국\r\n", ModeGeneral), "hanguk");
+  EXPECT_EQ(f.Word("한국\r\n", ConversionMode::kGeneral), "hanguk");
 }
 
 TEST(Assemble, TransliterationTrimsHyphensAndCleansSeparators) {
   test::EngineFixture f;
-  EXPECT_EQ(f.Word("어", ModeTransliteration), "eo");
-  EXPECT_EQ(f.Word("굳이", ModeTransliteration), "gud-i");
-  EXPECT_EQ(f.Word("있습니다", ModeTransliteration), "iss-seubnida");
+  EXPECT_EQ(f.Word("어", ConversionMode::kTransliteration), "eo");
+  EXPECT_EQ(f.Word("굳이", ConversionMode::kTransliteration), "gud-i");
+  EXPECT_EQ(f.Word("있습니다", ConversionMode::kTransliteration), "iss-seubnida");
 
   struct Case {
     std::string in, out;
   } cases[] = {{"a--b", "a-b"}, {"a---b", "a--b"}, {"a - b", "a  b"},
                {"ssss", "ss-ss"}, {"ssssss", "ss-sss-s"}};
   for (auto& c : cases) {
-    f.engine.m_strWord = c.in;
-    f.engine.CleanSeparators();
-    EXPECT_EQ(f.engine.m_strWord, c.out) << c.in;
+    std::string word = c.in;
+    CleanSeparators(word);
+    EXPECT_EQ(word, c.out) << c.in;
   }
 }
 
@@ -93,33 +96,33 @@ TEST(Assemble, RowsThatFindNoLettersDropOut) {
   // Without letters for ★ the last segment is never closed.
   f.dir.Write("spell.txt", "F1|F2|F3|F4\n가|ㄱ|ㅏ|@\n-|-|@|@\n");
   f.dir.Write("sound1.txt", "F2|E2\nㄱ|g\n-|-\n");
-  EXPECT_EQ(f.Word("가-가", ModeGeneral), "ga-");
+  EXPECT_EQ(f.Word("가-가", ConversionMode::kGeneral), "ga-");
   // No row at all: the word stays as typed.
-  EXPECT_EQ(f.Word("나", ModeGeneral), "나");
-  EXPECT_TRUE(f.host.messages.empty());
+  EXPECT_EQ(f.Word("나", ConversionMode::kGeneral), "나");
+  EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(Assemble, ModesWithoutRulesDropTheAtMarks) {
   test::EngineFixture f;
   f.dir.Write("sound3.txt", "F4|E4\nㅆ|t@\nㅎ|@t\nㄱ|k\n@|@\n");
-  EXPECT_EQ(f.Word("있앟", ModePersonalName), "Ita");  // the final of 앟 is "@t": no letters
-  EXPECT_EQ(f.Word("있각", ModeProperNoun), "Itgak");   // the rules' modes drop it after the rules
+  EXPECT_EQ(f.Word("있앟", ConversionMode::kPersonalName), "Ita");  // the final of 앟 is "@t": no letters
+  EXPECT_EQ(f.Word("있각", ConversionMode::kProperNoun), "Itgak");   // the rules' modes drop it after the rules
 }
 
 TEST(Assemble, DollarInitialMakesSpaces) {
   test::EngineFixture f;
   f.dir.Write("spell.txt", "F1|F2|F3|F4\n가|ㄱ|ㅏ|@\n★|@|@|@\n$|$|@|@\nX|X|@|@\n");
   f.dir.Write("sound1.txt", "F2|E2\nㄱ|g\n@|@\n$|$\nX|$$\n");
-  EXPECT_EQ(f.Word("가X가", ModePersonalName), "Ga  Ga");
+  EXPECT_EQ(f.Word("가X가", ConversionMode::kPersonalName), "Ga  Ga");
 }
 
 TEST(Assemble, MissingTableShowsTheQuery) {
   test::EngineFixture f;
   std::remove((f.dir.path() + "/sound2.txt").c_str());
-  EXPECT_EQ(f.Word("한국", ModeGeneral), "한국");
-  ASSERT_EQ(f.host.messages.size(), 1u);
-  EXPECT_NE(f.host.messages[0].find("sound2.txt"), std::string::npos);
-  EXPECT_EQ(f.host.messages[0].rfind("SELECT", 0), 0u);
+  EXPECT_EQ(f.Word("한국", ConversionMode::kGeneral), "한국");
+  ASSERT_EQ(f.messages.size(), 1u);
+  EXPECT_NE(f.messages[0].find("sound2.txt"), std::string::npos);
+  EXPECT_EQ(f.messages[0].rfind("SELECT", 0), 0u);
 }
 
 TEST(Assemble, LongWordsConvertWhole) {
@@ -128,8 +131,8 @@ TEST(Assemble, LongWordsConvertWhole) {
   for (int i = 0; i < 40; ++i) word += "가나";
   std::string expected;
   for (int i = 0; i < 40; ++i) expected += "gana";
-  EXPECT_EQ(f.Convert(word, ModeGeneral), expected + " ");
-  EXPECT_TRUE(f.host.messages.empty());
+  EXPECT_EQ(f.Convert(word, ConversionMode::kGeneral), expected + " ");
+  EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(Assemble, ASyllableOfManyLetterRowsInAnyPlaceOfTheWord) {
@@ -143,14 +146,14 @@ TEST(Assemble, ASyllableOfManyLetterRowsInAnyPlaceOfTheWord) {
     std::string word, out;
   } cases[] = {{"고나나", "gogogonana"}, {"나고나", "nagogogona"}, {"나나고", "nanagogogo"}};
   for (auto& c : cases) {
-    EXPECT_EQ(f.Word(c.word, ModeGeneral), c.out) << c.word;
-    EXPECT_EQ(f.Word(c.word, ModeTransliteration), c.out) << c.word;
+    EXPECT_EQ(f.Word(c.word, ConversionMode::kGeneral), c.out) << c.word;
+    EXPECT_EQ(f.Word(c.word, ConversionMode::kTransliteration), c.out) << c.word;
   }
 }
 
 TEST(Assemble, ReverseMarks) {
   test::EngineFixture f;
-  EXPECT_EQ(f.Word("han-gug\r\nga\tna", ModeReverse), "한국\r\n가\t나");
+  EXPECT_EQ(f.Word("han-gug\r\nga\tna", ConversionMode::kReverse), "한국\r\n가\t나");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Chunks: general dictionary words, address units, and personal names.
 #include <gtest/gtest.h>
 
+#include "dictionaries/chunks.h"
 #include "support/fixture.h"
 #include "tablestore/file_cache.h"
 
@@ -10,13 +11,22 @@ namespace {
 using test::K;
 using test::U;
 
-// One routine call as its own request: edits made before it count.
-std::string Rewrite(test::EngineFixture& f, const std::string& word, int mode) {
+// What the chunk dictionaries of the data directory make of a word, on the
+// tables as they are now (edits made before count); the outcome and the
+// messages (UTF-8) are added to *outcome and f.messages.
+std::string Rewrite(test::EngineFixture& f, const std::string& word, ChunkDictionary dictionary,
+                    ChunkOutcome* outcome = nullptr) {
   FileCache::Global().Refresh();
-  f.engine.m_nMode = mode;
-  f.engine.m_strWord = K(word);
-  f.engine.RewriteWordChunks(mode);
-  return U(f.engine.m_strWord);
+  std::shared_ptr<const Snapshot> snapshot = Snapshot::Current(f.dir.path());
+  QueryCache cache;
+  std::string completed;
+  std::optional<Connection> connection = Connection::Open(*snapshot, cache, &completed);
+  std::string text = K(word);
+  std::vector<std::string> messages;
+  ChunkOutcome got = RewriteChunks(text, dictionary, {*snapshot, connection ? &*connection : nullptr, ""}, messages);
+  if (outcome) *outcome = got;
+  for (const std::string& m : messages) f.messages.push_back(U(m));
+  return U(text);
 }
 
 TEST(Address, UnitWordsSplitOffUnlessListed) {
@@ -39,52 +49,56 @@ TEST(Address, UnitWordsSplitOffUnlessListed) {
       {"시ㄱ시", "-시ㄱ-시"},   // a jamo is no syllable: two chunks
       {"서울,", "서울,"},       // nothing after the last separator
   };
-  for (auto& c : cases) EXPECT_EQ(Rewrite(f, c.word, ModeAddress), c.out) << c.word;
-  EXPECT_TRUE(f.host.messages.empty());
+  for (auto& c : cases) EXPECT_EQ(Rewrite(f, c.word, ChunkDictionary::kAddress), c.out) << c.word;
+  EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(Address, MissingListsAreReportedForEachChunk) {
   test::EngineFixture f;
   std::remove((f.dir.path() + "/addrexp.txt").c_str());
-  EXPECT_EQ(Rewrite(f, "종로구-중구", ModeAddress), "종로구-중구");
-  EXPECT_EQ(f.host.messages, (std::vector<std::string>{"addrexp.txt!", "addrexp.txt!"}));
-  f.host.messages.clear();
+  EXPECT_EQ(Rewrite(f, "종로구-중구", ChunkDictionary::kAddress), "종로구-중구");
+  EXPECT_EQ(f.messages, (std::vector<std::string>{"addrexp.txt!", "addrexp.txt!"}));
+  f.messages.clear();
   std::remove((f.dir.path() + "/addrexp2.txt").c_str());
   f.dir.Write("addrexp.txt", "");
-  EXPECT_EQ(Rewrite(f, "중구", ModeAddress), "중-구");
-  ASSERT_EQ(f.host.messages.size(), 1u);
-  EXPECT_NE(f.host.messages[0].find("addrexp2.txt"), std::string::npos);
+  EXPECT_EQ(Rewrite(f, "중구", ChunkDictionary::kAddress), "중-구");
+  ASSERT_EQ(f.messages.size(), 1u);
+  EXPECT_NE(f.messages[0].find("addrexp2.txt"), std::string::npos);
 }
 
 TEST(Address, EndToEnd) {
   test::EngineFixture f;
-  EXPECT_EQ(f.Convert("종로구 동구 서울특별시", ModeAddress), "Jongro-gu Dong-gu Seoulteukbyeol-si ");
+  EXPECT_EQ(f.Convert("종로구 동구 서울특별시", ConversionMode::kAddress), "Jongro-gu Dong-gu Seoulteukbyeol-si ");
 }
 
 TEST(GeneralDictionary, FirstMatchingTokenWins) {
   test::EngineFixture f;
   f.dir.Write("dicsam.txt", "학여울:항녀울 학여울:틀림\n무효 빈:\n1:x 알약:알략:y\n");
-  EXPECT_EQ(Rewrite(f, "학여울", ModeGeneral), "항녀울");
-  EXPECT_EQ(f.engine.m_bFound, 1);
-  f.engine.m_bFound = 0;
-  EXPECT_EQ(Rewrite(f, "1", ModeGeneral), "1");  // too short to look up
-  EXPECT_EQ(f.engine.m_bFound, 0);
-  EXPECT_EQ(Rewrite(f, "빈", ModeGeneral), "");  // an empty value
-  EXPECT_EQ(Rewrite(f, "알약-빈", ModeGeneral), "알략:y-");
-  EXPECT_EQ(Rewrite(f, "무효", ModeGeneral), "무효");  // a token without a colon
+  ChunkOutcome outcome;
+  EXPECT_EQ(Rewrite(f, "학여울", ChunkDictionary::kGeneral, &outcome), "항녀울");
+  EXPECT_TRUE(outcome.from_dictionary);
+  EXPECT_FALSE(outcome.left_syllables);
+  EXPECT_EQ(Rewrite(f, "학여", ChunkDictionary::kGeneral, &outcome), "학여");
+  EXPECT_FALSE(outcome.from_dictionary);
+  EXPECT_TRUE(outcome.left_syllables);
+  EXPECT_EQ(Rewrite(f, "1", ChunkDictionary::kGeneral, &outcome), "1");  // too short to look up
+  EXPECT_FALSE(outcome.from_dictionary);
+  EXPECT_EQ(Rewrite(f, "빈", ChunkDictionary::kGeneral), "");  // an empty value
+  EXPECT_EQ(Rewrite(f, "알약-빈", ChunkDictionary::kGeneral), "알략:y-");
+  EXPECT_EQ(Rewrite(f, "무효", ChunkDictionary::kGeneral), "무효");  // a token without a colon
   // ASCII after the chunk (punctuation, a file line's end) stays after it;
   // a digit among it starts a chunk of its own.
-  EXPECT_EQ(Rewrite(f, "학여울.", ModeGeneral), "항녀울.");
-  EXPECT_EQ(Rewrite(f, "학여울\r\n", ModeGeneral), "항녀울\r\n");
-  EXPECT_EQ(Rewrite(f, "학여울?!1알약", ModeGeneral), "항녀울?!1알약");
-  EXPECT_EQ(Rewrite(f, ")학여울", ModeGeneral), ")항녀울");
+  EXPECT_EQ(Rewrite(f, "학여울.", ChunkDictionary::kGeneral), "항녀울.");
+  EXPECT_EQ(Rewrite(f, "학여울\r\n", ChunkDictionary::kGeneral), "항녀울\r\n");
+  EXPECT_EQ(Rewrite(f, "학여울?!1알약", ChunkDictionary::kGeneral), "항녀울?!1알약");
+  EXPECT_EQ(Rewrite(f, ")학여울", ChunkDictionary::kGeneral), ")항녀울");
   std::remove((f.dir.path() + "/dicsam.txt").c_str());
-  f.host.messages.clear();
-  Rewrite(f, "가-나-1", ModeGeneral);
-  EXPECT_EQ(f.host.messages, (std::vector<std::string>{"dicsam.txt", "dicsam.txt"}));
-  f.host.messages.clear();
-  Rewrite(f, "가나.\n", ModeGeneral);  // one chunk: one message
-  EXPECT_EQ(f.host.messages, (std::vector<std::string>{"dicsam.txt"}));
+  f.messages.clear();
+  Rewrite(f, "가-나-1", ChunkDictionary::kGeneral);
+  EXPECT_EQ(f.messages, (std::vector<std::string>{"dicsam.txt", "dicsam.txt"}));
+  f.messages.clear();
+  Rewrite(f, "가나.\n", ChunkDictionary::kGeneral);  // one chunk: one message
+  EXPECT_EQ(f.messages, (std::vector<std::string>{"dicsam.txt"}));
 }
 
 TEST(Names, SurnameSplitAndBothReadings) {
@@ -103,13 +117,13 @@ TEST(Names, SurnameSplitAndBothReadings) {
       {"2024", "2024", false},
   };
   for (auto& c : cases) {
-    f.engine.m_strNotice.clear();
-    EXPECT_EQ(Rewrite(f, c.name, ModePersonalName), c.out) << c.name;
-    EXPECT_EQ(!f.engine.m_strNotice.empty(), c.notice) << c.name;
+    ChunkOutcome outcome;
+    EXPECT_EQ(Rewrite(f, c.name, ChunkDictionary::kPersonalName, &outcome), c.out) << c.name;
+    EXPECT_EQ(outcome.surname_found, c.notice) << c.name;
   }
   f.dir.Write("seong.txt", "남\n남궁\n");
-  EXPECT_EQ(Rewrite(f, "남궁민", ModePersonalName), "남 궁민");
-  EXPECT_TRUE(f.host.messages.empty());
+  EXPECT_EQ(Rewrite(f, "남궁민", ChunkDictionary::kPersonalName), "남 궁민");
+  EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(Names, LimitsAndMissingList) {
@@ -120,18 +134,18 @@ TEST(Names, LimitsAndMissingList) {
   name33 = name32 + "1";
   std::string rest;
   for (int i = 0; i < 15; ++i) rest += "가";
-  EXPECT_EQ(Rewrite(f, name32, ModePersonalName), "가 " + rest);
-  EXPECT_EQ(Rewrite(f, name33, ModePersonalName), name33);
-  EXPECT_EQ(f.host.messages, (std::vector<std::string>{"너무 긴 이름입니다!"}));
+  EXPECT_EQ(Rewrite(f, name32, ChunkDictionary::kPersonalName), "가 " + rest);
+  EXPECT_EQ(Rewrite(f, name33, ChunkDictionary::kPersonalName), name33);
+  EXPECT_EQ(f.messages, (std::vector<std::string>{"너무 긴 이름입니다!"}));
   std::remove((f.dir.path() + "/seong.txt").c_str());
-  EXPECT_EQ(Rewrite(f, "홍길동", ModePersonalName), "홍길동");
-  EXPECT_EQ(f.host.messages.back(), "seong.txt!");
+  EXPECT_EQ(Rewrite(f, "홍길동", ChunkDictionary::kPersonalName), "홍길동");
+  EXPECT_EQ(f.messages.back(), "seong.txt!");
 }
 
 TEST(Names, EndToEnd) {
   test::EngineFixture f;
   f.dir.Write("seong.txt", "남궁 남 홍\n");
-  EXPECT_EQ(f.Convert("남궁민 홍길동", ModePersonalName), "Namgung Min, Nam Gungmin Hong Gildong ");
+  EXPECT_EQ(f.Convert("남궁민 홍길동", ConversionMode::kPersonalName), "Namgung Min, Nam Gungmin Hong Gildong ");
   EXPECT_EQ(f.Notice(), "성의 로마자 표기는 국어의 로마자 표기 원칙을 따름니다.");
 }
 

@@ -398,11 +398,11 @@ TEST(Limits, WordsSegmentsAndChunksConvertWhole) {
     std::string word, roman;
     for (int k = 0; k < n; ++k) word += "나", roman += "na";
     for (int mode : {1, 2, 4, 5}) {
-      f.host.messages.clear();
+      f.messages.clear();
       std::string expected = roman;
       if (mode == 2 || mode == 4) expected[0] = 'N';
-      EXPECT_EQ(f.Convert(word, mode), expected + " ") << mode;
-      EXPECT_TRUE(f.host.messages.empty()) << mode << ::testing::PrintToString(f.host.messages);
+      EXPECT_EQ(f.Convert(word, static_cast<ConversionMode>(mode)), expected + " ") << mode;
+      EXPECT_TRUE(f.messages.empty()) << mode << ::testing::PrintToString(f.messages);
     }
   }
 }
@@ -413,11 +413,11 @@ TEST(Limits, NamesAtAndPastThirtyTwoBytes) {
   f.dir.Write("seong.txt", "김\n");
   std::string name = "김";
   while (name.size() < 3 * 16) name += "가";  // 16 syllables: 32 bytes
-  f.Convert(name, 3);
-  EXPECT_TRUE(f.host.messages.empty()) << ::testing::PrintToString(f.host.messages);
+  f.Convert(name, ConversionMode::kPersonalName);
+  EXPECT_TRUE(f.messages.empty()) << ::testing::PrintToString(f.messages);
   EXPECT_NE(f.Notice(), "");
-  f.Convert(name + "가", 3);  // 34 bytes
-  EXPECT_EQ(f.host.messages, std::vector<std::string>{"너무 긴 이름입니다!"});
+  f.Convert(name + "가", ConversionMode::kPersonalName);  // 34 bytes
+  EXPECT_EQ(f.messages, std::vector<std::string>{"너무 긴 이름입니다!"});
 }
 
 TEST(Limits, FileLinesAtAndPastTheLineBuffer) {

@@ -211,18 +211,18 @@ TEST(FileConversion, ExistingOutputIsReplacedAndKeepsItsPermissions) {
 
 TEST(FileConversion, ReverseChosenInTheDialogStaysOnTheForm) {
   FileFixture f;
-  f.dialog_mode = ModeReverse;
+  f.dialog_mode = ConversionMode::kReverse;
   std::string got = f.Run("in.txt", "han-gug\r\nbu-san");
-  EXPECT_EQ(f.dialog_presets, std::vector<int>{ModeGeneral});
+  EXPECT_EQ(f.dialog_presets, std::vector<ConversionMode>{ConversionMode::kGeneral});
   EXPECT_EQ(got, "한국\r\n 부산 ");  // ASCII input is UTF-8, and so is the output
   EXPECT_EQ(f.radios.Checked(), 1024);
   EXPECT_EQ(f.combo.Selection(), 1);
-  EXPECT_EQ(f.view.m_nMode, ModeReverse);
+  EXPECT_EQ(f.view.ModeOnForm(), ConversionMode::kReverse);
 
   // The next dialog is preset with it.
   f.dialog_mode.reset();
   f.Run("in.txt", "a");
-  EXPECT_EQ(f.dialog_presets.back(), ModeReverse);
+  EXPECT_EQ(f.dialog_presets.back(), ConversionMode::kReverse);
 }
 
 TEST(FileConversion, CancelledDialogCreatesNothing) {
@@ -231,7 +231,6 @@ TEST(FileConversion, CancelledDialogCreatesNothing) {
   f.dialog_cancels = true;
   f.Run("in.txt", "한국\r\n");
   EXPECT_FALSE(fs::exists(f.out));
-  EXPECT_EQ(f.view.m_nMode, -1);
   EXPECT_EQ(f.radios.Checked(), 1022);
   EXPECT_EQ(f.combo.Selection(), 0);
   EXPECT_TRUE(f.sink.done.empty());
@@ -356,7 +355,7 @@ TEST(FileConversion, Utf8FileStaysUtf8) {
     EXPECT_TRUE(f.sink.messages.empty());
   }
   FileFixture f;
-  f.dialog_mode = ModeReverse;
+  f.dialog_mode = ConversionMode::kReverse;
   EXPECT_EQ(f.Run("in.txt", "han-gug\n"), "한국\n  ");  // ASCII is UTF-8 as well
 }
 
@@ -384,7 +383,7 @@ TEST(FileConversion, EncodingIsDetectedAcrossTheReadBlocks) {
     input += std::string(kBlock - c.before - input.size(), 'a');
     input += c.at_boundary + "\nhan-gug\n";
     FileFixture f;
-    f.dialog_mode = ModeReverse;
+    f.dialog_mode = ConversionMode::kReverse;
     const std::string got = f.Run("in.txt", input);
     const std::string tail = c.utf8 ? std::string("한국\n  ") : K("한국\n  ");
     ASSERT_GE(got.size(), tail.size());
@@ -392,19 +391,19 @@ TEST(FileConversion, EncodingIsDetectedAcrossTheReadBlocks) {
   }
   // A file that ends in the middle of a character is no UTF-8.
   FileFixture f;
-  f.dialog_mode = ModeReverse;
+  f.dialog_mode = ConversionMode::kReverse;
   const std::string got = f.Run("in.txt", "han-gug\n\xED\x95");
   EXPECT_EQ(got.substr(0, 4), K("한국"));
 }
 
 TEST(FileConversion, Cp949FileStaysCp949) {
   FileFixture f;
-  f.dialog_mode = ModeReverse;
+  f.dialog_mode = ConversionMode::kReverse;
   f.view.SetFileEncoding(FileEncoding::kCp949);
   EXPECT_EQ(f.Run("in.txt", "han-gug\n"), K("한국\n  "));
 
   FileFixture g;
-  g.dialog_mode = ModeReverse;
+  g.dialog_mode = ConversionMode::kReverse;
   // Code page 949 Hangul is no valid UTF-8, so the output stays code page 949.
   EXPECT_EQ(g.Run("in.txt", K("부산 han-gug\n")), K("부산 한국\n  "));
 }

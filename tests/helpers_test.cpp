@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/helpers.h"
+#include "platform/helpers.h"
 #include "support/fixture.h"
 
 namespace zuvin {
@@ -56,24 +56,6 @@ TEST(ReplaceSuffix, ReplacesOnlyAnExactEndingOnce) {
     ReplaceSuffix(t, c.ending, c.replacement);
     EXPECT_EQ(t, c.expected);
   }
-}
-
-TEST(RemoveTocken, RemovesEveryByteUpToHundredBytes) {
-  test::RecordingHost host;
-  std::string t = "@a@b@@";
-  EXPECT_TRUE(RemoveTocken(t, '@', host));
-  EXPECT_EQ(t, "ab");
-
-  std::string hundred(100, '@');
-  EXPECT_TRUE(RemoveTocken(hundred, '@', host));
-  EXPECT_EQ(hundred, "");
-  EXPECT_TRUE(host.messages.empty());
-
-  std::string over(101, '@');
-  EXPECT_FALSE(RemoveTocken(over, '@', host));
-  EXPECT_EQ(over.size(), 101u);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "RemoveTocken : over 100 byte!!");
 }
 
 }  // namespace

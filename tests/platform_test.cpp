@@ -202,8 +202,7 @@ TEST(Settings, ProfileFileSemantics) {
 TEST(Settings, ReadDataDirectoryDropsOneTrailingSeparator) {
   test::TempDir config;
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-  test::RecordingHost host;
-  ConversionEngine engine(host);
+  ConversionEngine engine;
   struct Case {
     std::string value, expected;
   } cases[] = {
@@ -215,14 +214,14 @@ TEST(Settings, ReadDataDirectoryDropsOneTrailingSeparator) {
   };
   for (auto& c : cases) {
     config.Write("zuvin01.ini", "[Directory]\nDataDir=" + c.value + "\n", true);
-    engine.ReadDataDirectory();
-    EXPECT_EQ(engine.m_strDataDir, c.expected);
+    engine.SetDataDirectory(ConfiguredDataDirectory());
+    EXPECT_EQ(engine.data_dir(), c.expected);
   }
   // Without a settings file: the shipped data directory.
   std::filesystem::remove(config.path() + "/zuvin01.ini");
-  engine.ReadDataDirectory();
-  EXPECT_TRUE(std::filesystem::exists(engine.m_strDataDir + "/spell.txt")) << engine.m_strDataDir;
-  EXPECT_NE(engine.m_strDataDir.back(), '/');
+  engine.SetDataDirectory(ConfiguredDataDirectory());
+  EXPECT_TRUE(std::filesystem::exists(engine.data_dir() + "/spell.txt")) << engine.data_dir();
+  EXPECT_NE(engine.data_dir().back(), '/');
   unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "support/fixture.h"
+#include "workspace/mode_controls.h"
 
 namespace zuvin {
 namespace {
@@ -25,31 +26,25 @@ TEST(Request, EverySpaceEndsAWordAndTheResultEndsWithOneMore) {
       {"", " "},                         // one empty word
       {"한국\t사람", "hanguk\tsaram "},   // only 0x20 separates words
   };
-  for (auto& c : cases) EXPECT_EQ(f.Convert(c.input, ModeGeneral), c.output) << c.input;
-  EXPECT_TRUE(f.host.messages.empty());
+  for (auto& c : cases) EXPECT_EQ(f.Convert(c.input, ConversionMode::kGeneral), c.output) << c.input;
+  EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(Request, ModeComesFromRadioAndCombo) {
-  EXPECT_EQ(ModeFromControls(1024, 1), ModeReverse);
-  EXPECT_EQ(ModeFromControls(1024, 0), ModeTransliteration);
-  EXPECT_EQ(ModeFromControls(1024, -1), ModeTransliteration);
-  EXPECT_EQ(ModeFromControls(1021, 1), ModeAddress);
+  EXPECT_EQ(ModeFromControls(1024, 1), ConversionMode::kReverse);
+  EXPECT_EQ(ModeFromControls(1024, 0), ConversionMode::kTransliteration);
+  EXPECT_EQ(ModeFromControls(1024, -1), ConversionMode::kTransliteration);
+  EXPECT_EQ(ModeFromControls(1021, 1), ConversionMode::kAddress);
+  EXPECT_EQ(ModeFromControls(0, 0), ConversionMode::kGeneral);  // none checked: the form's first
   for (int m = 1; m <= 6; ++m) {
-    auto c = ControlsForMode(m);
-    EXPECT_EQ(ModeFromControls(c.radio, c.direction), m);
+    auto c = ControlsForMode(static_cast<ConversionMode>(m));
+    EXPECT_EQ(ModeFromControls(c.radio, c.direction), static_cast<ConversionMode>(m));
   }
-  test::EngineFixture f;
-  f.host.radio = 1024;
-  f.host.direction = 1;
-  f.host.input = "han-gug";
-  f.engine.OnConvert();
-  EXPECT_EQ(f.engine.m_nMode, ModeReverse);
-  EXPECT_EQ(U(f.host.output), "한국 ");
 }
 
 TEST(WorkTable, RowsOnDiskAreExact) {
   test::EngineFixture f;
-  f.Convert("한국", ModeGeneral);
+  f.Convert("한국", ConversionMode::kGeneral);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), K("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n"));
 
   struct Case {
@@ -62,19 +57,17 @@ TEST(WorkTable, RowsOnDiskAreExact) {
       {"", "N1 F1\r\n0|★\r\n"},
   };
   for (auto& c : cases) {
-    f.Word(c.word, ModeTransliteration);
+    f.Word(c.word, ConversionMode::kTransliteration);
     EXPECT_EQ(U(f.dir.Read("dataorg.txt")), c.rows) << c.word;
   }
   // ★ typed into a word is a symbol: two one-byte rows, then the end row.
-  f.Word("★", ModeTransliteration);
+  f.Word("★", ConversionMode::kTransliteration);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n0|\xA1\r\n1|\xDA\r\n2|\xA1\xDA\r\n");
   // A lead byte in the last place is a one-byte row.
-  f.engine.m_nMode = ModeTransliteration;
-  f.engine.m_strWord = "a\xC7";
-  f.engine.ConvertWord();
+  f.WordBytes("a\xC7", ConversionMode::kTransliteration);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n0|a\r\n1|\xC7\r\n2|\xA1\xDA\r\n");
   // The reverse mode writes no end row.
-  f.Word("", ModeReverse);
+  f.Word("", ConversionMode::kReverse);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n");
 }
 
@@ -90,27 +83,27 @@ TEST(WorkTable, ReplacedWholeWhateverStoodInItsPlace) {
     return n;
   };
   fs::remove(table);
-  f.Convert("한국", ModeGeneral);  // none there yet
+  f.Convert("한국", ConversionMode::kGeneral);  // none there yet
   EXPECT_EQ(f.dir.Read("dataorg.txt"), rows);
   f.dir.Write("dataorg.txt", "an older table, longer than the new one\n");
-  f.Convert("한국", ModeGeneral);  // a file there
+  f.Convert("한국", ConversionMode::kGeneral);  // a file there
   EXPECT_EQ(f.dir.Read("dataorg.txt"), rows);
   // A link is replaced by the table; what it pointed to stays as it was.
   f.dir.Write("elsewhere.txt", "keep");
   fs::remove(table);
   fs::create_symlink(f.dir.path() + "/elsewhere.txt", table);
-  f.Convert("한국", ModeGeneral);
+  f.Convert("한국", ConversionMode::kGeneral);
   EXPECT_FALSE(fs::is_symlink(table));
   EXPECT_EQ(f.dir.Read("dataorg.txt"), rows);
   EXPECT_EQ(f.dir.Read("elsewhere.txt"), "keep");
   EXPECT_EQ(leftovers(), 0);
-  EXPECT_TRUE(f.host.messages.empty());
+  EXPECT_TRUE(f.messages.empty());
   // A directory in its place is left alone, and the path is told.
   fs::remove(table);
   fs::create_directory(table);
-  f.Convert("한국", ModeGeneral);
+  f.Convert("한국", ConversionMode::kGeneral);
   EXPECT_TRUE(fs::is_directory(table));
-  EXPECT_EQ(f.host.messages, (std::vector<std::string>{table}));
+  EXPECT_EQ(f.messages, (std::vector<std::string>{table}));
   EXPECT_EQ(leftovers(), 0);
 }
 
@@ -118,20 +111,20 @@ TEST(WorkTable, UnwritableDirectoryShowsThePathForEveryWord) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   test::EngineFixture f;
   chmod(f.dir.path().c_str(), 0555);
-  EXPECT_EQ(f.Convert("한국 사람", ModeProperNoun), "한국 사람 ");
+  EXPECT_EQ(f.Convert("한국 사람", ConversionMode::kProperNoun), "한국 사람 ");
   chmod(f.dir.path().c_str(), 0755);
-  EXPECT_EQ(f.host.messages,
+  EXPECT_EQ(f.messages,
             (std::vector<std::string>{f.dir.path() + "/dataorg.txt", f.dir.path() + "/dataorg.txt"}));
 }
 
 TEST(Request, MissingDataDirectoryLeavesWordsAsTyped) {
   test::EngineFixture f;
   f.engine.SetDataDirectory(f.dir.path() + "/gone/");
-  EXPECT_EQ(f.Convert("한국 부산", ModeProperNoun), "한국 부산 ");
+  EXPECT_EQ(f.Convert("한국 부산", ConversionMode::kProperNoun), "한국 부산 ");
   // The pre-search cannot connect; each word's work table cannot be made.
-  ASSERT_EQ(f.host.messages.size(), 3u);
-  EXPECT_EQ(f.host.messages[0].rfind("[connection error] strIn:", 0), 0u);
-  EXPECT_EQ(f.host.messages[1], f.dir.path() + "/gone/dataorg.txt");
+  ASSERT_EQ(f.messages.size(), 3u);
+  EXPECT_EQ(f.messages[0].rfind("[connection error] strIn:", 0), 0u);
+  EXPECT_EQ(f.messages[1], f.dir.path() + "/gone/dataorg.txt");
 }
 
 TEST(PreSearch, WholeTextAnsweredOutrightInThreeModes) {
@@ -139,23 +132,24 @@ TEST(PreSearch, WholeTextAnsweredOutrightInThreeModes) {
   f.dir.Write("presear.txt",
               "W1:W2\n대한민국:Daehanminguk\n독립문:Dongnimmun\n독립문:Dongnim-mun\n"
               "독립문:Dongnimmun\n대한 항공:Korean Air\n서울역:Seoul Station\n");
-  EXPECT_EQ(f.Convert("대한민국", ModeGeneral), "Daehanminguk");  // no trailing space
-  EXPECT_EQ(f.engine.m_bFound, 1);
-  EXPECT_EQ(f.Convert("독립문", ModeAddress), "Dongnimmun 또는 Dongnim-mun");
-  EXPECT_EQ(f.Convert("대한 항공", ModeProperNoun), "Korean Air");
-  EXPECT_EQ(f.Convert("서울 역", ModeGeneral), "Seoul Station");   // spaces removed: second key
-  EXPECT_EQ(f.Convert("서울역 ", ModeGeneral), "Seoul Station");   // trailing space too
-  EXPECT_NE(f.Convert(" 서울역", ModeGeneral), "Seoul Station");  // a leading space: one key
-  for (int mode : {ModePersonalName, ModeTransliteration})
-    EXPECT_NE(f.Convert("대한민국", mode), "Daehanminguk") << mode;
+  EXPECT_EQ(f.Convert("대한민국", ConversionMode::kGeneral), "Daehanminguk");  // no trailing space
+  EXPECT_TRUE(f.last.from_presearch);
+  EXPECT_EQ(f.Convert("독립문", ConversionMode::kAddress), "Dongnimmun 또는 Dongnim-mun");
+  EXPECT_EQ(f.Convert("대한 항공", ConversionMode::kProperNoun), "Korean Air");
+  EXPECT_EQ(f.Convert("서울 역", ConversionMode::kGeneral), "Seoul Station");   // spaces removed: second key
+  EXPECT_EQ(f.Convert("서울역 ", ConversionMode::kGeneral), "Seoul Station");   // trailing space too
+  EXPECT_NE(f.Convert(" 서울역", ConversionMode::kGeneral), "Seoul Station");  // a leading space: one key
+  EXPECT_EQ(f.Convert("대한민국", ConversionMode::kPersonalName), "Daehanminguk ");
+  EXPECT_FALSE(f.last.from_presearch);
+  EXPECT_EQ(f.Convert("대한민국", ConversionMode::kTransliteration), "daehanmingug ");
 }
 
 TEST(PreSearch, MissingDictionaryIsSilent) {
   test::EngineFixture f;
   std::remove((f.dir.path() + "/presear.txt").c_str());
-  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hanguk ");
-  EXPECT_TRUE(f.host.messages.empty());
-  EXPECT_EQ(f.engine.m_bFound, 0);
+  EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hanguk ");
+  EXPECT_TRUE(f.messages.empty());
+  EXPECT_FALSE(f.last.from_presearch);
 }
 
 TEST(Request, DictionaryEditsAndAnotherDirectoryCountFromTheNextRequest) {
@@ -164,19 +158,19 @@ TEST(Request, DictionaryEditsAndAnotherDirectoryCountFromTheNextRequest) {
   test::EngineFixture f;
   test::TempDir other;
   other.CopyLetterTables();
-  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hanguk ");
+  EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hanguk ");
   f.dir.Write("presear.txt", "W1:W2\n한국:Korea\n");
-  EXPECT_EQ(f.Convert("한국", ModeGeneral), "Korea");
+  EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "Korea");
   f.dir.Write("presear.txt", "W1:W2\n");
   f.dir.Write("dicsam.txt", "한국:항국\n");
-  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hangguk ");
+  EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hangguk ");
   f.engine.SetDataDirectory(other.path());
-  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hanguk ");
+  EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hanguk ");
   f.engine.SetDataDirectory(f.dir.path());
-  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hangguk ");
+  EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hangguk ");
   std::remove((f.dir.path() + "/dicsam.txt").c_str());
-  EXPECT_EQ(f.Convert("한국", ModeGeneral), "hanguk ");
-  EXPECT_EQ(f.host.messages, (std::vector<std::string>{"dicsam.txt"}));
+  EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hanguk ");
+  EXPECT_EQ(f.messages, (std::vector<std::string>{"dicsam.txt"}));
 }
 
 }  // namespace

@@ -30,19 +30,19 @@ TEST(Rules, ExactContextFirstThenFallback) {
   f.Rules("|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
           "|ㄱ|ㅇ|@@|ㅈ|k|@|@|j|ㅣ|@@|1|made up: before 이\n"
           "|ㄱ|ㅇ|@@|ㅅ|k|@|@|s|ㅣ|ㄴ|1|made up: before 인\n");
-  EXPECT_EQ(f.Word("국어", ModeGeneral), "gugeo");  // no exact row: the fallback
-  EXPECT_EQ(f.Word("국이", ModeGeneral), "guji");
-  EXPECT_EQ(f.Word("국인", ModeGeneral), "gusin");  // the final of the next syllable counts
-  EXPECT_EQ(f.Word("국", ModeGeneral), "guk");      // one syllable: nothing to pair
+  EXPECT_EQ(f.Word("국어", ConversionMode::kGeneral), "gugeo");  // no exact row: the fallback
+  EXPECT_EQ(f.Word("국이", ConversionMode::kGeneral), "guji");
+  EXPECT_EQ(f.Word("국인", ConversionMode::kGeneral), "gusin");  // the final of the next syllable counts
+  EXPECT_EQ(f.Word("국", ConversionMode::kGeneral), "guk");      // one syllable: nothing to pair
 
   f.Rules("|ㄱ|ㅇ|@@|ㅈ|k|@|@|j|ㅣ|@@|1|only before 이\n");
-  EXPECT_EQ(f.Word("국어", ModeGeneral), "gukeo");  // the last row is no fallback
+  EXPECT_EQ(f.Word("국어", ConversionMode::kGeneral), "gukeo");  // the last row is no fallback
 }
 
 TEST(Rules, EveryOccurrenceOfThePairIsRewritten) {
   RulesFixture f;
   f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|ng|n|*|*|1|nasalisation\n");
-  EXPECT_EQ(f.Word("국나국나", ModeGeneral), "gungnagungna");
+  EXPECT_EQ(f.Word("국나국나", ConversionMode::kGeneral), "gungnagungna");
 }
 
 TEST(Rules, ClassesByModeAndTheNotice) {
@@ -50,60 +50,56 @@ TEST(Rules, ClassesByModeAndTheNotice) {
   f.Rules("|ㄱ|ㅇ|@@|ㄱ|k|@|@|G|ㅣ|@@|2|class 2, before 이 only\n"
           "|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
           "|ㄴ|ㄴ|ㄴ|ㄴ|n|n|N|N|*|*|0|never\n");
-  EXPECT_EQ(f.Word("국어", ModeGeneral), "gugeo");
+  EXPECT_EQ(f.Word("국어", ConversionMode::kGeneral), "gugeo");
   // The class-2 row was fetched, though not applied: the notice stands.
   EXPECT_EQ(f.Notice(), "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.");
-  EXPECT_EQ(f.Word("국이", ModeGeneral), "guGi");
+  EXPECT_EQ(f.Word("국이", ConversionMode::kGeneral), "guGi");
 
   struct Case {
-    int mode;
+    ConversionMode mode;
     std::string out;
-  } cases[] = {{ModeAddress, "Gugi"}, {ModeProperNoun, "Gugi"}, {ModePersonalName, "Guki"},
-               {ModeTransliteration, "gug-i"}};
+  } cases[] = {{ConversionMode::kAddress, "Gugi"},
+               {ConversionMode::kProperNoun, "Gugi"},
+               {ConversionMode::kPersonalName, "Guki"},
+               {ConversionMode::kTransliteration, "gug-i"}};
   for (auto& c : cases) {
-    f.engine.m_strNotice.clear();
-    EXPECT_EQ(f.Word("국이", c.mode), c.out) << c.mode;
-    EXPECT_EQ(f.Notice(), "") << c.mode;
+    EXPECT_EQ(f.Word("국이", c.mode), c.out) << c.out;
+    EXPECT_EQ(f.Notice(), "") << c.out;
   }
-  f.engine.m_strNotice.clear();
-  EXPECT_EQ(f.Word("인나", ModeGeneral), "inna");  // class 0 never applies
+  EXPECT_EQ(f.Word("인나", ConversionMode::kGeneral), "inna");  // class 0 never applies
+  EXPECT_EQ(f.Notice(), "");
 }
 
 TEST(Rules, DictionaryWordsTakeNoRuleButLrBecomesLl) {
   RulesFixture f;
   f.Rules("|ㄹ|ㄹ|ㄹ|ㄹ|l|r|X|X|*|*|1|\n");
-  f.engine.m_nMode = ModeGeneral;
-  f.engine.m_bFound = 1;
-  std::string jamo = test::K("ㅇㅣㄹㄹㅗ@@"), roman = "il@ro";
-  f.engine.ApplySoundChanges(jamo, roman);
-  EXPECT_EQ(roman, "illo");  // "@" goes first
-  f.engine.m_bFound = 0;
-  roman = "ilro";
-  f.engine.ApplySoundChanges(jamo, roman);
-  EXPECT_EQ(roman, "iXXo");
+  EXPECT_EQ(f.Word("일로", ConversionMode::kGeneral), "iXXo");
+  // The same word from the dictionary.
+  f.dir.Write("dicsam.txt", "일로:일로\n");
+  EXPECT_EQ(f.Word("일로", ConversionMode::kGeneral), "illo");
 }
 
 TEST(Rules, EditsTakeEffectAndAFailingQueryEndsTheScanSilently) {
   RulesFixture f;
   f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|ng|n|*|*|1|\n");
-  EXPECT_EQ(f.Word("국나", ModeGeneral), "gungna");
+  EXPECT_EQ(f.Word("국나", ConversionMode::kGeneral), "gungna");
   f.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|K|N|*|*|1|\n");
-  EXPECT_EQ(f.Convert("국나", ModeGeneral), "guKNa ");
+  EXPECT_EQ(f.Convert("국나", ConversionMode::kGeneral), "guKNa ");
   std::remove((f.dir.path() + "/change.txt").c_str());
-  EXPECT_EQ(f.Convert("국어", ModeGeneral), "gukeo ");  // the "@" is still removed
-  EXPECT_TRUE(f.host.messages.empty());
+  EXPECT_EQ(f.Convert("국어", ConversionMode::kGeneral), "gukeo ");  // the "@" is still removed
+  EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(Rules, EnginesOnOneThreadKeepTheirOwnDirectorysRules) {
-  // The rule lookups are kept per thread: two engines that take turns on
+  // Each engine keeps its own rule lookups: two engines that take turns on
   // one thread, each with its own change.txt, must each see their own.
   RulesFixture a, b;
   a.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|ng|n|*|*|1|\n");
   b.Rules("|ㄱ|ㄴ|ㅇ|ㄴ|k|n|K|N|*|*|1|\n");
   for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(a.Convert("국나", ModeGeneral), "gungna ") << round;
-    EXPECT_EQ(b.Convert("국나", ModeGeneral), "guKNa ") << round;
-    EXPECT_EQ(a.Convert("국나국", ModeGeneral), "gungnaguk ") << round;
+    EXPECT_EQ(a.Convert("국나", ConversionMode::kGeneral), "gungna ") << round;
+    EXPECT_EQ(b.Convert("국나", ConversionMode::kGeneral), "guKNa ") << round;
+    EXPECT_EQ(a.Convert("국나국", ConversionMode::kGeneral), "gungnaguk ") << round;
   }
 }
 

@@ -186,11 +186,12 @@ TEST(Connection, RefusedUnlessReadableDirectory) {
   TempDir dir;
   std::string completed = "x";
   const std::string missing = dir.path() + "/missing", file = dir.path() + "/file";
-  EXPECT_FALSE(Connection::Open(missing, &completed));
+  QueryCache cache;
+  EXPECT_FALSE(Connection::Open(*Snapshot::Current(missing), cache, &completed));
   EXPECT_EQ(completed, "");
   dir.Write("file", "x");
-  EXPECT_FALSE(Connection::Open(file, &completed));
-  EXPECT_TRUE(Connection::Open(dir.path(), &completed));
+  EXPECT_FALSE(Connection::Open(*Snapshot::Current(file), cache, &completed));
+  EXPECT_TRUE(Connection::Open(*Snapshot::Current(dir.path()), cache, &completed));
 }
 
 TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
@@ -200,7 +201,9 @@ TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
   dir.Write("sound2.txt", "F3|E3\nㅏ|abcd\n@|@\n");
   dir.Write("sound3.txt", "F4|E4\n@|@\n");
   std::string completed;
-  auto conn = Connection::Open(dir.path(), &completed);
+  QueryCache cache;
+  auto snapshot = Snapshot::Current(dir.path());
+  auto conn = Connection::Open(*snapshot, cache, &completed);
   ASSERT_TRUE(conn);
   std::vector<WorkRow> work = {{4, "Z"}, {0, K("가")}, {2, "Q"}};  // Q has no spell row
   QueryResult<LetterRow> res;
@@ -215,8 +218,12 @@ TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
   // A missing table or column fails with the statement text.
   EXPECT_FALSE(conn->SelectLetters(work, LetterSet::kTransliteration, &res, &statement));
   EXPECT_NE(statement.find("sounda1.txt"), std::string::npos);
+  // A snapshot holds its tables; an edit counts from the next one.
   dir.Write("sound2.txt", "F3|X3\n");
   FileCache::Global().Refresh();
+  EXPECT_TRUE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
+  snapshot = Snapshot::Current(dir.path());
+  conn = Connection::Open(*snapshot, cache, &completed);
   EXPECT_FALSE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
 }
 
@@ -231,17 +238,20 @@ TEST(Connection, RulesOrderedByVowelDescendingWithFallbackLast) {
             "e|ㄱ|ㄴ|||||||ㅏ|@@|0|\n"
             "f|ㄱ|ㅁ|||||||ㅏ|@@|1|\n");
   std::string completed;
-  auto conn = Connection::Open(dir.path(), &completed);
-  QueryResult<RuleRow> res;
+  QueryCache cache;
+  auto snapshot = Snapshot::Current(dir.path());
+  auto conn = Connection::Open(*snapshot, cache, &completed);
   std::string st;
-  ASSERT_TRUE(conn->SelectRules(K("ㄱ"), K("ㄴ"), true, &res, &st));
+  ASSERT_TRUE(conn->RuleTable(true, &st));
   std::vector<std::string> vowels;
-  for (auto& r : res.rows) vowels.emplace_back(test::U(std::string(r.of3)) + "/" + std::string(r.id1));
+  for (const RuleEntry& e : conn->RulesOf(K("ㄱ"), K("ㄴ"))) {
+    const RuleRow& r = conn->RuleRowAt(e.row);
+    vowels.emplace_back(test::U(std::string(r.of3)) + "/" + std::string(r.id1));
+  }
   // ㅣ (0xA4D3) sorts above ㅏ (0xA4BF); ties keep file order; "*" last;
   // class 0 never comes.
   EXPECT_EQ(vowels, (std::vector<std::string>{"ㅣ/2", "ㅣ/1", "ㅏ/1", "*/1"}));
-  ASSERT_TRUE(conn->SelectRules(K("ㄱ"), K("ㄴ"), false, &res, &st));
-  EXPECT_EQ(res.rows.size(), 3u);
+  EXPECT_TRUE(conn->RulesOf(K("ㄴ"), K("ㄴ")).empty());
 }
 
 TEST(Connection, PreSearchDistinctInFirstSeenOrder) {
@@ -249,7 +259,9 @@ TEST(Connection, PreSearchDistinctInFirstSeenOrder) {
   dir.Write("presear.txt", "W1:W2\n서울:Seoul\n가:b\n서울:Soul\n서울 시:Seoul\n서울:" +
                                std::string(120, 'x') + "\n");
   std::string completed;
-  auto conn = Connection::Open(dir.path(), &completed);
+  QueryCache cache;
+  auto snapshot = Snapshot::Current(dir.path());
+  auto conn = Connection::Open(*snapshot, cache, &completed);
   QueryResult<std::string_view> res;
   std::string st;
   const std::string k1 = K("서울 시"), k2 = K("서울");

@@ -1,16 +1,20 @@
 // The reverse mode's cut of Roman letters into syllable rows.
 #include <gtest/gtest.h>
 
+#include "engine/reverse_rows.h"
 #include "support/fixture.h"
 
 namespace zuvin {
 namespace {
 
-// Rows as "N1 F1" joined by commas, the marks by name.
-std::string Rows(test::EngineFixture& f, const std::string& word) {
-  f.Word(word, ModeReverse);
+// Rows as "N1 F1" joined by commas, the marks by name; the spelling
+// mismatches met are counted into *mismatches.
+std::string Rows(const std::string& word, std::size_t* mismatches = nullptr) {
+  std::vector<WorkRow> rows;
+  const std::size_t found = BuildReverseRows(word, rows);
+  if (mismatches) *mismatches = found;
   std::string out;
-  for (const WorkRow& r : f.engine.work_rows()) {
+  for (const WorkRow& r : rows) {
     if (!out.empty()) out += ", ";
     std::string v = r.f1 == "\xA2\xC2" ? "◈" : r.f1 == "\xA2\xBE" ? "♥" : r.f1 == "\xA2\xBC" ? "♠"
                   : r.f1 == "\xA2\xC0" ? "♣" : r.f1;
@@ -20,7 +24,6 @@ std::string Rows(test::EngineFixture& f, const std::string& word) {
 }
 
 TEST(Tokenizer, GreedyCutWithHyphenBoundaries) {
-  test::EngineFixture f;
   struct Case {
     std::string word, rows;
   } cases[] = {
@@ -45,8 +48,11 @@ TEST(Tokenizer, GreedyCutWithHyphenBoundaries) {
       {"rara", "2 a, 3 a"},  // r is no letter of the system
       {"", ""},
   };
-  for (auto& c : cases) EXPECT_EQ(Rows(f, c.word), c.rows) << c.word;
-  EXPECT_TRUE(f.host.messages.empty());
+  for (auto& c : cases) {
+    std::size_t mismatches = 0;
+    EXPECT_EQ(Rows(c.word, &mismatches), c.rows) << c.word;
+    EXPECT_EQ(mismatches, 0u) << c.word;
+  }
 }
 
 TEST(Tokenizer, WAndYThatBeginNoVowelShowTheSpellingMessage) {
@@ -55,15 +61,18 @@ TEST(Tokenizer, WAndYThatBeginNoVowelShowTheSpellingMessage) {
     std::string word, rows;
   } cases[] = {{"hwx", "2 h"}, {"w", "0 "}, {"aw", "0 a, 1 a"}};
   for (auto& c : cases) {
-    f.host.messages.clear();
-    EXPECT_EQ(Rows(f, c.word), c.rows) << c.word;
-    EXPECT_EQ(f.host.messages, (std::vector<std::string>{"철자가 맞지 않습니다!!"})) << c.word;
+    f.messages.clear();
+    f.Word(c.word, ConversionMode::kReverse);
+    EXPECT_EQ(f.messages, (std::vector<std::string>{"철자가 맞지 않습니다!!"})) << c.word;
+    std::size_t mismatches = 0;
+    EXPECT_EQ(Rows(c.word, &mismatches), c.rows) << c.word;
+    EXPECT_EQ(mismatches, 1u) << c.word;
   }
 }
 
 TEST(Tokenizer, ReadsBackToHangul) {
   test::EngineFixture f;
-  EXPECT_EQ(f.Convert("han-gug-eo eobs-eoss-seub-ni-da", ModeReverse), "한국어 없었습니다 ");
+  EXPECT_EQ(f.Convert("han-gug-eo eobs-eoss-seub-ni-da", ConversionMode::kReverse), "한국어 없었습니다 ");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using test::ViewFixture;
 TEST(WorkspaceView, InitialUpdateShowsTheDefaultForm) {
   ViewFixture f("한국:Hanguk\n부산:Busan\n");  // 11 and 10 bytes
   f.progress.SetText("라인수");  // the template's caption
-  EXPECT_EQ(f.view.m_nActiveEdit, 1);
+  EXPECT_EQ(f.view.m_nActiveEdit, CZuvinView::ActiveEdit::kInput);
   f.view.OnInitialUpdate();
   EXPECT_EQ(f.combo.Selection(), 0);
   EXPECT_EQ(f.radios.Checked(), 1020);
@@ -131,7 +131,7 @@ TEST(WorkspaceView, ChoosingADirectionChecks1024WithoutConverting) {
   // Another radio afterwards leaves the combo as it is.
   f.radios.Click(1021);
   EXPECT_EQ(f.combo.Selection(), 1);
-  EXPECT_EQ(f.view.ModeOnForm(), ModeAddress);
+  EXPECT_EQ(f.view.ModeOnForm(), ConversionMode::kAddress);
 }
 
 TEST(WorkspaceView, ClipboardCommandsFollowTheFocusedBox) {
@@ -141,20 +141,20 @@ TEST(WorkspaceView, ClipboardCommandsFollowTheFocusedBox) {
   f.output.SetText("hanguk saram");
 
   f.output.Focus();
-  EXPECT_EQ(f.view.m_nActiveEdit, 2);
+  EXPECT_EQ(f.view.m_nActiveEdit, CZuvinView::ActiveEdit::kOutput);
   f.output.Select(0, 6);
   f.input.Select(3, 5);
   f.view.OnCommand(ids::kEditCopy);
   EXPECT_EQ(f.clipboard.Text(), "hanguk");
 
   f.input.Focus();
-  EXPECT_EQ(f.view.m_nActiveEdit, 1);
+  EXPECT_EQ(f.view.m_nActiveEdit, CZuvinView::ActiveEdit::kInput);
   f.view.OnCommand(ids::kEditCopy);
   EXPECT_EQ(f.clipboard.Text(), "사람");
 
   // Focus on another control leaves the active box as it was.
   f.view.OnCommand(ids::kComboDirection, ids::kSetFocus);
-  EXPECT_EQ(f.view.m_nActiveEdit, 1);
+  EXPECT_EQ(f.view.m_nActiveEdit, CZuvinView::ActiveEdit::kInput);
 
   f.view.OnCommand(ids::kEditCut);
   EXPECT_EQ(f.Input(), "한국 ");
@@ -197,7 +197,7 @@ TEST(WorkspaceView, ConvertCommandUsesTheFormsMode) {
   f.combo.Choose(0);
   f.view.OnCommand(ids::kConvert);
   EXPECT_EQ(f.Output(), "hangug ");
-  EXPECT_EQ(f.view.m_nMode, ModeTransliteration);
+  EXPECT_EQ(f.view.ModeOnForm(), ConversionMode::kTransliteration);
   EXPECT_FALSE(f.sink.busy);
   EXPECT_FALSE(f.view.OnCommand(ids::kHelpContents));  // not the form's own
 }

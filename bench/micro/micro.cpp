@@ -1,7 +1,6 @@
 // One conversion request at a time through ConversionEngine, the way the
-// command-line filter makes them: a host holding the input and output boxes,
-// the request's mode shown as the form shows it, one batch around the run so
-// that the work table is written once at the end.
+// command-line filter makes them: one result whose room is reused, one batch
+// around the run so that the work table is written once at the end.
 //
 // The engine runs on a scratch copy of the shipped data directory, since it
 // writes its work table there. ZUVIN_BENCH_DATA may name another one to copy.
@@ -17,33 +16,11 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/mode.h"
 #include "platform/codec.h"
-#include "platform/host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class BenchHost : public zuvin::Host {
- public:
-  void ShowMessage(std::string_view) override { ++messages; }
-  void RefreshStatus() override {}
-  void SetWaitCursor(bool) override {}
-  std::string InputText() override { return input; }
-  void SetOutputText(std::string_view text) override { output.assign(text); }
-  int CheckedModeRadio() override { return radio; }
-  int DirectionSelection() override { return direction; }
-
-  void SetMode(int mode) {
-    zuvin::ModeControls c = zuvin::ControlsForMode(mode);
-    radio = c.radio;
-    direction = c.direction;
-  }
-
-  std::string input, output;
-  int radio = zuvin::kRadioGeneral, direction = 0, messages = 0;
-};
 
 // A scratch copy of the data directory, made once for the whole program and
 // removed when it ends.
@@ -70,44 +47,43 @@ const std::string& ScratchData() {
 }
 
 // Converts `words` (UTF-8) in turn, one request each.
-void Requests(benchmark::State& state, int mode, std::vector<std::string> words) {
-  BenchHost host;
-  zuvin::ConversionEngine engine(host);
-  engine.SetDataDirectory(ScratchData());
-  host.SetMode(mode);
+void Requests(benchmark::State& state, zuvin::ConversionMode mode, std::vector<std::string> words) {
+  zuvin::ConversionEngine engine(ScratchData());
+  zuvin::Result result;
+  std::size_t messages = 0;
   std::vector<std::string> input;
   for (const auto& w : words) input.push_back(zuvin::Utf8ToCp949(w));
   engine.BeginWorkTableBatch();
   std::size_t i = 0, bytes = 0;
   for (auto _ : state) {
-    host.input = input[i];
-    engine.OnConvert();
-    benchmark::DoNotOptimize(host.output.data());
+    engine.Convert({mode, input[i]}, result);
+    messages += result.messages.size();
+    benchmark::DoNotOptimize(result.output.data());
     bytes += input[i].size();
     if (++i == input.size()) i = 0;
   }
   engine.EndWorkTableBatch();
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  if (host.messages) state.SetLabel(std::to_string(host.messages) + " messages");
+  if (messages) state.SetLabel(std::to_string(messages) + " messages");
 }
 
 const std::vector<std::string> kWords = {
     "한국", "각양각색", "각오하다", "가감승제", "신라", "독립문", "같이", "좋다", "국민", "대관령",
 };
 
-void BM_GeneralOneWord(benchmark::State& s) { Requests(s, zuvin::ModeGeneral, {"한국"}); }
-void BM_GeneralWords(benchmark::State& s) { Requests(s, zuvin::ModeGeneral, kWords); }
+void BM_GeneralOneWord(benchmark::State& s) { Requests(s, zuvin::ConversionMode::kGeneral, {"한국"}); }
+void BM_GeneralWords(benchmark::State& s) { Requests(s, zuvin::ConversionMode::kGeneral, kWords); }
 void BM_GeneralLine(benchmark::State& s) {
-  Requests(s, zuvin::ModeGeneral,
+  Requests(s, zuvin::ConversionMode::kGeneral,
            {"가 가가대소 가가호호 가감 가감승제 가감하다 가감하여 가감한 가감할 가감해"});
 }
-void BM_TranslitWords(benchmark::State& s) { Requests(s, zuvin::ModeTransliteration, kWords); }
+void BM_TranslitWords(benchmark::State& s) { Requests(s, zuvin::ConversionMode::kTransliteration, kWords); }
 void BM_ReverseWords(benchmark::State& s) {
-  Requests(s, zuvin::ModeReverse,
+  Requests(s, zuvin::ConversionMode::kReverse,
            {"hangug", "gag-yanggagsaeg", "gag-ohada", "gagamseungje", "sinla", "doglibmun"});
 }
-void BM_ProperWords(benchmark::State& s) { Requests(s, zuvin::ModeProperNoun, {"부산", "서울", "대관령"}); }
+void BM_ProperWords(benchmark::State& s) { Requests(s, zuvin::ConversionMode::kProperNoun, {"부산", "서울", "대관령"}); }
 
 BENCHMARK(BM_GeneralOneWord);
 BENCHMARK(BM_GeneralWords);

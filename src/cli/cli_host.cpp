@@ -4,15 +4,9 @@
 
 #include <algorithm>
 
-#include "engine/mode.h"
 #include "platform/codec.h"
 
 namespace zuvin {
-
-void CliHost::ShowMessage(std::string_view text) {
-  Say(Cp949ToUtf8(text));
-  message_shown_ = true;
-}
 
 namespace {
 constexpr std::string_view kNotice = "zuvin: notice: ";
@@ -24,7 +18,7 @@ bool FirstTelling(const std::string& line, std::set<std::string>* told) {
 }
 }  // namespace
 
-void CliHost::Say(const std::string& utf8) {
+void CliMessages::Say(const std::string& utf8) {
   std::string line = "zuvin: " + utf8 + "\n";
   if (capture_) {
     *capture_ += line;
@@ -35,7 +29,7 @@ void CliHost::Say(const std::string& utf8) {
   std::fflush(err_);
 }
 
-void CliHost::WriteCaptured(const std::string& lines, std::set<std::string>* told, std::FILE* err) {
+void CliMessages::WriteCaptured(const std::string& lines, std::set<std::string>* told, std::FILE* err) {
   std::size_t start = 0;
   while (start < lines.size()) {
     std::size_t end = lines.find('\n', start);
@@ -45,12 +39,6 @@ void CliHost::WriteCaptured(const std::string& lines, std::set<std::string>* tol
     start = end;
   }
   std::fflush(err);
-}
-
-void CliHost::SetMode(int mode) {
-  ModeControls c = ControlsForMode(mode);
-  radio_ = c.radio;
-  direction_ = c.direction;
 }
 
 CliTerminal::CliTerminal(std::FILE* err) : err_(err), terminal_(isatty(fileno(err)) == 1) {}

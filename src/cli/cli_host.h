@@ -1,6 +1,6 @@
-// The command-line tool's stand-in for the form: an input box and an output
-// box held as text, the mode shown as radio and combo as the form shows it,
-// messages as lines on standard error.
+// What the command-line tool writes on standard error: the filter's
+// messages, and for `zuvin --file` the form's message boxes, progress line
+// and notice line.
 #pragma once
 
 #include <cstdio>
@@ -10,47 +10,30 @@
 #include <vector>
 
 #include "platform/controls.h"
-#include "platform/host.h"
 
 namespace zuvin {
 
-class CliHost : public Host {
+// The filter's messages: lines on standard error, or kept for a worker
+// thread's lines to be told in input order.
+class CliMessages {
  public:
-  explicit CliHost(std::FILE* err = stderr) : err_(err) {}
+  explicit CliMessages(std::FILE* err = stderr) : err_(err) {}
 
-  void ShowMessage(std::string_view text) override;
-  void RefreshStatus() override {}
-  void SetWaitCursor(bool) override {}
-  std::string InputText() override { return input_; }
-  void ReadInputText(std::string* into) override { into->assign(input_); }
-  void SetOutputText(std::string_view text) override { output_.assign(text); }
-  int CheckedModeRadio() override { return radio_; }
-  int DirectionSelection() override { return direction_; }
-
-  // The input's buffer, for a caller that fills it in place.
-  std::string& input() { return input_; }
-  const std::string& output() const { return output_; }
-  void SetMode(int mode);
   // Writes "zuvin: " and the text (UTF-8) as one line.
   void Say(const std::string& utf8);
   // Keeps the lines in `buffer` instead of writing them, or writes them
   // again when null: a worker thread's messages are told in input order.
   void CaptureInto(std::string* buffer) { capture_ = buffer; }
   // Each notice is told once per run: `told` holds those told already (one
-  // set for all the hosts of a run, consulted where lines are written).
+  // set for all the runners of a run, consulted where lines are written).
   void TellNoticesOnce(std::set<std::string>* told) { told_ = told; }
   // Writes captured lines, leaving out notices told before.
   static void WriteCaptured(const std::string& lines, std::set<std::string>* told, std::FILE* err);
-
-  bool message_shown() const { return message_shown_; }
 
  private:
   std::FILE* err_;
   std::string* capture_ = nullptr;
   std::set<std::string>* told_ = nullptr;
-  std::string input_, output_;
-  int radio_ = 1020, direction_ = 0;
-  bool message_shown_ = false;
 };
 
 // Standard error as seen by `zuvin --file`: messages as "zuvin: " lines, and

@@ -27,6 +27,7 @@
 
 #include "cli/cli_host.h"
 #include "engine/engine.h"
+#include "platform/settings.h"
 #include "platform/bytes.h"
 #include "platform/codec.h"
 #include "platform/headless_controls.h"
@@ -34,6 +35,7 @@
 #include "platform/shell_open.h"
 #include "tablestore/file_cache.h"
 #include "workspace/method_dialog.h"
+#include "workspace/mode_controls.h"
 #include "workspace/view.h"
 
 namespace {
@@ -83,14 +85,12 @@ int Usage(const std::string& why) {
   return 2;
 }
 
+// One engine of the filter, converting line by line: each line's result
+// and messages are told as the command line tells them.
 class Runner {
  public:
-  Runner(int mode, const std::string* data_dir) : engine_(host_) {
-    if (data_dir)
-      engine_.SetDataDirectory(*data_dir);
-    else
-      engine_.ReadDataDirectory();
-    host_.SetMode(mode);
+  Runner(zuvin::ConversionMode mode, const std::string* data_dir)
+      : engine_(data_dir ? *data_dir : zuvin::ConfiguredDataDirectory()), mode_(mode) {
     // The run is one batch: the work table is written once, at the end.
     engine_.BeginWorkTableBatch();
     // The changes of the data directory are taken in once for every read
@@ -99,7 +99,9 @@ class Runner {
   }
 
   // Ends the run: the work table gets the last word's rows.
-  void Finish() { engine_.EndWorkTableBatch(); }
+  void Finish() {
+    if (std::optional<std::string> message = engine_.EndWorkTableBatch()) Tell(*message);
+  }
 
   // Converts one text (UTF-8) and returns what the output box shows, less the
   // space the word loop appends after the last word.
@@ -111,29 +113,36 @@ class Runner {
   // The same, appended to *into.
   void ConvertInto(std::string_view utf8, std::size_t line, std::string* into) {
     problems_.clear();
-    zuvin::Utf8ToCp949(utf8, &host_.input(), &problems_, line);
+    zuvin::Utf8ToCp949(utf8, &input_, &problems_, line);
     for (const auto& p : problems_) {
-      host_.Say(zuvin::DescribeProblem(p) + ": not a character of code page 949; left out");
+      out_.Say(zuvin::DescribeProblem(p) + ": not a character of code page 949; left out");
       problem_ = true;
     }
-    engine_.OnConvert();
-    std::string_view out = host_.output();
-    if (!engine_.last_request_hit_presearch() && !out.empty() && out.back() == ' ') out.remove_suffix(1);
+    engine_.Convert({mode_, input_}, result_);
+    for (const std::string& message : result_.messages) Tell(message);
     // A notice is told once a run; this runner hands each on once (the
     // first of every runner is kept, so the earliest in the input is too).
-    if (!engine_.m_strNotice.empty() && noticed_.insert(engine_.m_strNotice).second)
-      host_.Say("notice: " + zuvin::Cp949ToUtf8(engine_.m_strNotice));
-    zuvin::AppendCp949AsUtf8(out, into);
+    if (!result_.notice.empty() && noticed_.insert(result_.notice).second)
+      out_.Say("notice: " + zuvin::Cp949ToUtf8(result_.notice));
+    zuvin::AppendCp949AsUtf8(result_.Text(), into);
   }
 
-  bool failed() const { return problem_ || host_.message_shown(); }
-  void CaptureMessages(std::string* buffer) { host_.CaptureInto(buffer); }
-  void TellNoticesOnce(std::set<std::string>* told) { host_.TellNoticesOnce(told); }
+  bool failed() const { return problem_ || message_shown_; }
+  void CaptureMessages(std::string* buffer) { out_.CaptureInto(buffer); }
+  void TellNoticesOnce(std::set<std::string>* told) { out_.TellNoticesOnce(told); }
 
  private:
-  zuvin::CliHost host_;
+  void Tell(const std::string& cp949) {
+    out_.Say(zuvin::Cp949ToUtf8(cp949));
+    message_shown_ = true;
+  }
+
+  zuvin::CliMessages out_;
   zuvin::ConversionEngine engine_;
-  bool problem_ = false;
+  zuvin::ConversionMode mode_;
+  bool problem_ = false, message_shown_ = false;
+  std::string input_;
+  zuvin::Result result_;
   std::vector<zuvin::EncodeProblem> problems_;  // kept from line to line
   std::set<std::string> noticed_;  // code page 949
 };
@@ -212,7 +221,7 @@ class LinePipeline {
       if (!piece->err.empty()) {
         // The messages after the lines before them.
         if (std::fflush(stdout) != 0) write_ok_ = false;
-        zuvin::CliHost::WriteCaptured(piece->err, told_, stderr);
+        zuvin::CliMessages::WriteCaptured(piece->err, told_, stderr);
       }
     }
   }
@@ -389,7 +398,7 @@ class GivenFile : public zuvin::FileChooser {
 
 // The file command, run through the form's own file conversion: the mode
 // is put on the form, and the method dialog is confirmed as shown.
-int ConvertFileCommand(const std::string& path, int mode, const std::string* data_dir,
+int ConvertFileCommand(const std::string& path, zuvin::ConversionMode mode, const std::string* data_dir,
                        zuvin::FileEncoding encoding, bool open, int jobs) {
   zuvin::CliTerminal terminal;
   zuvin::CliMessageSink sink(terminal);
@@ -424,7 +433,7 @@ int ConvertFileCommand(const std::string& path, int mode, const std::string* dat
 }  // namespace
 
 int main(int argc, char** argv) {
-  int mode = zuvin::ModeGeneral;
+  zuvin::ConversionMode mode = zuvin::ConversionMode::kGeneral;
   std::string data_dir;
   bool have_data_dir = false;
   std::vector<std::string> words;

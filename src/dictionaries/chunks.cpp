@@ -1,12 +1,11 @@
-// RewriteWordChunks and its routines: general dictionary words (dicsam.txt),
-// address chunks (addrexp2.txt, addrexp.txt and the unit endings), and the
-// hand-over of name chunks.
+#include "dictionaries/chunks.h"
+
 #include <array>
 
-#include "engine/engine.h"
-#include "engine/helpers.h"
+#include "dictionaries/names.h"
 #include "platform/codec.h"
-#include "tablestore/tokens.h"
+#include "messages/texts.h"
+#include "platform/helpers.h"
 
 namespace zuvin {
 namespace {
@@ -14,11 +13,12 @@ namespace {
 // A Hangul syllable of code page 949 as the chunk scan takes it (the trail
 // ranges are wider than code page 949's own; jamo are not syllables).
 bool IsSyllablePair(unsigned char c, unsigned char t) {
-  return (c >= 0xB0 && c <= 0xC8 && t >= 0xA1 && t <= 0xFE) ||
-         (c >= 0x81 && c <= 0xA0 && t >= 0x41 && t <= 0xFE) ||
-         (c >= 0xA1 && c <= 0xAF && t >= 0x41 && t <= 0xA0) ||
-         (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) || (c == 0xC6 && t >= 0x41 && t <= 0x52);
+  return (c >= 0xB0 && c <= 0xC8 && t >= 0xA1 && t <= 0xFE) || (c >= 0x81 && c <= 0xA0 && t >= 0x41 && t <= 0xFE) ||
+         (c >= 0xA1 && c <= 0xAF && t >= 0x41 && t <= 0xA0) || (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) ||
+         (c == 0xC6 && t >= 0x41 && t <= 0x52);
 }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct EndingRule {
   std::string ending, replacement;
@@ -37,124 +37,136 @@ const std::array<EndingRule, 20>& EndingRules() {
   return rules;
 }
 
-}  // namespace
-
-void ConversionEngine::RewriteWordChunks(int mode) {
-  // A word that is one chunk (syllables and digits alone, most words) is
-  // rewritten where it stands.
-  {
-    const std::size_t n = m_strWord.size();
-    std::size_t i = 0;
-    bool digits = false;
-    while (i < n) {
-      unsigned char c = static_cast<unsigned char>(m_strWord[i]);
-      if (i + 1 < n && IsSyllablePair(c, static_cast<unsigned char>(m_strWord[i + 1]))) {
-        i += 2;
-      } else if (c >= '0' && c <= '9') {
-        ++i;
-        digits = true;
-      } else {
-        break;
+// One chunk by the mode's dictionary; true when a dictionary word replaced
+// it.
+bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const DictionaryTables& tables,
+                  std::vector<std::string>& messages, ChunkOutcome& outcome) {
+  switch (dictionary) {
+    case ChunkDictionary::kGeneral: {
+      if (chunk.size() < 2) return false;  // no entry is shorter
+      const TokenList* words = tables.snapshot.WordList(WordListFile::kGeneral);
+      if (!words) {
+        messages.emplace_back(FileName(WordListFile::kGeneral));
+        return false;
       }
+      return LookUpGeneralWord(*words, chunk);
     }
-    if (i == n) {
-      if (n == 0) return;  // no chunk at all
-      if (mode == ModeGeneral) {
-        const int found = m_bFound;
-        LookupColonFile("dicsam.txt", m_strWord);
-        // Not rewritten: still syllables alone, as the scan found it.
-        word_left_syllables_ = !digits && m_bFound == found;
-        return;
+    case ChunkDictionary::kAddress: {
+      if (!tables.connection) {
+        messages.emplace_back(tables.refused);
+      } else {
+        QueryResult<std::string_view> replacements;
+        std::string statement;
+        if (!tables.connection->SelectAddressReplacements(chunk, &replacements, &statement))
+          messages.push_back(Utf8ToCp949(statement));
+        // The last matching row wins; a row without a replacement changes
+        // nothing.
+        else if (!replacements.rows.empty() && !replacements.rows.back().empty())
+          chunk.assign(replacements.rows.back());
       }
-    } else if (mode == ModeGeneral) {
-      // One chunk followed by ASCII alone (the line end of a file's last
-      // word, punctuation): each of those bytes ends an empty chunk, which
-      // the dictionary leaves alone, so the chunk is rewritten where it
-      // stands and the bytes put back after it.
-      std::size_t k = i;
-      while (k < n && static_cast<unsigned char>(m_strWord[k]) < 0x80 && !(m_strWord[k] >= '0' && m_strWord[k] <= '9')) ++k;
-      if (k == n) {
-        thread_local std::string tail;
-        tail.assign(m_strWord, i, n - i);
-        m_strWord.resize(i);
-        LookupColonFile("dicsam.txt", m_strWord);
-        m_strWord += tail;
-        return;
+      const TokenList* exceptions = tables.snapshot.WordList(WordListFile::kAddressExceptions);
+      if (!exceptions)
+        messages.emplace_back("addrexp.txt!");
+      else
+        HyphenateAddressUnit(*exceptions, chunk);
+      return false;
+    }
+    case ChunkDictionary::kPersonalName: {
+      if (chunk.size() > kMostNameBytes) {
+        messages.push_back(texts::NameTooLong());
+        return false;
       }
+      const TokenList* surnames = tables.snapshot.WordList(WordListFile::kSurnames);
+      if (!surnames) {
+        messages.emplace_back("seong.txt!");
+        return false;
+      }
+      if (SplitSurname(*surnames, chunk)) outcome.surname_found = true;
+      return false;
     }
   }
-  const std::string word = m_strWord;
-  std::string result, chunk;
-  result.reserve(word.size() + 8);
-  auto rewrite = [&](std::string& c) {
-    if (mode == ModeGeneral) {
-      LookupColonFile("dicsam.txt", c);
-    } else if (mode == ModeAddress) {
-      QueryW1W2("addrexp2.txt", c);
-      HyphenateAddressUnit(c);
-    } else if (mode == ModePersonalName) {
-      SplitPersonalName(c);
-    }
+  return false;
+}
+
+}  // namespace
+
+bool LookUpGeneralWord(const TokenList& words, std::string& chunk) {
+  const std::string_view* value = words.ColonValue(chunk);
+  if (!value) return false;
+  chunk.assign(*value);
+  return true;
+}
+
+void HyphenateAddressUnit(const TokenList& exceptions, std::string& chunk) {
+  if (exceptions.Contains(chunk)) return;
+  for (const EndingRule& r : EndingRules()) ReplaceSuffix(chunk, r.ending, r.replacement);
+}
+
+ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const DictionaryTables& tables,
+                           std::vector<std::string>& messages) {
+  ChunkOutcome outcome;
+  auto rewrite = [&](std::string& chunk) {
+    if (RewriteChunk(chunk, dictionary, tables, messages, outcome)) outcome.from_dictionary = true;
   };
   const std::size_t n = word.size();
-  std::size_t i = 0;
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(word[i]);
-    if (i + 1 < n && IsSyllablePair(c, static_cast<unsigned char>(word[i + 1]))) {
+  // A word that is one chunk (syllables and digits alone, most words) is
+  // rewritten where it stands.
+  std::size_t end = 0;
+  bool digits = false;
+  while (end < n) {
+    if (end + 1 < n && IsSyllablePair(static_cast<unsigned char>(word[end]), static_cast<unsigned char>(word[end + 1]))) {
+      end += 2;
+    } else if (IsDigit(word[end])) {
+      ++end;
+      digits = true;
+    } else {
+      break;
+    }
+  }
+  if (end == n) {
+    if (n == 0) return outcome;  // no chunk at all
+    if (dictionary == ChunkDictionary::kGeneral) {
+      rewrite(word);
+      outcome.left_syllables = !digits && !outcome.from_dictionary;
+      return outcome;
+    }
+  } else if (dictionary == ChunkDictionary::kGeneral) {
+    // One chunk followed by ASCII alone (the line end of a file's last
+    // word, punctuation): each of those bytes ends an empty chunk, which
+    // the dictionary leaves alone, so the chunk is rewritten where it
+    // stands and the bytes put back after it.
+    std::size_t k = end;
+    while (k < n && static_cast<unsigned char>(word[k]) < 0x80 && !IsDigit(word[k])) ++k;
+    if (k == n) {
+      std::string tail = word.substr(end);
+      word.resize(end);
+      rewrite(word);
+      word += tail;
+      return outcome;
+    }
+  }
+
+  std::string result, chunk;
+  result.reserve(n + 8);
+  for (std::size_t i = 0; i < n;) {
+    if (i + 1 < n && IsSyllablePair(static_cast<unsigned char>(word[i]), static_cast<unsigned char>(word[i + 1]))) {
       chunk.append(word, i, 2);
       i += 2;
-      continue;
-    }
-    if (c >= '0' && c <= '9') {
+    } else if (IsDigit(word[i])) {
       chunk += word[i++];
-      continue;
+    } else {
+      rewrite(chunk);
+      result += chunk;
+      result += word[i++];
+      chunk.clear();
     }
-    rewrite(chunk);
-    result += chunk;
-    result += word[i++];
-    chunk.clear();
   }
   if (!chunk.empty()) {
     rewrite(chunk);
     result += chunk;
   }
-  m_strWord = std::move(result);
-}
-
-void ConversionEngine::LookupColonFile(FileLiteral file_name, std::string& chunk) {
-  if (chunk.size() < 2) return;
-  const TokenList* list = TokenListFor(file_name);
-  if (!list) {
-    host().ShowMessage(PathText(file_name.name));
-    return;
-  }
-  if (const std::string_view* value = list->ColonValue(chunk)) {
-    chunk.assign(*value);
-    m_bFound = 1;
-  }
-}
-
-void ConversionEngine::QueryW1W2(const std::string& file_name, std::string& chunk) {
-  std::optional<Connection> conn = Connect();
-  if (!conn) return;
-  QueryResult<std::string_view> res;
-  std::string statement;
-  if (!conn->SelectW2(file_name, chunk, &res, &statement)) {
-    host().ShowMessage(PathText(statement));
-    return;
-  }
-  // The last matching row wins; a row without a replacement changes nothing.
-  if (!res.rows.empty() && !res.rows.back().empty()) chunk.assign(res.rows.back());
-}
-
-void ConversionEngine::HyphenateAddressUnit(std::string& chunk) {
-  const TokenList* list = TokenListFor("addrexp.txt");
-  if (!list) {
-    host().ShowMessage("addrexp.txt!");
-    return;
-  }
-  if (list->Contains(chunk)) return;
-  for (const EndingRule& r : EndingRules()) ReplaceSuffix(chunk, r.ending, r.replacement);
+  word = std::move(result);
+  return outcome;
 }
 
 }  // namespace zuvin

@@ -1,8 +1,4 @@
-// SplitPersonalName: the surname of a name typed in one piece, found by
-// seong.txt, gets a space after it; an ambiguous surname gives both readings.
-#include "engine/engine.h"
-#include "engine/texts.h"
-#include "tablestore/tokens.h"
+#include "dictionaries/names.h"
 
 namespace zuvin {
 namespace {
@@ -15,34 +11,25 @@ std::string WithSpaceAfter(const std::string& name, const std::string& surname) 
 
 }  // namespace
 
-void ConversionEngine::SplitPersonalName(std::string& name) {
-  if (name.size() > 32) {
-    host().ShowMessage(texts::NameTooLong());
-    return;
-  }
-  const TokenList* list = TokenListFor("seong.txt");
-  if (!list) {
-    host().ShowMessage("seong.txt!");
-    return;
-  }
+bool SplitSurname(const TokenList& surnames, std::string& name) {
   const std::string typed = name;
-  int matches = 0;
-  for (const std::string& s : list->tokens()) {
+  bool found = false;
+  for (const std::string& s : surnames.tokens()) {
     if (s.size() > 4) continue;  // longer than any surname of one or two syllables
+    // Against the name as split so far: a second surname must begin it too.
     if (name.compare(0, s.size(), s) != 0) continue;
-    ++matches;
-    if (matches == 1) {
-      m_strNotice = texts::SurnameNotice();
+    if (!found) {
+      found = true;
       // A name that is only a surname (typed apart from the given name, or
       // alone) is one surname: no space after it, no second reading.
-      if (name.size() == s.size()) break;
-      name = WithSpaceAfter(name, s);
+      if (typed.size() == s.size()) break;
+      name = WithSpaceAfter(typed, s);
     } else {
       name += ", " + WithSpaceAfter(typed, s);
       break;
     }
   }
-  host().RefreshStatus();
+  return found;
 }
 
 }  // namespace zuvin

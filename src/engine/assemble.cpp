@@ -1,21 +1,17 @@
-// AssembleWord: the letter lookup and the assembly of one word.
+// The letter lookup and the assembly of one word.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/helpers.h"
+#include "engine/letters.h"
+#include "engine/marks.h"
+#include "messages/texts.h"
 #include "platform/codec.h"
-#include "tablestore/file_cache.h"
+#include "platform/helpers.h"
 
 namespace zuvin {
 namespace {
-
-constexpr std::string_view kEndMark = "\xA1\xDA";   // ★
-constexpr std::string_view kLineEnd = "\xA2\xBC";   // ♠
-constexpr std::string_view kSpace = "\xA2\xBE";     // ♥
-constexpr std::string_view kBoundary = "\xA2\xC2";  // ◈
-constexpr std::string_view kTab = "\xA2\xC0";       // ♣
 
 bool IsUnitWord(std::string_view roman) {
   static constexpr std::array<std::string_view, 10> units = {"do", "si",   "gun", "gu", "eup",
@@ -23,6 +19,15 @@ bool IsUnitWord(std::string_view roman) {
   for (auto u : units)
     if (roman == u) return true;
   return false;
+}
+
+bool TakesRules(ConversionMode mode) {
+  return mode == ConversionMode::kGeneral || mode == ConversionMode::kAddress || mode == ConversionMode::kProperNoun;
+}
+
+// Without rules to read them, the "@" marks are no letters at all.
+bool DropsMarks(ConversionMode mode) {
+  return mode == ConversionMode::kPersonalName || mode == ConversionMode::kTransliteration;
 }
 
 void Capitalise(std::string& roman) {
@@ -71,125 +76,125 @@ void AppendLetters(const LetterRow& row, bool rules, bool empty_at, std::string&
 
 }  // namespace
 
-void ConversionEngine::AssembleWord() {
-  std::optional<Connection> conn = Connect();
-  if (!conn) return;
-  std::string statement;
+void CleanSeparators(std::string& word) {
+  ReplaceAll(word, "--", "-");
+  ReplaceAll(word, " -", " ");
+  ReplaceAll(word, "- ", " ");
+  ReplaceAll(word, "sss", "ss-s");
+}
 
-  if (m_nMode == ModeReverse) {
-    thread_local QueryResult<std::string_view> res;  // its buffer kept from word to word
-    if (!conn->SelectReverse(work_rows_, &res, &statement)) {
-      host().ShowMessage(PathText(statement));
-      return;
-    }
-    if (res.rows.empty()) return;
-    std::string& result = assembled_;
-    result.clear();
-    for (std::string_view v : res.rows) {
-      if (v == kLineEnd)
-        result += "\r\n";
-      else if (v == kTab)
-        result += '\t';
-      else if (v == kSpace)
-        result += ' ';
-      else if (v != kBoundary)
-        result += v;
-    }
-    m_strWord.assign(result);
+
+void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
+  std::string statement;
+  if (!connection.SelectReverse(work_table_.Rows(), &reverse_rows_, &statement)) {
+    result.messages.push_back(Utf8ToCp949(statement));
     return;
   }
+  if (reverse_rows_.rows.empty()) return;
+  std::string& out = assembled_;
+  out.clear();
+  for (std::string_view v : reverse_rows_.rows) {
+    if (v == marks::kLineEnd)
+      out += "\r\n";
+    else if (v == marks::kTab)
+      out += '\t';
+    else if (v == marks::kSpace)
+      out += ' ';
+    else if (v != marks::kBoundary)
+      out += v;
+  }
+  word.text.assign(out);
+}
 
+void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape shape, ConversionMode mode,
+                                Result& result) {
   // A word of syllables alone: the work table's rows are its syllables and
   // the end mark (made or not); before the end mark, maybe a line end.
-  if (word_is_syllables_ && AssembleFromPieces(*conn, m_strWord)) return;
-  if (word_ends_line_ &&
-      AssembleFromPieces(*conn, std::string_view(m_strWord).substr(0, m_strWord.size() - 2), true))
+  if (shape == Shape::kSyllables && AssembleFromPieces(connection, word, word.text, false, mode, result)) return;
+  if (shape == Shape::kSyllablesThenLineEnd &&
+      AssembleFromPieces(connection, word, std::string_view(word.text).substr(0, word.text.size() - 2), true, mode,
+                         result))
     return;
-  MaterializeRows();
 
-  const bool translit = m_nMode == ModeTransliteration;
-  // Kept from word to word, so that their buffers are made once.
-  QueryResult<LetterRow>& res = letter_rows_;
-  if (!conn->SelectLetters(work_rows_, translit ? LetterSet::kTransliteration : LetterSet::kPronunciation,
-                           &res, &statement)) {
-    host().ShowMessage(PathText(statement));
+  const bool translit = mode == ConversionMode::kTransliteration;
+  std::string statement;
+  if (!connection.SelectLetters(work_table_.Rows(), translit ? LetterSet::kTransliteration : LetterSet::kPronunciation,
+                                &letter_rows_, &statement)) {
+    result.messages.push_back(Utf8ToCp949(statement));
     return;
   }
 
-  struct ActiveConnection {
-    const Connection*& slot;
-    ~ActiveConnection() { slot = nullptr; }
-  } active{active_connection_ = &*conn};
-
-  const bool rules = m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun;
-  const bool empty_at = m_nMode == ModePersonalName || translit;
-  std::string& result = assembled_;
-  std::string& seg_jamo = seg_jamo_;
-  std::string& seg_roman = seg_roman_;
-  result.clear();
-  seg_jamo.clear();
-  seg_roman.clear();
+  const bool rules = TakesRules(mode);
+  const bool empty_at = DropsMarks(mode);
+  std::string& out = assembled_;
+  out.clear();
+  seg_jamo_.clear();
+  seg_roman_.clear();
   bool after_hyphen = false;  // the last row was a hyphen
-  for (const LetterRow& row : res.rows) {
+  for (const LetterRow& row : letter_rows_.rows) {
     const bool one_byte = !row.literal && row.f1.size() == 1;
-    if (!row.literal && !one_byte && row.f1 != kEndMark) {
-      AppendLetters(row, rules, empty_at, seg_jamo, seg_roman);
+    if (!row.literal && !one_byte && row.f1 != marks::kEnd) {
+      AppendLetters(row, rules, empty_at, seg_jamo_, seg_roman_);
       continue;
     }
 
     // A one-byte character or mark, or ★, closes the segment.
-    CloseSegment(after_hyphen);
-    result += seg_roman;
+    CloseSegment(connection, word, after_hyphen, mode, result);
+    out += seg_roman_;
     if (row.literal) {
-      result += row.literal->text;
+      out += row.literal->text;
     } else if (one_byte) {
-      if (row.f1 == "#") {
-        result += "\r\n";
-      } else if (row.f1 == "^") {
-        result += '\t';
-      } else {
-        AppendInitial(result, row.e2, empty_at);
-      }
+      if (row.f1 == "#")
+        out += "\r\n";
+      else if (row.f1 == "^")
+        out += '\t';
+      else
+        AppendInitial(out, row.e2, empty_at);
     }
     after_hyphen = row.f1 == "-";
-    seg_jamo.clear();
-    seg_roman.clear();
+    seg_jamo_.clear();
+    seg_roman_.clear();
   }
 
-  if (!res.rows.empty()) {
-    m_strWord.assign(result);
-    if (translit) CleanSeparators();
+  if (!letter_rows_.rows.empty()) {
+    word.text.assign(out);
+    if (translit) CleanSeparators(word.text);
   }
 }
 
-void ConversionEngine::CloseSegment(bool after_hyphen) {
-  std::string& seg_roman = seg_roman_;
-  if (m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun)
-    ApplySoundChanges(seg_jamo_, seg_roman);
-  else
-    EraseByte(seg_roman, '@');  // no letters, also inside a value ("m@")
+void ConversionEngine::CloseSegment(const Connection& connection, const Word& word, bool after_hyphen,
+                                    ConversionMode mode, Result& result) {
+  std::string& roman = seg_roman_;
+  if (!TakesRules(mode)) {
+    EraseByte(roman, '@');  // no letters, also inside a value ("m@")
+  } else if (word.from_dictionary) {
+    // A word that a dictionary supplied takes no table rule.
+    EraseByte(roman, '@');
+    ReplaceAll(roman, "lr", "ll");
+  } else if (rules_.Apply(connection, mode == ConversionMode::kGeneral, seg_jamo_, roman)) {
+    result.notice = texts::HNotice();
+  }
   // Address mode: a unit word stays lower case only right after the hyphen
   // that splits it from its place name (Jongno-gu, -si); a segment that is a
   // unit word elsewhere (the district Dong-gu's "dong") is a name.
-  if ((m_nMode == ModeAddress && !(after_hyphen && IsUnitWord(seg_roman))) || m_nMode == ModePersonalName ||
-      m_nMode == ModeProperNoun)
-    Capitalise(seg_roman);
-  if (m_nMode == ModeTransliteration) {
-    if (!seg_roman.empty() && seg_roman.front() == '-') seg_roman.erase(0, 1);
-    if (!seg_roman.empty() && seg_roman.back() == '-') seg_roman.pop_back();
+  if ((mode == ConversionMode::kAddress && !(after_hyphen && IsUnitWord(roman))) ||
+      mode == ConversionMode::kPersonalName || mode == ConversionMode::kProperNoun)
+    Capitalise(roman);
+  if (mode == ConversionMode::kTransliteration) {
+    if (!roman.empty() && roman.front() == '-') roman.erase(0, 1);
+    if (!roman.empty() && roman.back() == '-') roman.pop_back();
   }
 }
 
-const ConversionEngine::SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connection& conn,
-                                                                   std::string_view syllable, LetterSet set,
-                                                                   bool rules, bool empty_at) {
+const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connection& connection,
+                                                 std::string_view syllable, LetterSet set, bool rules, bool empty_at) {
   constexpr std::size_t kJamo = SyllablePiece::kJamo, kRoman = SyllablePiece::kRoman;
   auto& block = cache.blocks[static_cast<unsigned char>(syllable[0])];
   if (!block) block = std::make_unique<PieceBlock>();
   SyllablePiece& piece = block->pieces[static_cast<unsigned char>(syllable[1])];
   std::string statement;
   std::span<const LetterRow> rows;
-  if (!conn.LettersOf(syllable, set, &rows, &statement)) return nullptr;
+  if (!connection.LettersOf(syllable, set, &rows, &statement)) return nullptr;
   // As the full assembly appends each row of a syllable.
   WholePiece made;
   for (const LetterRow& row : rows) AppendLetters(row, rules, empty_at, made.jamo, made.roman);
@@ -209,39 +214,35 @@ const ConversionEngine::SyllablePiece* ConversionEngine::MakePiece(PieceCache& c
   return &piece;
 }
 
-bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_view syllables, bool line_end) {
+bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& word, std::string_view syllables,
+                                          bool line_end, ConversionMode mode, Result& result) {
   // Only words of two-byte syllables, ended by the end mark (and, with
   // line_end, a line end before it): the work table of most words.
   // Anything else takes the full assembly.
-  const std::size_t n = syllables.size() / 2 + 1;
-
-  const bool translit = m_nMode == ModeTransliteration;
-  const bool rules = m_nMode == ModeGeneral || m_nMode == ModeAddress || m_nMode == ModeProperNoun;
-  const bool empty_at = m_nMode == ModePersonalName || translit;
+  const bool translit = mode == ConversionMode::kTransliteration;
+  const bool rules = TakesRules(mode);
+  const bool empty_at = DropsMarks(mode);
   if (rules == empty_at) return false;
   PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
   const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
-  const std::uint64_t view = CurrentView();
-  if (cache.view != view) {
+  if (cache.snapshot_serial != snapshot_serial_) {
     // Something in the data directory may have changed: the pieces stay
     // while the letter tables are the very ones they were made from.
     std::shared_ptr<const Table> tables[4];
-    if (!conn.LetterTables(set, tables)) return false;  // the full assembly tells
-    bool same = cache.dir == m_strDataDir;
+    if (!connection.LetterTables(set, tables)) return false;  // the full assembly tells
+    bool same = cache.dir == data_dir_;
     for (int k = 0; k < 4; ++k) same = same && cache.tables[k] == tables[k];
     if (!same) {
-      for (auto& b : cache.blocks) b.reset();
-      cache.end_rows = -1;
-      cache.line_end_rows = -1;
+      cache.Clear();
       for (int k = 0; k < 4; ++k) cache.tables[k] = std::move(tables[k]);
-      cache.dir = m_strDataDir;
+      cache.dir = data_dir_;
     }
-    cache.view = view;
+    cache.snapshot_serial = snapshot_serial_;
   }
   std::string statement;
   std::span<const LetterRow> rows;
   if (cache.end_rows < 0) {
-    if (!conn.LettersOf(kEndMark, set, &rows, &statement)) return false;  // the full assembly tells
+    if (!connection.LettersOf(marks::kEnd, set, &rows, &statement)) return false;  // the full assembly tells
     cache.end_rows = static_cast<int>(rows.size());
   }
   // The end mark must close the segment exactly once, as it does when it
@@ -250,7 +251,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   if (line_end) {
     // So must the line end's row, which then adds CR LF.
     if (cache.line_end_rows < 0) {
-      if (!conn.LettersOf("#", set, &rows, &statement)) return false;  // the full assembly tells
+      if (!connection.LettersOf("#", set, &rows, &statement)) return false;  // the full assembly tells
       cache.line_end_rows = static_cast<int>(rows.size());
     }
     if (cache.line_end_rows != 1) return false;
@@ -261,71 +262,53 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   // come; from the first one that does not, the rest are appended one by
   // one.
   constexpr std::size_t kJamo = SyllablePiece::kJamo, kRoman = SyllablePiece::kRoman;
-  const std::size_t count = n - 1;
+  const std::size_t count = syllables.size() / 2;
   if (piece_jamo_.size() < (count + 1) * kJamo) piece_jamo_.resize((count + 1) * kJamo);
   if (piece_roman_.size() < (count + 1) * kRoman) piece_roman_.resize((count + 1) * kRoman);
-  // A piece known already is found in place; one met for the first time is
-  // made from its letter rows.
   auto piece_of = [&](std::size_t k) -> const SyllablePiece* {
     const PieceBlock* block = cache.blocks[static_cast<unsigned char>(syllables[2 * k])].get();
     if (block) {
       const SyllablePiece& piece = block->pieces[static_cast<unsigned char>(syllables[2 * k + 1])];
       if (piece.known) return &piece;
     }
-    return MakePiece(cache, conn, syllables.substr(2 * k, 2), set, rules, empty_at);
+    return MakePiece(cache, connection, syllables.substr(2 * k, 2), set, rules, empty_at);
   };
-  auto whole_of = [&](std::size_t k, const SyllablePiece& piece) -> const WholePiece& {
-    return cache.blocks[static_cast<unsigned char>(syllables[2 * k])]->whole[piece.whole];
-  };
-  std::string& seg_jamo = seg_jamo_;
-  std::string& seg_roman = seg_roman_;
-  char* j = piece_jamo_.data();
-  char* r = piece_roman_.data();
+  char* jamo_at = piece_jamo_.data();
+  char* roman_at = piece_roman_.data();
   std::size_t k = 0;
   for (; k < count; ++k) {
     const SyllablePiece* p = piece_of(k);
     if (!p) return false;  // the full assembly tells
     if (!p->fits) break;
-    std::memcpy(j, p->jamo_bytes, kJamo);
-    std::memcpy(r, p->roman_bytes, kRoman);
-    j += p->jamo_size;
-    r += p->roman_size;
+    std::memcpy(jamo_at, p->jamo_bytes, kJamo);
+    std::memcpy(roman_at, p->roman_bytes, kRoman);
+    jamo_at += p->jamo_size;
+    roman_at += p->roman_size;
   }
-  seg_jamo.assign(piece_jamo_.data(), j);
-  seg_roman.assign(piece_roman_.data(), r);
+  seg_jamo_.assign(piece_jamo_.data(), jamo_at);
+  seg_roman_.assign(piece_roman_.data(), roman_at);
   for (; k < count; ++k) {
     const SyllablePiece* p = piece_of(k);
     if (!p) return false;
     if (p->fits) {
-      seg_jamo.append(p->jamo_bytes, p->jamo_size);
-      seg_roman.append(p->roman_bytes, p->roman_size);
+      seg_jamo_.append(p->jamo_bytes, p->jamo_size);
+      seg_roman_.append(p->roman_bytes, p->roman_size);
     } else {
-      const WholePiece& w = whole_of(k, *p);
-      seg_jamo += w.jamo;
-      seg_roman += w.roman;
+      const WholePiece& whole = cache.blocks[static_cast<unsigned char>(syllables[2 * k])]->whole[p->whole];
+      seg_jamo_ += whole.jamo;
+      seg_roman_ += whole.roman;
     }
   }
 
-  struct ActiveConnection {
-    const Connection*& slot;
-    ~ActiveConnection() { slot = nullptr; }
-  } active{active_connection_ = &conn};
   // The end mark closes the segment (no hyphen before it); it adds nothing
   // of its own.
-  CloseSegment(false);
-  m_strWord.swap(seg_roman);  // the buffers trade places; both are kept
+  CloseSegment(connection, word, false, mode, result);
+  word.text.swap(seg_roman_);
   // The line end's row closed the segment; the end mark then closes an
   // empty one, which adds nothing.
-  if (line_end) m_strWord += "\r\n";
-  if (translit) CleanSeparators();
+  if (line_end) word.text += "\r\n";
+  if (translit) CleanSeparators(word.text);
   return true;
-}
-
-void ConversionEngine::CleanSeparators() {
-  ReplaceAll(m_strWord, "--", "-");
-  ReplaceAll(m_strWord, " -", " ");
-  ReplaceAll(m_strWord, "- ", " ");
-  ReplaceAll(m_strWord, "sss", "ss-s");
 }
 
 }  // namespace zuvin

@@ -322,7 +322,9 @@ bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodePro
       ++column;
       continue;
     }
-    thread_local Converter conv("CP949", "UTF-8");  // opened at the first such character
+    // Safe per thread: an iconv state used within this call alone, opened at
+    // the first such character.
+    thread_local Converter conv("CP949", "UTF-8");
     std::size_t before = out.size();
     if (!conv.ok() || !ConvertRun(conv, utf8.substr(i, n), out)) {
       out.resize(before);
@@ -359,7 +361,9 @@ void AppendCp949AsUtf8(std::string_view cp949, std::string* into) {
         i += 2;
         continue;
       }
-      thread_local Converter conv("UTF-8", "CP949");  // opened at the first such character
+      // Safe per thread: an iconv state used within this call alone, opened
+      // at the first such character.
+      thread_local Converter conv("UTF-8", "CP949");
       std::size_t before = out.size();
       if (conv.ok() && ConvertRun(conv, cp949.substr(i, 2), out)) {
         i += 2;

@@ -86,4 +86,11 @@ std::string DefaultDataDirectory() {
   return copy.string() + "/";
 }
 
+std::string ConfiguredDataDirectory() {
+  std::optional<std::string> v = ReadProfileString(SettingsFilePath(), "Directory", "DataDir");
+  std::string value = v ? *v : DefaultDataDirectory();
+  if (value.size() > 254) value.resize(254);  // the profile value buffer
+  return value;
+}
+
 }  // namespace zuvin

@@ -24,4 +24,8 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
 // must be writable; the copy is used from then on. Ends with a '/'.
 std::string DefaultDataDirectory();
 
+// The data directory the settings file names ([Directory] DataDir, taken up
+// to 254 bytes), else the default one.
+std::string ConfiguredDataDirectory();
+
 }  // namespace zuvin

@@ -152,7 +152,7 @@ void ZuvinForm::Command(int id) {
 void ZuvinForm::OnHelp(bool rules) {
   // A fresh dialog for each showing, at its page.
   HelpDialog dlg(window());
-  dlg.SetPage(shell::HelpPagePath(view_->m_strDataDir,
+  dlg.SetPage(shell::HelpPagePath(view_->data_dir(),
                                   rules ? shell::HelpPage::kRules : shell::HelpPage::kContents));
   dlg.exec();
 }

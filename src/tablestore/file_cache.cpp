@@ -69,8 +69,6 @@ long long NowNs() {
 
 }  // namespace
 
-thread_local bool FileCache::unwatched_young_ = false;
-
 FileCache& FileCache::Global() {
   static FileCache* cache = new FileCache;  // lives as long as the process
   return *cache;
@@ -177,28 +175,7 @@ bool FileCache::DirectoryReadable(const std::string& dir) {
 }
 
 std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_view file_name, Parser parse) {
-  // What was found in this generation stays valid for it: kept per thread,
-  // so that most lookups take no lock at all.
-  struct Memo {
-    const FileCache* cache;
-    std::string dir, name;
-    Parser parse;
-    std::shared_ptr<const void> value;
-  };
-  thread_local std::uint64_t memo_generation = 0;
-  thread_local std::vector<Memo> memo;
-  const std::uint64_t now = generation();
-  if (memo_generation != now) {
-    memo.clear();
-    memo_generation = now;
-  }
-  for (const Memo& m : memo)
-    if (m.cache == this && m.parse == parse && m.name == file_name && m.dir == dir) return m.value;
-  std::shared_ptr<const void> value = GetUncached(dir, file_name, parse);
-  // Young versions without a watch are read anew each time; not kept.
-  if (value && !unwatched_young_) memo.push_back({this, dir, std::string(file_name), parse, value});
-  unwatched_young_ = false;
-  return value;
+  return GetUncached(dir, file_name, parse);
 }
 
 std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::string_view file_name,
@@ -254,7 +231,6 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
   if (!watched && NowNs() - id.mtime_ns < 100000000LL) {
     std::lock_guard<std::mutex> relock(mutex_);
     unwatched_ = true;
-    unwatched_young_ = true;
     return value;
   }
   lock.lock();

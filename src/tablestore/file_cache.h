@@ -47,8 +47,8 @@ class FileCache {
 
   // Starts a new request: what changed on disk since the last one counts.
   void Refresh();
-  // Changes whenever something seen may have changed on disk; what Get
-  // returns stays the same within one generation, so callers may keep it.
+  // Changes whenever something seen may have changed on disk. A caller
+  // keeps what Get returned for one generation at most (a Snapshot does).
   std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
  private:
@@ -88,7 +88,6 @@ class FileCache {
   // Set once anything is known without a watch to vouch for it; from then
   // on every request starts a new generation, so that it is checked again.
   bool unwatched_ = false;
-  static thread_local bool unwatched_young_;
   std::unordered_map<std::string, Dir> dirs_;
   std::unordered_map<int, std::string> watched_;
 };

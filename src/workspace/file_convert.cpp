@@ -28,12 +28,12 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/mode.h"
 #include "platform/bytes.h"
 #include "platform/worker_pool.h"
 #include "tablestore/file_cache.h"
 #include "platform/codec.h"
 #include "workspace/ids.h"
+#include "workspace/mode_controls.h"
 #include "workspace/output_file.h"
 #include "workspace/view.h"
 
@@ -236,16 +236,12 @@ int CZuvinView::CountFileLines(const std::string& path) {
   return static_cast<int>(count);
 }
 
-void CZuvinView::SelectConvertMethod() {
-  m_nMode = ModeOnForm();
+std::optional<ConversionMode> CZuvinView::SelectConvertMethod() {
   CConvertMethodDlg dlg;
-  dlg.m_nSelMode = m_nMode;
-  if (c_.methodDialog.DoModal(dlg) == ids::kOk) {
-    m_nMode = dlg.m_nSelMode;
-    ShowModeOnForm(m_nMode);
-  } else {
-    m_nMode = -1;
-  }
+  dlg.m_nSelMode = ModeOnForm();
+  if (c_.methodDialog.DoModal(dlg) != ids::kOk) return std::nullopt;
+  ShowModeOnForm(dlg.m_nSelMode);
+  return dlg.m_nSelMode;
 }
 
 void CZuvinView::ShowProgress() {
@@ -264,8 +260,8 @@ void CZuvinView::ShowProgress() {
 }
 
 bool CZuvinView::ConvertFile(const std::string& input, const std::string& output) {
-  SelectConvertMethod();
-  if (m_nMode < 0) return false;
+  const std::optional<ConversionMode> mode = SelectConvertMethod();
+  if (!mode) return false;
 
   std::FILE* in = OpenInput(input);
   if (!in) {
@@ -288,7 +284,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
 
   SetWaitCursor(true);
   // The work table is written once, for the last word, not for every word.
-  BeginWorkTableBatch();
+  engine_.BeginWorkTableBatch();
   lines_done_ = 0;
   bool write_ok = true, long_reported = false;
   if (bom) {
@@ -330,13 +326,9 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
         ShowProgress();
         ++lines_done_;
       }
-      request_input_.assign(piece);
-      request_input_set_ = true;
-      ConversionEngine::OnConvert();
-      request_input_set_ = false;
+      RunRequest(*mode, piece);
       result.assign(OutputBoxText());
-      if (pieces[k].cut_in_word && !last_request_hit_presearch() && !result.empty() &&
-          result.back() == ' ')
+      if (pieces[k].cut_in_word && !request_result_.from_presearch && !result.empty() && result.back() == ' ')
         result.pop_back();  // the word goes on in the next piece
       if (last && end == End::kLf) {
         std::size_t crlf = result.rfind("\r\n");
@@ -356,7 +348,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
     OutputFileWriter writer = [&](const std::string& cp949) {
       return out.Write(utf8 ? Cp949ToUtf8(cp949) : cp949);
     };
-    ConvertLinesInParallel(in, utf8, writer, &write_ok);
+    ConvertLinesInParallel(in, utf8, *mode, writer, &write_ok);
   }
 
   // The file is read in blocks and cut at each LF; a read error ends the
@@ -365,8 +357,8 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   std::string raw;
   if (file_jobs_ <= 1) {
     char buf[1 << 16];
-    const bool refresh_per_request = this->refresh_per_request();
-    set_refresh_per_request(false);
+    const bool refresh_per_request = engine_.refresh_per_request();
+    engine_.set_refresh_per_request(false);
     while (write_ok) {
       FileCache::Global().Refresh();
       const std::size_t n = std::fread(buf, 1, sizeof buf, in);
@@ -388,10 +380,10 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
         raw.clear();
       }
     }
-    set_refresh_per_request(refresh_per_request);
+    engine_.set_refresh_per_request(refresh_per_request);
   }
   std::fclose(in);
-  EndWorkTableBatch();
+  if (std::optional<std::string> message = engine_.EndWorkTableBatch()) Say(Cp949ToUtf8(*message));
 
   if (!write_ok || !out.Commit()) {
     std::string why = out.error();
@@ -415,61 +407,26 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
 
 namespace {
 
-// One engine of a file conversion with several threads: the form's request
-// on a text of its own, its messages and notice kept for the form to show
-// in order.
-class LineWorker : public Host {
+// One engine of a file conversion with several threads, on a thread of
+// its own for the whole file.
+class LineWorker {
  public:
-  LineWorker(const std::string& data_dir, int mode) : engine_(*this) {
-    engine_.SetDataDirectory(data_dir);
-    ModeControls c = ControlsForMode(mode);
-    radio_ = c.radio;
-    direction_ = c.direction;
+  LineWorker(const std::string& data_dir, ConversionMode mode) : engine_(data_dir), mode_(mode) {
     engine_.BeginWorkTableBatch();
     engine_.set_refresh_per_request(false);  // the form refreshes once a block
   }
-
-  struct Result {
-    std::string output;                 // the output box, code page 949
-    std::vector<std::string> messages;  // UTF-8, in the order shown
-    std::string notice;                 // code page 949
-    bool presearch_hit = false;
-  };
-
-  Result Convert(const std::string& text) {
-    Result r;
-    messages_ = &r.messages;
-    input_ = text;
-    engine_.OnConvert();
-    r.output = output_;
-    r.notice = engine_.m_strNotice;
-    r.presearch_hit = engine_.last_request_hit_presearch();
-    messages_ = nullptr;
-    return r;
-  }
-  void Finish() { engine_.EndWorkTableBatch(); }
-
-  void ShowMessage(std::string_view text) override {
-    if (messages_) messages_->push_back(Cp949ToUtf8(text));
-  }
-  void RefreshStatus() override {}
-  void SetWaitCursor(bool) override {}
-  std::string InputText() override { return input_; }
-  void ReadInputText(std::string* into) override { into->assign(input_); }
-  void SetOutputText(std::string_view text) override { output_.assign(text); }
-  int CheckedModeRadio() override { return radio_; }
-  int DirectionSelection() override { return direction_; }
+  Result Convert(std::string_view text) { return engine_.Convert({mode_, text}); }
+  std::optional<std::string> Finish() { return engine_.EndWorkTableBatch(); }
 
  private:
   ConversionEngine engine_;
-  std::string input_, output_;
-  int radio_ = 1020, direction_ = 0;
-  std::vector<std::string>* messages_ = nullptr;
+  ConversionMode mode_;
 };
 
 }  // namespace
 
-bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWriter& write, bool* write_ok) {
+void CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, ConversionMode mode, OutputFileWriter& write,
+                                        bool* write_ok) {
   enum class End { kNone, kCrLf, kLf };
   struct Line {
     std::string raw;                // as read, line end removed
@@ -478,13 +435,13 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
     std::vector<Piece> pieces;
     std::string text;               // code page 949, line end removed
     End end = End::kNone;
-    std::vector<LineWorker::Result> results;  // one per piece
+    std::vector<Result> results;  // one per piece
     std::vector<std::string> shown_input;      // each piece as the input box shows it
     std::vector<std::string> shown_output;     // each result as the output box shows it
   };
   constexpr std::size_t kBlock = 4096, kRun = 64;
   std::vector<std::unique_ptr<LineWorker>> workers;
-  for (int k = 0; k < file_jobs_; ++k) workers.push_back(std::make_unique<LineWorker>(m_strDataDir, m_nMode));
+  for (int k = 0; k < file_jobs_; ++k) workers.push_back(std::make_unique<LineWorker>(data_dir(), mode));
   // One thread per worker for the whole file, so each keeps its caches.
   WorkerPool pool(workers.size());
   std::size_t last_worker = 0;
@@ -555,13 +512,13 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
           ShowProgress();
           ++lines_done_;
         }
-        const LineWorker::Result& r = l.results[k];
-        for (const std::string& m : r.messages) Say(m);
+        const Result& r = l.results[k];
+        for (const std::string& m : r.messages) Say(Cp949ToUtf8(m));
         m_strNotice = r.notice;
         SetOutputTextShown(r.output, std::move(l.shown_output[k]));
         RefreshStatus();
         std::string result = r.output;
-        if (l.pieces[k].cut_in_word && !r.presearch_hit && !result.empty() && result.back() == ' ')
+        if (l.pieces[k].cut_in_word && !r.from_presearch && !result.empty() && result.back() == ' ')
           result.pop_back();  // the word goes on in the next piece
         if (last && l.end == End::kLf) {
           std::size_t crlf = result.rfind("\r\n");
@@ -572,10 +529,12 @@ bool CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWrit
     }
   }
   // The work table holds the last word converted: its worker ends last.
+  auto finish = [&](LineWorker& worker) {
+    if (std::optional<std::string> message = worker.Finish()) Say(Cp949ToUtf8(*message));
+  };
   for (std::size_t j = 0; j < workers.size(); ++j)
-    if (j != last_worker) workers[j]->Finish();
-  workers[last_worker]->Finish();
-  return *write_ok;
+    if (j != last_worker) finish(*workers[j]);
+  finish(*workers[last_worker]);
 }
 
 }  // namespace zuvin

@@ -1,6 +1,6 @@
 #include "workspace/method_dialog.h"
 
-#include "engine/mode.h"
+#include "workspace/mode_controls.h"
 #include "workspace/ids.h"
 
 namespace zuvin {
@@ -25,10 +25,7 @@ int CConvertMethodDlg::OnOK() {
   return ids::kOk;
 }
 
-int CConvertMethodDlg::OnCancel() {
-  m_nSelMode = -1;
-  return ids::kCancel;
-}
+int CConvertMethodDlg::OnCancel() { return ids::kCancel; }
 
 int HeadlessMethodDialog::DoModal(CConvertMethodDlg& dlg) {
   ++runs_;

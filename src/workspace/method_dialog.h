@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/request.h"
 #include "platform/controls.h"
 #include "platform/headless_controls.h"
 
@@ -13,8 +14,8 @@ namespace zuvin {
 
 class CConvertMethodDlg {
  public:
-  // The mode the caller presets and the user chooses; -1 after cancel.
-  int m_nSelMode = 0;
+  // The mode the caller presets and the user chooses (on OK).
+  ConversionMode m_nSelMode = ConversionMode::kGeneral;
 
   // Binds the dialog's controls: its radio set 1020 to 1024 and combo 1005.
   void DoDataExchange(RadioSet& radios, ComboBox& direction);

@@ -3,15 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "engine/mode.h"
 #include "platform/codec.h"
+#include "platform/settings.h"
 #include "workspace/ids.h"
+#include "workspace/mode_controls.h"
 
 namespace zuvin {
 
-CZuvinView::CZuvinView(const Controls& controls) : ConversionEngine(static_cast<Host&>(*this)), c_(controls) {
-  ReadDataDirectory();
-  m_nActiveEdit = 1;
+CZuvinView::CZuvinView(const Controls& controls) : c_(controls), engine_(ConfiguredDataDirectory()) {
   c_.editInput.SetChangeHandler([this] { OnCommand(ids::kEditInput, ids::kChange); });
   c_.editInput.SetFocusHandler([this] { OnCommand(ids::kEditInput, ids::kSetFocus); });
   c_.editOutput.SetFocusHandler([this] { OnCommand(ids::kEditOutput, ids::kSetFocus); });
@@ -32,9 +31,9 @@ bool CZuvinView::OnCommand(int id, int code) {
   // clipboard commands act on, and the input box asks for Hangul input.
   if (id == ids::kEditInput && code == ids::kSetFocus) {
     SetHangulInputMode();
-    m_nActiveEdit = 1;
+    m_nActiveEdit = ActiveEdit::kInput;
   } else if (id == ids::kEditOutput && code == ids::kSetFocus) {
-    m_nActiveEdit = 2;
+    m_nActiveEdit = ActiveEdit::kOutput;
   }
 
   switch (id) {
@@ -73,13 +72,23 @@ bool CZuvinView::OnCommand(int id, int code) {
 
 void CZuvinView::OnConvert() {
   ToEngineText(c_.editInput.Text(), 1, &request_input_);
-  request_input_set_ = true;
-  ConversionEngine::OnConvert();
-  request_input_set_ = false;
+  RunRequest(ModeOnForm(), request_input_);
+}
+
+void CZuvinView::RunRequest(ConversionMode mode, std::string_view cp949) {
+  SetWaitCursor(true);
+  m_strNotice.clear();
+  RefreshStatus();
+  engine_.Convert({mode, cp949}, request_result_);
+  for (const std::string& message : request_result_.messages) Say(Cp949ToUtf8(message));
+  SetOutputText(request_result_.output);
+  m_strNotice = request_result_.notice;
+  RefreshStatus();
+  SetWaitCursor(false);
 }
 
 void CZuvinView::FillExamplesList() {
-  const std::string path = m_strDataDir + "/presear.txt";
+  const std::string path = data_dir() + "/presear.txt";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (!f) {
     Say(path);
@@ -134,7 +143,7 @@ void CZuvinView::OnChangeEditInput() {
 
 void CZuvinView::OnSelendokComboDirection() { c_.radios.Check(ids::kRadioLast); }
 
-EditBox& CZuvinView::ActiveEdit() { return m_nActiveEdit == 2 ? c_.editOutput : c_.editInput; }
+EditBox& CZuvinView::ActiveEdit() { return m_nActiveEdit == ActiveEdit::kOutput ? c_.editOutput : c_.editInput; }
 
 void CZuvinView::OnEditCopy() { ActiveEdit().Copy(); }
 void CZuvinView::OnEditCut() { ActiveEdit().Cut(); }
@@ -144,27 +153,17 @@ void CZuvinView::SetHangulInputMode() {
   if (!c_.inputMethod.IsHangulOn()) c_.inputMethod.SwitchHangulOn();
 }
 
-void CZuvinView::ShowModeOnForm(int mode) {
+void CZuvinView::ShowModeOnForm(ConversionMode mode) {
   ModeControls mc = ControlsForMode(mode);
   c_.radios.Check(mc.radio);
   c_.comboDirection.SetSelection(mc.direction);
 }
 
-int CZuvinView::ModeOnForm() const {
+ConversionMode CZuvinView::ModeOnForm() const {
   return ModeFromControls(c_.radios.Checked(), c_.comboDirection.Selection());
 }
 
-// Host.
-
-void CZuvinView::Say(std::string_view utf8, MessageSink::Kind kind) {
-  if (said_ && kind == MessageSink::Kind::kProblem) {
-    said_->emplace_back(utf8);
-    return;
-  }
-  c_.messages.ShowMessage(utf8, kind);
-}
-
-void CZuvinView::ShowMessage(std::string_view cp949) { Say(Cp949ToUtf8(cp949)); }
+void CZuvinView::Say(std::string_view utf8, MessageSink::Kind kind) { c_.messages.ShowMessage(utf8, kind); }
 
 void CZuvinView::RefreshStatus() {
   // Only this view sets the two lines: a text they show already is not set
@@ -198,18 +197,6 @@ void CZuvinView::SetWaitCursor(bool on) {
   }
 }
 
-std::string CZuvinView::InputText() {
-  if (request_input_set_) return request_input_;
-  return Utf8ToCp949(c_.editInput.Text());
-}
-
-void CZuvinView::ReadInputText(std::string* into) {
-  if (request_input_set_)
-    into->assign(request_input_);
-  else
-    Utf8ToCp949(c_.editInput.Text(), into);
-}
-
 void CZuvinView::SetOutputText(std::string_view cp949) {
   output_cp949_.assign(cp949);
   output_shown_.clear();
@@ -230,9 +217,6 @@ const std::string& CZuvinView::OutputBoxText() {
   Utf8ToCp949(c_.editOutput.Text(), &output_edited_);
   return output_edited_;
 }
-
-int CZuvinView::CheckedModeRadio() { return c_.radios.Checked(); }
-int CZuvinView::DirectionSelection() { return c_.comboDirection.Selection(); }
 
 std::string CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
   std::string text;
@@ -255,8 +239,7 @@ std::string CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line,
 
 bool CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into) {
   message->clear();
-  thread_local std::vector<EncodeProblem> problems;  // kept from line to line
-  problems.clear();
+  std::vector<EncodeProblem> problems;
   if (Utf8ToCp949(utf8, into, &problems, line)) return true;
   if (problems.empty()) return false;
   // One message for the text, naming the first few characters.

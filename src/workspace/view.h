@@ -1,6 +1,6 @@
 // CZuvinView: the logic of the one form of the program. It owns the
-// conversion state (it is the conversion engine) and is the engine's host:
-// the input and output boxes, the mode radio buttons and direction combo,
+// conversion engine and shows what its requests give back: the input and
+// output boxes, the mode radio buttons and direction combo,
 // the examples list, the progress and notice lines, the clipboard commands,
 // the input-method switch, and file conversion with its method dialog.
 //
@@ -13,14 +13,12 @@
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "platform/codec.h"
 #include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/codec.h"
 #include "platform/controls.h"
-#include "platform/host.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
 #include "workspace/method_dialog.h"
@@ -37,7 +35,7 @@ enum class FileEncoding {
 // Writes converted text to the output file; false on a write error.
 using OutputFileWriter = std::function<bool(const std::string& cp949)>;
 
-class CZuvinView : public Host, public ConversionEngine {
+class CZuvinView {
  public:
   struct Controls {
     ListBox& listExamples;        // 1010
@@ -54,13 +52,21 @@ class CZuvinView : public Host, public ConversionEngine {
     MethodDialogRunner& methodDialog;
   };
 
+  // The box the clipboard commands act on.
+  enum class ActiveEdit { kInput, kOutput };
+
   // Reads the data directory from the settings file; the clipboard commands
   // act on the input box until another box gets the focus.
   explicit CZuvinView(const Controls& controls);
 
   std::string m_strProgress;  // the progress line (code page 949)
-  int m_nLineTotal = 0;       // line count of the file under conversion
-  int m_nActiveEdit = 1;      // 1 the input box, 2 the output box
+  std::string m_strNotice;    // the notice line (code page 949)
+  int m_nLineTotal = 0;       // line count of the file under conversion; -1: it could not be read
+  ActiveEdit m_nActiveEdit = ActiveEdit::kInput;
+
+  // The data directory the conversions read (see ConversionEngine).
+  void SetDataDirectory(std::string dir) { engine_.SetDataDirectory(std::move(dir)); }
+  const std::string& data_dir() const { return engine_.data_dir(); }
 
   // The form is shown: direction "한글->로마자", radio 1020, examples list.
   void OnInitialUpdate();
@@ -83,7 +89,9 @@ class CZuvinView : public Host, public ConversionEngine {
   // conversion, completion message, shell open of both files.
   void OnFileConvert();
   int CountFileLines(const std::string& path);
-  void SelectConvertMethod();
+  // The mode chosen in the conversion-method dialog (preset with the
+  // form's, and shown on the form on OK); nothing when it was cancelled.
+  std::optional<ConversionMode> SelectConvertMethod();
   // Converts the file at `input` into `output`; true when it completed.
   bool ConvertFile(const std::string& input, const std::string& output);
   // The output path beside the input: its title, "_zuv.", its extension.
@@ -101,25 +109,25 @@ class CZuvinView : public Host, public ConversionEngine {
   int lines_done() const { return lines_done_; }
 
   // Shows a mode on the form's radio buttons and combo box.
-  void ShowModeOnForm(int mode);
+  void ShowModeOnForm(ConversionMode mode);
   // The mode the form's radio buttons and combo box show.
-  int ModeOnForm() const;
+  ConversionMode ModeOnForm() const;
 
-  // Host.
-  void ShowMessage(std::string_view cp949) override;
-  void RefreshStatus() override;
-  void SetWaitCursor(bool on) override;
-  std::string InputText() override;
-  void ReadInputText(std::string* into) override;
-  void SetOutputText(std::string_view cp949) override;
+  // Shows the progress and notice lines anew.
+  void RefreshStatus();
+  void SetWaitCursor(bool on);
+  void SetOutputText(std::string_view cp949);
   // The same, with the text as shown (its UTF-8 form) made already.
   void SetOutputTextShown(std::string_view cp949, std::string utf8);
-  int CheckedModeRadio() override;
-  int DirectionSelection() override;
 
  private:
   void Say(std::string_view utf8, MessageSink::Kind kind = MessageSink::Kind::kProblem);
-  bool ConvertLinesInParallel(std::FILE* in, bool utf8, OutputFileWriter& write, bool* write_ok);
+  // One request as the form runs it: the wait cursor, the notice line
+  // cleared, then the engine's messages, the output box and the notice.
+  // The result stays in request_result_.
+  void RunRequest(ConversionMode mode, std::string_view cp949);
+  void ConvertLinesInParallel(std::FILE* in, bool utf8, ConversionMode mode, OutputFileWriter& write,
+                              bool* write_ok);
   // A UTF-8 text as code page 949; characters it cannot hold are reported
   // (one message, with line and column) and left out.
   std::string ToEngineText(std::string_view utf8, std::size_t line);
@@ -137,11 +145,9 @@ class CZuvinView : public Host, public ConversionEngine {
   EditBox& ActiveEdit();
 
   Controls c_;
-  // The text the running request converts, when it is not the input box's
-  // own (a line of a file keeps its exact bytes): set while
-  // request_input_set_ is.
-  bool request_input_set_ = false;
-  std::string request_input_;
+  ConversionEngine engine_;
+  std::string request_input_;  // the text of the running request (code page 949)
+  Result request_result_;
   // The output box's last text as the engine set it, and as it was shown;
   // the box's text when the user changed it since.
   std::string output_cp949_, output_shown_, output_edited_;
@@ -149,8 +155,6 @@ class CZuvinView : public Host, public ConversionEngine {
   int lines_done_ = 0;
   int wait_depth_ = 0;
   int file_jobs_ = 1;
-  // While set, problems that Say would show are kept here instead.
-  std::vector<std::string>* said_ = nullptr;
   // What the progress and notice lines show (code page 949).
   bool status_shown_ = false;
   std::string shown_progress_, shown_notice_;

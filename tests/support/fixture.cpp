@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/mode.h"
 #include "platform/codec.h"
 #include "tablestore/file_cache.h"
 
@@ -15,8 +14,6 @@ namespace fs = std::filesystem;
 
 std::string K(const std::string& utf8) { return Utf8ToCp949(utf8); }
 std::string U(const std::string& cp949) { return Cp949ToUtf8(cp949); }
-
-void RecordingHost::ShowMessage(std::string_view text) { messages.push_back(Cp949ToUtf8(text)); }
 
 TempDir::TempDir() {
   std::string tmpl = (fs::temp_directory_path() / "zuvin-test-XXXXXX").string();
@@ -59,24 +56,20 @@ EngineFixture::EngineFixture() {
   engine.SetDataDirectory(dir.path());
 }
 
-std::string EngineFixture::Convert(const std::string& utf8, int mode) {
-  ModeControls c = ControlsForMode(mode);
-  host.radio = c.radio;
-  host.direction = c.direction;
-  host.input = K(utf8);
-  engine.OnConvert();
-  return U(host.output);
+std::string EngineFixture::Convert(const std::string& utf8, ConversionMode mode) {
+  last = engine.Convert({mode, K(utf8)});
+  for (const std::string& m : last.messages) messages.push_back(U(m));
+  return U(last.output);
 }
 
-std::string EngineFixture::Word(const std::string& utf8, int mode) {
-  FileCache::Global().Refresh();  // a word of a request of its own
-  engine.m_nMode = mode;
-  engine.m_bFound = 0;
-  engine.m_strWord = K(utf8);
-  engine.ConvertWord();
-  return U(engine.m_strWord);
+std::string EngineFixture::WordBytes(const std::string& cp949, ConversionMode mode) {
+  last = engine.Convert({mode, cp949});
+  for (const std::string& m : last.messages) messages.push_back(U(m));
+  return std::string(last.Text());
 }
 
-std::string EngineFixture::Notice() const { return U(engine.m_strNotice); }
+std::string EngineFixture::Word(const std::string& utf8, ConversionMode mode) { return U(WordBytes(K(utf8), mode)); }
+
+std::string EngineFixture::Notice() const { return U(last.notice); }
 
 }  // namespace zuvin::test

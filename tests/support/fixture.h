@@ -1,4 +1,4 @@
-// Test support: a host that records what the engine shows, and a temporary
+// Test support: an engine whose requests are recorded, and a temporary
 // data directory filled with tables written in UTF-8 by the test (stored as
 // code page 949, as the program reads them).
 #pragma once
@@ -7,25 +7,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/host.h"
 
 namespace zuvin::test {
-
-class RecordingHost : public Host {
- public:
-  void ShowMessage(std::string_view text) override;
-  void RefreshStatus() override { ++refreshes; }
-  void SetWaitCursor(bool on) override { wait_cursor = on; }
-  std::string InputText() override { return input; }
-  void SetOutputText(std::string_view text) override { output.assign(text); }
-  int CheckedModeRadio() override { return radio; }
-  int DirectionSelection() override { return direction; }
-
-  std::vector<std::string> messages;  // UTF-8
-  std::string input, output;          // code page 949
-  int radio = 1020, direction = 0, refreshes = 0;
-  bool wait_cursor = false;
-};
 
 class TempDir {
  public:
@@ -45,19 +28,24 @@ class TempDir {
   std::string path_;
 };
 
-// An engine on a temporary data directory, with a recording host.
+// An engine on a temporary data directory, its requests' messages kept.
 struct EngineFixture {
   EngineFixture();
-  // Converts UTF-8 text in a mode as a request and returns the output box
-  // (UTF-8).
-  std::string Convert(const std::string& utf8, int mode);
-  // Converts one word through ConvertWord alone and returns m_strWord (UTF-8).
-  std::string Word(const std::string& utf8, int mode);
+  // Converts UTF-8 text in a mode as a request and returns its output
+  // (UTF-8), each word followed by a space.
+  std::string Convert(const std::string& utf8, ConversionMode mode);
+  // Converts one word as a request and returns it (UTF-8) without the
+  // space that follows it.
+  std::string Word(const std::string& utf8, ConversionMode mode);
+  // The same on code page 949 bytes as they stand.
+  std::string WordBytes(const std::string& cp949, ConversionMode mode);
+  // The last request's notice (UTF-8).
   std::string Notice() const;
 
   TempDir dir;
-  RecordingHost host;
-  ConversionEngine engine{host};
+  ConversionEngine engine;
+  Result last;                        // the last request's result
+  std::vector<std::string> messages;  // every request's messages so far (UTF-8)
 };
 
 std::string K(const std::string& utf8);  // UTF-8 -> code page 949

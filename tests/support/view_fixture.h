@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/mode.h"
+#include "workspace/mode_controls.h"
 #include "platform/headless_controls.h"
 #include "support/fixture.h"
 #include "workspace/view.h"
@@ -91,9 +91,9 @@ struct ViewFixture {
   FakeInputMethod ime;
   RecordingShell shell;
   FixedChooser chooser;
-  std::optional<int> dialog_mode;  // nothing: the user keeps the preset and presses OK
+  std::optional<ConversionMode> dialog_mode;  // nothing: the user keeps the preset and presses OK
   bool dialog_cancels = false;
-  std::vector<int> dialog_presets;  // the mode each dialog showed
+  std::vector<ConversionMode> dialog_presets;  // the mode each dialog showed
   HeadlessMethodDialog dialog{[this](HeadlessRadioSet& r, HeadlessComboBox& c) {
     dialog_presets.push_back(ModeFromControls(r.Checked(), c.Selection()));
     if (dialog_cancels) return false;

@@ -1,4 +1,4 @@
-#include "engine/texts.h"
+#include "messages/texts.h"
 
 #include "platform/codec.h"
 
@@ -12,7 +12,6 @@ namespace zuvin::texts {
 
 ZUVIN_TEXT(ConnectionErrorFormat, "[connection error] strIn:%s : strOut:%s ")
 ZUVIN_TEXT(NotEnoughMemory, "Not enough memory!!")
-ZUVIN_TEXT(RemoveTockenTooLong, "RemoveTocken : over 100 byte!!")
 ZUVIN_TEXT(Or, " 또는 ")
 ZUVIN_TEXT(SpellingMismatch, "철자가 맞지 않습니다!!")
 ZUVIN_TEXT(HNotice, "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.")

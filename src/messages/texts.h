@@ -1,5 +1,5 @@
-// Every text the engine shows, in one place, as code page 949 bytes. Tests
-// and front ends use the same strings.
+// Every text the engine and the dictionaries show, in one place, as code
+// page 949 bytes. Tests and front ends use the same strings.
 #pragma once
 
 #include <string>
@@ -8,7 +8,6 @@ namespace zuvin::texts {
 
 const std::string& ConnectionErrorFormat();  // "[connection error] strIn:%s : strOut:%s "
 const std::string& NotEnoughMemory();        // "Not enough memory!!"
-const std::string& RemoveTockenTooLong();    // "RemoveTocken : over 100 byte!!"
 const std::string& Or();                     // " 또는 "
 const std::string& SpellingMismatch();       // "철자가 맞지 않습니다!!"
 const std::string& HNotice();                // class-2 rule notice

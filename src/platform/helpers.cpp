@@ -1,21 +1,10 @@
-#include "engine/helpers.h"
+#include "platform/helpers.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/texts.h"
-#include "platform/host.h"
 
 namespace zuvin {
-
-bool RemoveTocken(std::string& text, char ch, Host& host) {
-  if (text.size() > 100) {
-    host.ShowMessage(texts::RemoveTockenTooLong());
-    return false;
-  }
-  EraseByte(text, ch);
-  return true;
-}
 
 void EraseByte(std::string& text, char ch) {
   char* first = static_cast<char*>(std::memchr(text.data(), ch, text.size()));
@@ -68,7 +57,8 @@ std::size_t ReplaceAll(std::string& text, std::string_view pattern, std::string_
     }
     return count;
   }
-  thread_local std::string out;  // its buffer kept from call to call
+  // Safe per thread: scratch room of one call, holding nothing between calls.
+  thread_local std::string out;
   out.clear();
   out.reserve(text.size() + replacement.size());
   std::size_t from = 0, count = 0;

@@ -1,16 +1,11 @@
-// The rows of the reverse mode: a word typed in the transliteration letters
-// cut greedily into Roman syllables (initial, vowel, final), one work-table
-// row per syllable; a hyphen right after a syllable becomes a boundary mark.
-#include "engine/engine.h"
-#include "engine/texts.h"
+// The reverse mode's rows: the word is cut greedily, letter by letter.
+#include "engine/reverse_rows.h"
+
+#include "engine/marks.h"
 
 namespace zuvin {
 namespace {
 
-constexpr const char* kLineEnd = "\xA2\xBC";   // ♠
-constexpr const char* kSpace = "\xA2\xBE";     // ♥
-constexpr const char* kBoundary = "\xA2\xC2";  // ◈
-constexpr const char* kTab = "\xA2\xC0";       // ♣
 
 enum class Kind { kVowel, kConsonant, kFailure, kNothing };
 
@@ -35,8 +30,9 @@ struct Tok {
 
 }  // namespace
 
-void ConversionEngine::BuildReverseRows(std::string_view w) {
-  WorkRowWriter writer(work_rows_);
+std::size_t BuildReverseRows(std::string_view w, std::vector<WorkRow>& rows) {
+  WorkRowWriter writer(rows);
+  std::size_t mismatches = 0;
   const std::size_t len = w.size();
   Tok initial, vowel, final_text, previous;
   int phase = 0;
@@ -79,16 +75,16 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
       phase = 0;
       final_taken = false;
       if (b == 0x0D && i + 1 < len && w[i + 1] == '\n') {
-        row(i, kLineEnd);
+        row(i, marks::kLineEnd);
         i += 2;
         continue;
       }
       if (b == ' ')
-        row(i, kSpace);
+        row(i, marks::kSpace);
       else if (b == '-' && hyphen_flag)
-        row(i, kBoundary);
+        row(i, marks::kBoundary);
       else if (b == '\t')
-        row(i, kTab);
+        row(i, marks::kTab);
       else
         row(i, w.substr(i, 1));
       hyphen_flag = false;
@@ -159,7 +155,7 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
         break;
       case Kind::kFailure:
         if (phase == 1) previous = vowel.view();
-        host().ShowMessage(texts::SpellingMismatch());
+        ++mismatches;
         ++phase;
         break;
       case Kind::kConsonant:
@@ -200,6 +196,7 @@ void ConversionEngine::BuildReverseRows(std::string_view w) {
     }
     ++i;
   }
+  return mismatches;
 }
 
 }  // namespace zuvin

@@ -1,4 +1,4 @@
-// The string helpers shared by the engine and the dictionaries. Texts are
+// The string helpers shared by the engine, the dictionaries and the front ends. Texts are
 // byte strings (code page 949); comparisons are byte-wise and case-sensitive.
 #pragma once
 
@@ -7,16 +7,7 @@
 
 namespace zuvin {
 
-class Host;
-
-// Removes every byte equal to `ch`, keeping the others in order. A text
-// longer than 100 bytes (the buffer of its callers) is refused: the message
-// "RemoveTocken : over 100 byte!!" is shown on `host` and false returned,
-// the text unchanged.
-bool RemoveTocken(std::string& text, char ch, Host& host);
-
-// The same removal without the 100-byte limit, for texts held in growable
-// buffers.
+// Removes every byte equal to `ch`, keeping the others in order.
 void EraseByte(std::string& text, char ch);
 
 // Replaces every occurrence of `pattern`, left to right, without overlap;

@@ -1,0 +1,51 @@
+// The chunk dictionaries: a word's chunks (runs of Hangul syllables and
+// digits) rewritten before its letters are looked up. General words from
+// dicsam.txt, address chunks from addrexp2.txt and the unit endings (with
+// addrexp.txt's exceptions), and personal names split at their surname.
+//
+// Every text is code page 949. What cannot be read is told in the messages
+// (code page 949) at the chunk that needed it, one message each time.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tablestore/connection.h"
+#include "tablestore/snapshot.h"
+
+namespace zuvin {
+
+enum class ChunkDictionary { kGeneral, kAddress, kPersonalName };
+
+// What the dictionaries read: the snapshot's word lists, and the address
+// replacements through a connection (null when it was refused, and then
+// `refused` is what every query that needs it tells).
+struct DictionaryTables {
+  const Snapshot& snapshot;
+  const Connection* connection = nullptr;
+  std::string_view refused;
+};
+
+struct ChunkOutcome {
+  bool from_dictionary = false;  // a dictionary word replaced a chunk
+  // The word was of syllables alone and was left so (no dictionary word).
+  bool left_syllables = false;
+  bool surname_found = false;  // a name began with a surname of seong.txt
+};
+
+// Rewrites every chunk of `word` in place by one dictionary; the bytes
+// between chunks stay as they are.
+ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const DictionaryTables& tables,
+                           std::vector<std::string>& messages);
+
+// One chunk by dicsam.txt's "word:romanization" entries; true when it was
+// replaced.
+bool LookUpGeneralWord(const TokenList& words, std::string& chunk);
+
+// An address chunk's unit ending (도 시 군 구 읍 면 리 동 가 길) split off
+// with a hyphen, and a digit before 로 given its Roman letters, unless the
+// whole chunk is one of addrexp.txt's exceptions.
+void HyphenateAddressUnit(const TokenList& exceptions, std::string& chunk);
+
+}  // namespace zuvin

@@ -1,0 +1,48 @@
+// What a conversion request asks and what it gives back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuvin {
+
+enum class ConversionMode {
+  kGeneral = 1,
+  kAddress = 2,
+  kPersonalName = 3,
+  kProperNoun = 4,
+  kTransliteration = 5,
+  kReverse = 6,  // the transliteration read back into Hangul
+};
+
+// A mode by name (general, address, name, proper, translit, reverse) or by
+// number 1 to 6.
+std::optional<ConversionMode> ParseModeName(std::string_view name);
+
+struct Request {
+  ConversionMode mode = ConversionMode::kGeneral;
+  std::string_view text;  // code page 949
+};
+
+struct Result {
+  // Code page 949: every word converted, each followed by one space, or
+  // the pre-search dictionary's answer for the whole text as it stands.
+  std::string output;
+  bool from_presearch = false;
+  // The notice of the rules the request met (empty: none).
+  std::string notice;
+  // What went wrong, in the order it happened (code page 949); no message
+  // stops a request.
+  std::vector<std::string> messages;
+
+  // The output without the space that follows its last word.
+  std::string_view Text() const {
+    std::string_view t = output;
+    if (!from_presearch && !t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  }
+};
+
+}  // namespace zuvin

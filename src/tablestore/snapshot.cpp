@@ -1,0 +1,85 @@
+#include "tablestore/snapshot.h"
+
+#include <initializer_list>
+#include <unordered_map>
+
+#include "tablestore/file_cache.h"
+
+namespace zuvin {
+namespace {
+
+struct TableSpec {
+  std::string_view name;
+  std::initializer_list<std::string_view> columns;
+};
+
+// In TableFile order: each file with the columns its queries read.
+const TableSpec& SpecOf(TableFile file) {
+  static const TableSpec specs[kTableFileCount] = {
+      {"spell.txt", {"F1", "F2", "F3", "F4"}},
+      {"sound1.txt", {"F2", "E2"}},
+      {"sound2.txt", {"F3", "E3"}},
+      {"sound3.txt", {"F4", "E4"}},
+      {"sounda1.txt", {"F2", "E2"}},
+      {"sounda3.txt", {"F4", "E4"}},
+      {"spelleng.txt", {"E1", "F1"}},
+      {"change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"}},
+      {"presear.txt", {"W1", "W2"}},
+      {"addrexp2.txt", {"W1", "W2"}},
+  };
+  return specs[static_cast<std::size_t>(file)];
+}
+
+}  // namespace
+
+std::string_view FileName(TableFile file) { return SpecOf(file).name; }
+
+std::string_view FileName(WordListFile file) {
+  static constexpr std::string_view names[kWordListFileCount] = {"dicsam.txt", "addrexp.txt", "seong.txt"};
+  return names[static_cast<std::size_t>(file)];
+}
+
+std::shared_ptr<const Snapshot> Snapshot::Current(const std::string& dir) {
+  // The newest snapshot of each directory, for as long as someone holds it.
+  static std::mutex mutex;
+  static auto* newest = new std::unordered_map<std::string, std::weak_ptr<const Snapshot>>;  // lives for the run
+  const std::uint64_t now = FileCache::Global().generation();
+  std::lock_guard<std::mutex> lock(mutex);
+  std::weak_ptr<const Snapshot>& slot = (*newest)[dir];
+  std::shared_ptr<const Snapshot> s = slot.lock();
+  if (!s || s->generation() != now) {
+    s = std::make_shared<const Snapshot>(dir, now);
+    slot = s;
+  }
+  return s;
+}
+
+bool Snapshot::readable() const {
+  std::call_once(readable_once_, [this] { readable_ = FileCache::Global().DirectoryReadable(dir_); });
+  return readable_;
+}
+
+const BoundTable& Snapshot::Table(TableFile file) const {
+  const auto k = static_cast<std::size_t>(file);
+  std::call_once(table_once_[k], [this, file, k] {
+    const TableSpec& spec = SpecOf(file);
+    BoundTable& b = tables_[k];
+    b.table = LoadTable(dir_, spec.name);
+    if (!b.table) return;
+    std::size_t c = 0;
+    for (std::string_view column : spec.columns) {
+      b.cols[c] = b.table->ColumnIndex(column);
+      if (b.cols[c++] < 0) return;
+    }
+    b.ok = true;
+  });
+  return tables_[k];
+}
+
+const TokenList* Snapshot::WordList(WordListFile file) const {
+  const auto k = static_cast<std::size_t>(file);
+  std::call_once(list_once_[k], [this, file, k] { lists_[k] = LoadTokenList(dir_, FileName(file)); });
+  return lists_[k].get();
+}
+
+}  // namespace zuvin

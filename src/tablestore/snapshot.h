@@ -1,0 +1,87 @@
+// The tables and word lists of one data directory as one generation of the
+// file cache has them. Each file is read when it is first asked for and is
+// fixed from then on, so a snapshot is immutable to its readers: any number
+// of engines and threads may share one (each slot is filled once, under its
+// own flag). An edit of a file moves the file cache on, and the next request
+// takes a new snapshot; one that is still held keeps its tables alive, so
+// what was found in it stays valid as long as it is held.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "tablestore/table.h"
+#include "tablestore/tokens.h"
+
+namespace zuvin {
+
+// The table files a query reads.
+enum class TableFile : std::uint8_t {
+  kSpell,
+  kSound1,
+  kSound2,
+  kSound3,
+  kSounda1,
+  kSounda3,
+  kSpelleng,
+  kChange,
+  kPreSearch,
+  kAddressReplacements,  // addrexp2.txt
+};
+inline constexpr std::size_t kTableFileCount = 10;
+
+// The word-list files the dictionaries read.
+enum class WordListFile : std::uint8_t {
+  kGeneral,            // dicsam.txt
+  kAddressExceptions,  // addrexp.txt
+  kSurnames,           // seong.txt
+};
+inline constexpr std::size_t kWordListFileCount = 3;
+
+std::string_view FileName(TableFile file);
+std::string_view FileName(WordListFile file);
+
+// A table with the columns its queries name resolved (each table file is
+// read by one set of columns); `ok` is false when the file cannot be read
+// or lacks one of them.
+struct BoundTable {
+  std::shared_ptr<const Table> table;
+  std::array<int, 11> cols{};
+  bool ok = false;
+};
+
+class Snapshot {
+ public:
+  // The snapshot of `dir` for the file cache's current generation: the one
+  // made before while it is held and the generation stays, else a new one.
+  static std::shared_ptr<const Snapshot> Current(const std::string& dir);
+
+  Snapshot(std::string dir, std::uint64_t generation) : dir_(std::move(dir)), generation_(generation) {}
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::uint64_t generation() const { return generation_; }
+  // True when the directory can be read and searched (a connection to it is
+  // refused otherwise).
+  bool readable() const;
+  const BoundTable& Table(TableFile file) const;
+  // Null when the file cannot be read.
+  const TokenList* WordList(WordListFile file) const;
+
+ private:
+  const std::string dir_;
+  const std::uint64_t generation_;
+  mutable std::once_flag readable_once_;
+  mutable bool readable_ = false;
+  mutable std::array<std::once_flag, kTableFileCount> table_once_;
+  mutable std::array<BoundTable, kTableFileCount> tables_;
+  mutable std::array<std::once_flag, kWordListFileCount> list_once_;
+  mutable std::array<std::shared_ptr<const TokenList>, kWordListFileCount> lists_;
+};
+
+}  // namespace zuvin
