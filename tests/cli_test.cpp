@@ -107,16 +107,18 @@ TEST_F(CliTest, ConcurrentRunsLeaveOneWholeWorkTable) {
     ASSERT_EQ(With({w}).status, 0);
     tables.push_back(data.Read("dataorg.txt"));
   }
+  // The inputs are made here: a child that execs runs no destructor.
+  test::TempDir io;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    std::string in;
+    for (int i = 0; i < 300; ++i) in += "가나다 라마\n";
+    io.Write("in" + std::to_string(w), in + words[w] + "\n", true);
+  }
   std::vector<pid_t> pids;
   for (int k = 0; k < 16; ++k) {
     pid_t pid = fork();
     if (pid == 0) {
-      std::string in;
-      for (int i = 0; i < 300; ++i) in += "가나다 라마\n";
-      in += words[k % words.size()] + "\n";
-      test::TempDir io;
-      io.Write("in", in, true);
-      freopen((io.path() + "/in").c_str(), "rb", stdin);
+      freopen((io.path() + "/in" + std::to_string(k % words.size())).c_str(), "rb", stdin);
       freopen("/dev/null", "wb", stdout);
       execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", data.path().c_str(), static_cast<char*>(nullptr));
       _exit(127);

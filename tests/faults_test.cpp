@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 
+#include "support/unprivileged.h"
 #include "support/view_fixture.h"
 
 namespace zuvin {
@@ -29,9 +30,10 @@ struct Outcome {
 };
 
 // Runs the command-line tool with standard input from /dev/null, in `cwd`
-// when given, with XDG_CONFIG_HOME set to `config` when given.
+// when given, with XDG_CONFIG_HOME set to `config` when given; as a user whom
+// permission bits bind when `unprivileged`.
 Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "",
-              const std::string& config = "") {
+              const std::string& config = "", bool unprivileged = false) {
   TempDir io;
   pid_t pid = fork();
   if (pid == 0) {
@@ -41,7 +43,8 @@ Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "",
     if (!config.empty()) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || !freopen("/dev/null", "rb", stdin) ||
         !freopen((io.path() + "/out").c_str(), "wb", stdout) ||
-        !freopen((io.path() + "/err").c_str(), "wb", stderr))
+        !freopen((io.path() + "/err").c_str(), "wb", stderr) ||
+        (unprivileged && !test::DropToUnprivileged()))
       _exit(126);
     execv(ZUVIN_CLI, argv.data());
     _exit(127);
@@ -228,11 +231,11 @@ TEST(DataDirectoryFaults, MissingOrNotADirectoryLeavesWordsAsTyped) {
 }
 
 TEST(DataDirectoryFaults, ReadOnlyDirectoryStillConvertsAndSaysSo) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir t;
   CopyShippedData(t.path());
+  test::GiveToUnprivileged(t.path());
   chmod(t.path().c_str(), 0555);
-  Outcome r = Zuvin({"--data-dir", t.path(), "한국"});
+  Outcome r = Zuvin({"--data-dir", t.path(), "한국"}, "", "", /*unprivileged=*/true);
   chmod(t.path().c_str(), 0755);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zuvin: " + t.path() + "/dataorg.txt\n");

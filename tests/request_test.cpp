@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "support/fixture.h"
+#include "support/unprivileged.h"
 #include "workspace/mode_controls.h"
 
 namespace zuvin {
@@ -108,13 +109,15 @@ TEST(WorkTable, ReplacedWholeWhateverStoodInItsPlace) {
 }
 
 TEST(WorkTable, UnwritableDirectoryShowsThePathForEveryWord) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   test::EngineFixture f;
+  test::GiveToUnprivileged(f.dir.path());
   chmod(f.dir.path().c_str(), 0555);
-  EXPECT_EQ(f.Convert("한국 사람", ConversionMode::kProperNoun), "한국 사람 ");
+  test::RunUnprivileged([&] {
+    EXPECT_EQ(f.Convert("한국 사람", ConversionMode::kProperNoun), "한국 사람 ");
+    EXPECT_EQ(f.messages,
+              (std::vector<std::string>{f.dir.path() + "/dataorg.txt", f.dir.path() + "/dataorg.txt"}));
+  });
   chmod(f.dir.path().c_str(), 0755);
-  EXPECT_EQ(f.messages,
-            (std::vector<std::string>{f.dir.path() + "/dataorg.txt", f.dir.path() + "/dataorg.txt"}));
 }
 
 TEST(Request, MissingDataDirectoryLeavesWordsAsTyped) {
