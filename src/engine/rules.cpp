@@ -64,10 +64,10 @@ void ConversionEngine::ApplySoundChanges(std::string& jamo, std::string& roman) 
     // Each value is cut to two bytes when fetched: the texts fit in four.
     char pattern[8], replacement[8];
     auto join = [](std::string_view a, std::string_view b, char* into) {
-      std::size_t n = 0;
+      std::size_t len = 0;
       for (std::string_view part : {a.substr(0, 2), b.substr(0, 2)})
-        for (char ch : part) into[n++] = ch;
-      return std::string_view(into, n);
+        for (char ch : part) into[len++] = ch;
+      return std::string_view(into, len);
     };
     ReplaceAll(roman, join(chosen->oe4, chosen->oe2, pattern), join(chosen->ef4, chosen->ef2, replacement));
   }
