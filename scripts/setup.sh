@@ -21,5 +21,6 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cmake -S . -B "$build_dir" -G Ninja "$@" >/dev/null
+# Configure chatter is left out; warnings and errors are shown.
+cmake -S . -B "$build_dir" -G Ninja --log-level=WARNING "$@"
 cmake --build "$build_dir" -- -j"$(nproc)"
