@@ -31,11 +31,11 @@
 
 namespace zuvin {
 
-// A two-byte character that the work table takes as one item: a Hangul
-// syllable or jamo of code page 949.
-bool IsLetterPair(unsigned char lead, unsigned char trail);
-// True when the text is made of such characters alone.
-bool AllLetterPairs(std::string_view text);
+// A two-byte character (lead byte c, trail byte t) that the work table
+// takes as one item: a Hangul syllable or jamo of code page 949.
+bool IsLetterPair(unsigned char c, unsigned char t);
+// True when w is made of such characters alone.
+bool AllLetterPairs(std::string_view w);
 
 // The name of a data file given as a string literal: it lives for the run,
 // so it is known by its address. Only a literal makes one.
@@ -127,7 +127,7 @@ class ConversionEngine {
   std::optional<Connection> Reconnect();
   // The word list of the data directory as this request sees it (null when
   // it cannot be read), kept for the view.
-  const TokenList* TokenListFor(FileLiteral file_name);
+  const TokenList* TokenListFor(FileLiteral literal);
   void BuildHangulRows(std::string_view word) const;
   // Inside a batch a word of syllables alone keeps its rows unmade until
   // someone needs them (the end of the batch, or the full assembly).

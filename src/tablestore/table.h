@@ -78,7 +78,7 @@ class Table {
 
  private:
   friend // The rvalue form keeps the text without a copy.
-std::shared_ptr<const Table> ParseTable(std::string&& text, const Layout& layout);
+std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 
@@ -130,7 +130,7 @@ std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 // Splits table text by a layout. Exposed for tests and the fuzzers.
 // The rvalue form keeps the text without a copy. A text is taken up to
 // kMostTableBytes (what the file cache reads at most).
-std::shared_ptr<const Table> ParseTable(std::string&& text, const Layout& layout);
+std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 
