@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then runs every test, then each fuzz harness for a short while
+# then runs every test, then clang-tidy (scripts/tidy.sh: only the checks
+# made errors fail), then each fuzz harness for a short while
 # (ZUVIN_FUZZ_SECONDS, default 30; 0 skips them), then builds the program as
 # scripts/run.sh does (optimised, profile-guided) and checks that it converts
 # a made-up text in every mode as the tested build does. The tested and the
@@ -11,6 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
   -DZUVIN_WERROR=ON
 cd "$here/build-test"
 ctest --output-on-failure -j"$(nproc)"
+"$here/scripts/tidy.sh" "$here/build-test"
 fuzz_seconds=${ZUVIN_FUZZ_SECONDS:-30}
 if ((fuzz_seconds > 0)); then
   ZUVIN_FUZZ_CMAKE_ARGS=-DZUVIN_WERROR=ON "$here/fuzz/run.sh" "$fuzz_seconds"
