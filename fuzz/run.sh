@@ -6,7 +6,8 @@
 # when any harness finds a crash, a leak, a hang or a broken invariant; the
 # input that did it is kept in BUILD_DIR/artifacts/.
 #   fuzz/run.sh [SECONDS] [HARNESS...]      harnesses: request tokenizer table fileconv
-# Environment: ZUVIN_FUZZ_BUILD (default build-fuzz), CXX (default clang++).
+# Environment: ZUVIN_FUZZ_BUILD (default build-fuzz), CXX (default clang++),
+# ZUVIN_FUZZ_CMAKE_ARGS (more cmake arguments, split at spaces).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -16,8 +17,9 @@ harnesses=("$@")
 build=${ZUVIN_FUZZ_BUILD:-$here/build-fuzz}
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVIN_FUZZ=ON -DZUVIN_TESTS=OFF >/dev/null
-cmake --build "$build" -- -j"$(nproc)" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVIN_FUZZ=ON -DZUVIN_TESTS=OFF ${ZUVIN_FUZZ_CMAKE_ARGS:-} >/dev/null
+# The build's output is shown only when it fails.
+cmake --build "$build" -- -j"$(nproc)" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
 
 # Longest input per harness: file conversion needs lines past the 9,999-byte
 # line limit; the others reach every limit of words and segments well below.

@@ -8,6 +8,8 @@ build_dir=${1:-build}
 shift || true
 
 packages=(cmake g++ ninja-build pkg-config python3 libgtest-dev clang libclang-rt-dev)
+# The checks of scripts/tidy.sh and the layout of scripts/format.sh.
+packages+=(clang-tidy clang-format)
 # The desktop program: Qt 6 Widgets with its build tools and GL headers, and
 # a Korean font for its windows.
 packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-nanum)
@@ -21,5 +23,6 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cmake -S . -B "$build_dir" -G Ninja "$@" >/dev/null
+# Configure chatter is left out; warnings and errors are shown.
+cmake -S . -B "$build_dir" -G Ninja --log-level=WARNING "$@"
 cmake --build "$build_dir" -- -j"$(nproc)"

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Sets up and builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then runs every test, then each fuzz harness for a short while
+# then runs every test, then clang-tidy (scripts/tidy.sh: only the checks
+# made errors fail), then each fuzz harness for a short while
 # (ZUVIN_FUZZ_SECONDS, default 30; 0 skips them), then builds the program as
 # scripts/run.sh does (optimised, profile-guided) and checks that it converts
-# a made-up text in every mode as the tested build does.
+# a made-up text in every mode as the tested build does. The tested and the
+# fuzzed builds treat compiler warnings as errors.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh" "$here/build-test" -DCMAKE_BUILD_TYPE=Debug -DZUVIN_SANITIZE=ON -DZUVIN_TESTS=ON
+"$here/scripts/setup.sh" "$here/build-test" -DCMAKE_BUILD_TYPE=Debug -DZUVIN_SANITIZE=ON -DZUVIN_TESTS=ON \
+  -DZUVIN_WERROR=ON
 cd "$here/build-test"
 ctest --output-on-failure -j"$(nproc)"
+"$here/scripts/tidy.sh" "$here/build-test"
 fuzz_seconds=${ZUVIN_FUZZ_SECONDS:-30}
 if ((fuzz_seconds > 0)); then
-  "$here/fuzz/run.sh" "$fuzz_seconds"
+  ZUVIN_FUZZ_CMAKE_ARGS=-DZUVIN_WERROR=ON "$here/fuzz/run.sh" "$fuzz_seconds"
 fi
 
 "$here/scripts/run.sh" --version >/dev/null

@@ -37,10 +37,11 @@ TEST(TableReader, FieldsAsTheyStand) {
 TEST(TableReader, LengthsOfAColumn) {
   const std::string long_key(100, 'k');
   auto t = ParseTable("A|B\nab|1\n" + std::string(62, 'x') + "|2\n" + long_key + "|3\n|4\n", LayoutOf("x.txt"));
-  for (std::size_t n : {0u, 2u, 62u, 63u, 100u, 1000u}) EXPECT_TRUE(t->MayHoldLength(0, n)) << n;
-  for (std::size_t n : {1u, 3u, 61u}) EXPECT_FALSE(t->MayHoldLength(0, n)) << n;
-  EXPECT_TRUE(t->MayHoldLength(1, 1));
-  EXPECT_FALSE(t->MayHoldLength(1, 2));
+  auto may_hold = [&](int column, std::size_t n) { return (t->LengthMask(column) >> std::min<std::size_t>(n, 63)) & 1; };
+  for (std::size_t n : {0u, 2u, 62u, 63u, 100u, 1000u}) EXPECT_TRUE(may_hold(0, n)) << n;
+  for (std::size_t n : {1u, 3u, 61u}) EXPECT_FALSE(may_hold(0, n)) << n;
+  EXPECT_TRUE(may_hold(1, 1));
+  EXPECT_FALSE(may_hold(1, 2));
 }
 
 TEST(TableReader, ColonFileKeepsColonsInTheAnswer) {

@@ -28,14 +28,14 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
 // The same into a string the caller keeps (its buffer reused). True when
 // the text was of ASCII and Hangul syllables alone: converted back, the
 // result then gives exactly these bytes again.
-bool Utf8ToCp949(std::string_view utf8, std::string* out, std::vector<EncodeProblem>* problems = nullptr,
+bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems = nullptr,
                  std::size_t first_line = 1);
 
 // Code page 949 to UTF-8. A byte sequence that is no code page 949 character
 // (a cut two-byte character, for example) becomes U+FFFD.
 std::string Cp949ToUtf8(std::string_view cp949);
-// The same, appended to *out.
-void AppendCp949AsUtf8(std::string_view cp949, std::string* out);
+// The same, appended to *into.
+void AppendCp949AsUtf8(std::string_view cp949, std::string* into);
 
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view text);

@@ -255,7 +255,7 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work, QueryResult<std
   auto emit = [&](const WorkRow& w) {
     for (std::uint32_t r : t.RowsWhere(c[0], w.f1)) out->rows.push_back(state.reverse_f1[r]);
   };
-  if (std::is_sorted(work.begin(), work.end(), [](const WorkRow& a, const WorkRow& b) { return a.n1 < b.n1; })) {
+  if (std::is_sorted(work.begin(), work.end(), [](const WorkRow& x, const WorkRow& y) { return x.n1 < y.n1; })) {
     for (const WorkRow& w : work) emit(w);
     return true;
   }

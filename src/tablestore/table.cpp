@@ -174,10 +174,6 @@ RowSet Table::Scan(int column, std::string_view value) const {
   return RowSet(std::move(hits));
 }
 
-bool Table::MayHoldLength(int column, std::size_t length) const {
-  return (LengthMask(column) >> std::min<std::size_t>(length, 63)) & 1;
-}
-
 std::uint64_t Table::LengthMask(int column) const {
   if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return ~std::uint64_t{0};
   const std::uint64_t known = lengths_[column].load(std::memory_order_acquire);

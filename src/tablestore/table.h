@@ -69,18 +69,12 @@ class Table {
   // built, once, and used. A run that asks a handful of questions (one word
   // on the command line) so never pays for indexing a large table.
   RowSet RowsWhere(int column, std::string_view value) const;
-  // False when no field of `column` has this length (a quick answer for a
-  // key that cannot be there); true when one may.
-  bool MayHoldLength(int column, std::size_t length) const;
   // The lengths the fields of `column` have: bit k for k bytes (bit 63 for
   // 63 and more), bit 0 always; all bits for a column that is not there.
   std::uint64_t LengthMask(int column) const;
 
  private:
-  friend // The rvalue form keeps the text without a copy.
-std::shared_ptr<const Table> ParseTable(std::string&& text, const Layout& layout);
-std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
-std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
+  friend std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layout);
 
   // An open-addressing hash index of one column: each distinct value with
   // the rows that hold it, in file order.
@@ -130,7 +124,7 @@ std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 // Splits table text by a layout. Exposed for tests and the fuzzers.
 // The rvalue form keeps the text without a copy. A text is taken up to
 // kMostTableBytes (what the file cache reads at most).
-std::shared_ptr<const Table> ParseTable(std::string&& text, const Layout& layout);
+std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout);
 std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 
