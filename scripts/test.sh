@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up and builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then runs every test, then clang-tidy (scripts/tidy.sh: only the checks
+# then runs every test, then the thread tests under ThreadSanitizer, then clang-tidy (scripts/tidy.sh: only the checks
 # made errors fail), then each fuzz harness for a short while
 # (ZUVIN_FUZZ_SECONDS, default 30; 0 skips them), then builds the program as
 # scripts/run.sh does (optimised, profile-guided) and checks that it converts
@@ -13,6 +13,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here/build-test"
 ctest --output-on-failure -j"$(nproc)"
 "$here/scripts/tidy.sh" "$here/build-test"
+# The thread tests again under ThreadSanitizer: engines on many threads over
+# one snapshot of the tables.
+cmake -S "$here" -B "$here/build-tsan" -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug -DZUVIN_TSAN=ON \
+  -DZUVIN_TESTS=ON -DZUVIN_DESKTOP=OFF -DZUVIN_WERROR=ON
+cmake --build "$here/build-tsan" --target threads_test -- -j"$(nproc)"
+(cd "$here/build-tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R '^threads_test$')
 fuzz_seconds=${ZUVIN_FUZZ_SECONDS:-30}
 if ((fuzz_seconds > 0)); then
   ZUVIN_FUZZ_CMAKE_ARGS=-DZUVIN_WERROR=ON "$here/fuzz/run.sh" "$fuzz_seconds"
