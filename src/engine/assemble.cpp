@@ -5,17 +5,12 @@
 
 #include "engine/engine.h"
 #include "engine/helpers.h"
+#include "engine/marks.h"
 #include "platform/codec.h"
 #include "tablestore/file_cache.h"
 
 namespace zuvin {
 namespace {
-
-constexpr std::string_view kEndMark = "\xA1\xDA";   // ★
-constexpr std::string_view kLineEnd = "\xA2\xBC";   // ♠
-constexpr std::string_view kSpace = "\xA2\xBE";     // ♥
-constexpr std::string_view kBoundary = "\xA2\xC2";  // ◈
-constexpr std::string_view kTab = "\xA2\xC0";       // ♣
 
 bool IsUnitWord(std::string_view roman) {
   static constexpr std::array<std::string_view, 10> units = {"do", "si",   "gun", "gu", "eup",
@@ -86,13 +81,13 @@ void ConversionEngine::AssembleWord() {
     std::string& result = assembled_;
     result.clear();
     for (std::string_view v : res.rows) {
-      if (v == kLineEnd)
+      if (v == marks::kLineEnd)
         result += "\r\n";
-      else if (v == kTab)
+      else if (v == marks::kTab)
         result += '\t';
-      else if (v == kSpace)
+      else if (v == marks::kSpace)
         result += ' ';
-      else if (v != kBoundary)
+      else if (v != marks::kBoundary)
         result += v;
     }
     m_strWord.assign(result);
@@ -132,7 +127,7 @@ void ConversionEngine::AssembleWord() {
   bool after_hyphen = false;  // the last row was a hyphen
   for (const LetterRow& row : res.rows) {
     const bool one_byte = !row.literal && row.f1.size() == 1;
-    if (!row.literal && !one_byte && row.f1 != kEndMark) {
+    if (!row.literal && !one_byte && row.f1 != marks::kWordEnd) {
       AppendLetters(row, rules, empty_at, seg_jamo, seg_roman);
       continue;
     }
@@ -241,7 +236,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& conn, std::string_vi
   std::string statement;
   std::span<const LetterRow> rows;
   if (cache.end_rows < 0) {
-    if (!conn.LettersOf(kEndMark, set, &rows, &statement)) return false;  // the full assembly tells
+    if (!conn.LettersOf(marks::kWordEnd, set, &rows, &statement)) return false;  // the full assembly tells
     cache.end_rows = static_cast<int>(rows.size());
   }
   // The end mark must close the segment exactly once, as it does when it

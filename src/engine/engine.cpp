@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/marks.h"
+#include "engine/reverse_rows.h"
 #include "engine/texts.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
@@ -220,7 +222,13 @@ void ConversionEngine::BuildHangulRows(std::string_view w) const {
     }
     ++i;
   }
-  emit(static_cast<std::uint32_t>(n), "\xA1\xDA");  // ★ ends the word
+  emit(static_cast<std::uint32_t>(n), marks::kWordEnd);
+}
+
+// The mismatches are told once the rows are made, a message for each.
+void ConversionEngine::BuildReverseRows(std::string_view word) {
+  for (std::size_t n = zuvin::BuildReverseRows(word, work_rows_); n > 0; --n)
+    host_.ShowMessage(texts::SpellingMismatch());
 }
 
 ConversionEngine::~ConversionEngine() {
