@@ -1,6 +1,7 @@
 // The reverse mode's cut of Roman letters into syllable rows.
 #include <gtest/gtest.h>
 
+#include "engine/marks.h"
 #include "engine/reverse_rows.h"
 #include "support/fixture.h"
 
@@ -11,13 +12,13 @@ namespace {
 // mismatches met are counted into *mismatches.
 std::string Rows(const std::string& word, std::size_t* mismatches = nullptr) {
   std::vector<WorkRow> rows;
-  const std::size_t found = BuildReverseRows(word, rows);
+  const std::size_t found = BuildReverseRows(test::K(word), rows);
   if (mismatches) *mismatches = found;
   std::string out;
   for (const WorkRow& r : rows) {
     if (!out.empty()) out += ", ";
-    std::string v = r.f1 == "\xA2\xC2" ? "◈" : r.f1 == "\xA2\xBE" ? "♥" : r.f1 == "\xA2\xBC" ? "♠"
-                  : r.f1 == "\xA2\xC0" ? "♣" : r.f1;
+    std::string v = r.f1 == marks::kBoundary ? "◈" : r.f1 == marks::kSpace ? "♥" : r.f1 == marks::kLineEnd ? "♠"
+                  : r.f1 == marks::kTab ? "♣" : r.f1;
     out += std::to_string(r.n1) + " " + v;
   }
   return out;
@@ -55,18 +56,53 @@ TEST(Tokenizer, GreedyCutWithHyphenBoundaries) {
   }
 }
 
+// Where the look-ahead, the positions and the boundary come out less plainly.
+TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
+  struct Case {
+    std::string word, rows;
+  } cases[] = {
+      {"ai", "0 a, 1 i"},
+      {"eoeo", "2 eo, 3 eo"},  // the first syllable's row one byte before the second's end
+      {"anj-i", "2 anj, 3 ◈, 4 i"},
+      {"ajja", "1 aj, 3 ja"},  // no jj as a final
+      {"wae-yeo", "2 wae, 3 ◈, 6 yeo"},
+      {"kka", "2 kka"},
+      {"KKa", "2 ka"},  // a capital ends a token
+      {"HAn", "2 han"},
+      {"ga[da", "3 gad, 4 a"},  // the bytes between capitals and small letters spell nothing
+      {"ga@da", "1 ga, 2 @, 4 da"},
+      {"ga\rda", "1 ga, 2 \r, 4 da"},
+      {"ga가", "1 ga, 2 \xB0, 3 \xA1"},
+      {"ga\tb-a", "1 ga, 2 ♣, 4 -, 5 a"},
+      {"ga\r\nb-a", "1 ga, 2 ♠, 5 ◈, 6 a"},  // a line end keeps the boundary open
+      {"k", ""},
+      {"x", ""},
+  };
+  for (auto& c : cases) {
+    std::size_t mismatches = 0;
+    EXPECT_EQ(Rows(c.word, &mismatches), c.rows) << c.word;
+    EXPECT_EQ(mismatches, 0u) << c.word;
+  }
+}
+
+// One message for each w or y that begins no vowel; its syllable keeps the
+// vowel before it, if any, and is dropped at a byte that is no letter.
 TEST(Tokenizer, WAndYThatBeginNoVowelShowTheSpellingMessage) {
   test::EngineFixture f;
   struct Case {
     std::string word, rows;
-  } cases[] = {{"hwx", "2 h"}, {"w", "0 "}, {"aw", "0 a, 1 a"}};
+    std::size_t messages;
+  } cases[] = {
+      {"hwx", "2 h", 1}, {"w", "0 ", 1}, {"aw", "0 a, 1 a", 1}, {"hw-a", "2 -, 3 a", 1}, {"ww", "0 , 1 ", 2},
+  };
   for (auto& c : cases) {
-    f.messages.clear();
-    f.Word(c.word, ConversionMode::kReverse);
-    EXPECT_EQ(f.messages, (std::vector<std::string>{"철자가 맞지 않습니다!!"})) << c.word;
     std::size_t mismatches = 0;
     EXPECT_EQ(Rows(c.word, &mismatches), c.rows) << c.word;
-    EXPECT_EQ(mismatches, 1u) << c.word;
+    EXPECT_EQ(mismatches, c.messages) << c.word;
+    // Each is one message of the request.
+    f.messages.clear();
+    f.Word(c.word, ConversionMode::kReverse);
+    EXPECT_EQ(f.messages, std::vector<std::string>(c.messages, "철자가 맞지 않습니다!!")) << c.word;
   }
 }
 

@@ -133,7 +133,7 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
   bool after_hyphen = false;  // the last row was a hyphen
   for (const LetterRow& row : letter_rows_.rows) {
     const bool one_byte = !row.literal && row.f1.size() == 1;
-    if (!row.literal && !one_byte && row.f1 != marks::kEnd) {
+    if (!row.literal && !one_byte && row.f1 != marks::kWordEnd) {
       AppendLetters(row, rules, empty_at, seg_jamo_, seg_roman_);
       continue;
     }
@@ -242,7 +242,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
   std::string statement;
   std::span<const LetterRow> rows;
   if (cache.end_rows < 0) {
-    if (!connection.LettersOf(marks::kEnd, set, &rows, &statement)) return false;  // the full assembly tells
+    if (!connection.LettersOf(marks::kWordEnd, set, &rows, &statement)) return false;  // the full assembly tells
     cache.end_rows = static_cast<int>(rows.size());
   }
   // The end mark must close the segment exactly once, as it does when it

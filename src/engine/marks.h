@@ -1,14 +1,17 @@
-// The marks the work table and the assembly use for what is no letter.
+// The marks of the work table (code page 949): items that stand for what is
+// not a letter of the word, so that the letter query joins them like any
+// other and the assembly knows them again.
 #pragma once
 
 #include <string_view>
 
 namespace zuvin::marks {
 
-inline constexpr std::string_view kEnd = "\xA1\xDA";       // ★ ends a word's rows
-inline constexpr std::string_view kLineEnd = "\xA2\xBC";   // ♠ CR LF, in the reverse mode
-inline constexpr std::string_view kSpace = "\xA2\xBE";     // ♥ a space, in the reverse mode
-inline constexpr std::string_view kBoundary = "\xA2\xC2";  // ◈ a hyphen typed as a syllable boundary
-inline constexpr std::string_view kTab = "\xA2\xC0";       // ♣ a tab, in the reverse mode
+inline constexpr std::string_view kWordEnd = "\xA1\xDA";   // ★ ends every word's Hangul rows
+// The reverse mode's marks, one row each in place of the byte they stand for.
+inline constexpr std::string_view kLineEnd = "\xA2\xBC";   // ♠ CR LF
+inline constexpr std::string_view kSpace = "\xA2\xBE";     // ♥ a space
+inline constexpr std::string_view kBoundary = "\xA2\xC2";  // ◈ a hyphen right after a syllable ("han-gug")
+inline constexpr std::string_view kTab = "\xA2\xC0";       // ♣ a tab
 
 }  // namespace zuvin::marks

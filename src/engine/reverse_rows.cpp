@@ -1,202 +1,238 @@
-// The reverse mode's rows: the word is cut greedily, letter by letter.
 #include "engine/reverse_rows.h"
+
+#include <array>
+#include <cstdint>
 
 #include "engine/marks.h"
 
 namespace zuvin {
 namespace {
 
-
-enum class Kind { kVowel, kConsonant, kFailure, kNothing };
-
-// A token of at most three letters, held in place.
-struct Tok {
-  char b[4] = {};
-  std::uint8_t n = 0;
-  void clear() { n = 0; }
-  bool empty() const { return n == 0; }
-  std::size_t size() const { return n; }
-  std::string_view view() const { return {b, n}; }
-  Tok& operator=(std::string_view v) {
-    n = static_cast<std::uint8_t>(v.size());
-    for (std::size_t k = 0; k < v.size(); ++k) b[k] = v[k];
-    return *this;
-  }
-  Tok& operator+=(char ch) {
-    b[n++] = ch;
-    return *this;
-  }
+enum class Kind {
+  kVowel,
+  kConsonant,
+  kFailure,  // a w or a y that begins no vowel
+  kNothing,  // a letter that begins no spelling (f, q, r, a lone c, ...)
 };
+
+struct Token {
+  std::string_view text;  // its spelling; empty for kFailure and kNothing
+  Kind kind;
+};
+
+// The letter (made small) and the two bytes after it as typed ('\0' past
+// the end): a token continues only over small letters ("SEOUL": s, e, o,
+// u, l).
+using Typed = std::array<char, 3>;
+
+// The first of the spellings (longest first, so the cut is greedy) that the
+// typed bytes begin with; empty when none does.
+template <std::size_t N>
+std::string_view Longest(const std::string_view (&spellings)[N], const Typed& typed) {
+  for (std::string_view s : spellings)
+    if (s[0] == typed[0] && (s.size() < 2 || s[1] == typed[1]) && (s.size() < 3 || s[2] == typed[2])) return s;
+  return {};
+}
+
+constexpr std::string_view kWVowels[] = {"wae", "wa", "we", "wi", "wo"};
+constexpr std::string_view kYVowels[] = {"yae", "yeo", "ya", "ye", "yo", "yu"};
+// The finals that may be clusters ("dalg", "anj").
+constexpr std::string_view kLFinals[] = {"lb", "lg", "lh", "lm", "lp", "ls", "lt", "l"};
+constexpr std::string_view kNFinals[] = {"ng", "nh", "nj", "n"};
+
+// A vowel at a e i o u w y; empty at a w or a y that begins none ("wx").
+std::string_view ReadVowel(const Typed& typed) {
+  const char n1 = typed[1];
+  switch (typed[0]) {
+    case 'a': return n1 == 'e' ? "ae" : "a";
+    case 'e': return n1 == 'o' ? "eo" : n1 == 'u' ? "eu" : "e";
+    case 'i': return "i";
+    case 'o': return n1 == 'e' ? "oe" : "o";
+    case 'u': return n1 == 'i' ? "ui" : "u";
+    case 'w': return Longest(kWVowels, typed);
+    default: return Longest(kYVowels, typed);
+  }
+}
+
+// A consonant, maybe doubled ("kk", "ss"); a final may be a cluster ("eobs",
+// "dalg") and is never jj. Empty at a letter that begins none.
+std::string_view ReadConsonant(const Typed& typed, bool as_final) {
+  const char n1 = typed[1];
+  switch (typed[0]) {
+    case 'b': return as_final && n1 == 's' ? "bs" : "b";
+    case 'g': return as_final && n1 == 's' ? "gs" : "g";
+    case 'c': return n1 == 'h' ? "ch" : "";
+    case 'd': return "d";
+    case 'h': return "h";
+    case 'm': return "m";
+    case 'j': return !as_final && n1 == 'j' ? "jj" : "j";
+    case 'k': return n1 == 'k' ? "kk" : "k";
+    case 'l': return as_final ? Longest(kLFinals, typed) : "l";
+    case 'n': return as_final ? Longest(kNFinals, typed) : "n";
+    case 'p': return n1 == 'p' ? "pp" : "p";
+    case 's': return n1 == 's' ? "ss" : "s";
+    case 't': return n1 == 't' ? "tt" : "t";
+    default: return {};  // f q r v x z [ \ ] ^ _ `
+  }
+}
+
+// One Roman token, a vowel or a consonant (an initial, or a final as the
+// syllable stands).
+Token ReadToken(const Typed& typed, bool as_final) {
+  switch (typed[0]) {
+    case 'a': case 'e': case 'i': case 'o': case 'u': case 'w': case 'y': {
+      const std::string_view vowel = ReadVowel(typed);
+      return {vowel, vowel.empty() ? Kind::kFailure : Kind::kVowel};
+    }
+    default: {
+      const std::string_view consonant = ReadConsonant(typed, as_final);
+      return {consonant, consonant.empty() ? Kind::kNothing : Kind::kConsonant};
+    }
+  }
+}
+
+// Where the cut stands in the syllable being read.
+enum class Phase {
+  // No vowel yet: a consonant is the initial (the last one read).
+  kInitial,
+  // The vowel read (or a w or y in its place): a consonant is the final and
+  // ends the syllable.
+  kAfterVowel,
+};
+
+// Walks the word a token at a time, keeping the syllable being read, and
+// writes a row for each syllable and each byte that is no letter.
+class ReverseCut {
+ public:
+  ReverseCut(std::string_view word, std::vector<WorkRow>& rows) : w_(word), writer_(rows) {}
+
+  std::size_t Run() {
+    for (std::size_t i = 0; i < w_.size();) i = IsLetter(Small(i)) ? ReadLetter(i) : ReadOther(i);
+    return mismatches_;
+  }
+
+ private:
+  char Small(std::size_t i) const {
+    const char ch = w_[i];
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+  }
+  // A letter of the system's alphabet, or one of the bytes between the
+  // capitals and the small letters, which spell nothing.
+  static bool IsLetter(char small) { return small >= 'A' && small <= 'z'; }
+  char At(std::size_t i) const { return i < w_.size() ? w_[i] : '\0'; }
+
+  // A syllable's row, at the position of its last byte (but see TakeVowel).
+  void EmitSyllable(std::size_t at, std::string_view initial, std::string_view vowel, std::string_view final = {}) {
+    char buf[9];  // three spellings of at most three letters
+    std::size_t k = 0;
+    for (std::string_view part : {initial, vowel, final})
+      for (char ch : part) buf[k++] = ch;
+    Emit(at, std::string_view(buf, k));
+  }
+  void Emit(std::size_t at, std::string_view f1) {
+    WorkRow& r = writer_.Next();
+    r.n1 = static_cast<std::uint32_t>(at);
+    r.f1.assign(f1);
+    r.literal = false;
+    r.text.clear();
+  }
+  void StartSyllable() {
+    initial_ = {};
+    vowel_ = {};
+    phase_ = Phase::kInitial;
+  }
+
+  std::size_t ReadLetter(std::size_t i);
+  void TakeVowel(const Token& token, std::size_t end);
+  void TakeFinal(std::string_view final, std::size_t end);
+  std::size_t ReadOther(std::size_t i);
+
+  std::string_view w_;
+  WorkRowWriter writer_;
+  Phase phase_ = Phase::kInitial;
+  std::string_view initial_, vowel_;  // of the syllable being read
+  // A hyphen met now is a boundary (◈): a syllable ended right before it.
+  // The next byte that is no letter clears it, but a line end does not
+  // ("ga\r\nb-": ga, ♠, ◈).
+  bool hyphen_is_boundary_ = false;
+  std::size_t mismatches_ = 0;
+};
+
+// Reads the token at a letter and returns the position after it.
+std::size_t ReverseCut::ReadLetter(std::size_t i) {
+  const Token token = ReadToken({Small(i), At(i + 1), At(i + 2)}, phase_ == Phase::kAfterVowel);
+  const std::size_t end = token.text.empty() ? i : i + token.text.size() - 1;  // its last byte
+  switch (token.kind) {
+    case Kind::kVowel:
+    case Kind::kFailure: TakeVowel(token, end); break;
+    case Kind::kConsonant:
+      if (phase_ == Phase::kAfterVowel)
+        TakeFinal(token.text, end);
+      else
+        initial_ = token.text;  // "bbang": the last of the two b's
+      break;
+    case Kind::kNothing: break;
+  }
+  // The word ends inside a syllable past its vowel.
+  if (phase_ == Phase::kAfterVowel && end + 1 == w_.size()) {
+    EmitSyllable(end, initial_, vowel_);
+    StartSyllable();
+  }
+  return end + 1;
+}
+
+// A vowel, or a w or y that begins none (its syllable keeps the vowel it
+// had: "aw" is a, a). A second vowel right after the first ends the
+// first's syllable, without a final, and begins one without an initial
+// ("aiga": a, ig, a); the first's row stands one byte before the second
+// vowel's end ("eoeo": 2 eo, 3 eo).
+void ReverseCut::TakeVowel(const Token& token, std::size_t end) {
+  if (token.kind == Kind::kFailure) ++mismatches_;
+  if (phase_ == Phase::kAfterVowel) {
+    EmitSyllable(end - 1, initial_, vowel_);
+    initial_ = {};
+    if (At(end + 1) == '-') hyphen_is_boundary_ = true;
+  }
+  if (token.kind == Kind::kVowel) vowel_ = token.text;
+  phase_ = Phase::kAfterVowel;
+}
+
+// A consonant after the vowel ends the syllable ("hangugeo": hang, ug, eo).
+void ReverseCut::TakeFinal(std::string_view final, std::size_t end) {
+  EmitSyllable(end, initial_, vowel_, final);
+  StartSyllable();
+  if (At(end + 1) == '-') hyphen_is_boundary_ = true;
+}
+
+// A byte that is no letter ends the syllable being read (one with no vowel
+// is dropped) and is a row of its own, a mark for a space, a tab, a line
+// end and a boundary hyphen. Returns the position after it.
+std::size_t ReverseCut::ReadOther(std::size_t i) {
+  if (!vowel_.empty()) {
+    EmitSyllable(i - 1, initial_, vowel_);
+    hyphen_is_boundary_ = true;
+  }
+  StartSyllable();
+  if (w_[i] == '\r' && At(i + 1) == '\n') {
+    Emit(i, marks::kLineEnd);
+    return i + 2;
+  }
+  if (w_[i] == ' ')
+    Emit(i, marks::kSpace);
+  else if (w_[i] == '-' && hyphen_is_boundary_)
+    Emit(i, marks::kBoundary);
+  else if (w_[i] == '\t')
+    Emit(i, marks::kTab);
+  else
+    Emit(i, w_.substr(i, 1));
+  hyphen_is_boundary_ = false;
+  return i + 1;
+}
 
 }  // namespace
 
-std::size_t BuildReverseRows(std::string_view w, std::vector<WorkRow>& rows) {
-  WorkRowWriter writer(rows);
-  std::size_t mismatches = 0;
-  const std::size_t len = w.size();
-  Tok initial, vowel, final_text, previous;
-  int phase = 0;
-  bool final_taken = false, hyphen_flag = false;
-  auto row = [&](std::size_t n1, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-    WorkRow& r = writer.Next();
-    r.n1 = static_cast<std::uint32_t>(n1);
-    char buf[16];  // a syllable of three tokens, or a mark
-    std::size_t k = 0;
-    for (std::string_view part : {a, b, c})
-      for (char ch : part)
-        if (k < sizeof buf) buf[k++] = ch;
-    if (a.size() + b.size() + c.size() <= sizeof buf)
-      r.f1.assign(buf, k);
-    else
-      r.f1.assign(a).append(b).append(c);
-    r.literal = false;
-    r.text.clear();
-  };
-  auto clear_texts = [&] {
-    initial.clear();
-    vowel.clear();
-    final_text.clear();
-    previous.clear();
-  };
-  // Look-ahead compares the bytes as typed: a token continues only over
-  // small letters.
-  auto next = [&](std::size_t i, std::size_t k) { return i + k < len ? w[i + k] : '\0'; };
-
-  std::size_t i = 0;
-  while (i < len) {
-    unsigned char b = static_cast<unsigned char>(w[i]);
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
-    if (b <= 0x40 || b >= 0x7B) {
-      if (!vowel.empty()) {
-        row(i - 1, initial.view(), vowel.view(), final_text.view());
-        hyphen_flag = true;
-      }
-      clear_texts();
-      phase = 0;
-      final_taken = false;
-      if (b == 0x0D && i + 1 < len && w[i + 1] == '\n') {
-        row(i, marks::kLineEnd);
-        i += 2;
-        continue;
-      }
-      if (b == ' ')
-        row(i, marks::kSpace);
-      else if (b == '-' && hyphen_flag)
-        row(i, marks::kBoundary);
-      else if (b == '\t')
-        row(i, marks::kTab);
-      else
-        row(i, w.substr(i, 1));
-      hyphen_flag = false;
-      ++i;
-      continue;
-    }
-
-    const bool as_final = phase == 1;
-    Tok token;
-    Kind kind = Kind::kConsonant;
-    const char n1 = next(i, 1), n2 = next(i, 2);
-    switch (b) {
-      case 'a': token = n1 == 'e' ? "ae" : "a"; kind = Kind::kVowel; break;
-      case 'e': token = n1 == 'o' ? "eo" : n1 == 'u' ? "eu" : "e"; kind = Kind::kVowel; break;
-      case 'i': token = "i"; kind = Kind::kVowel; break;
-      case 'o': token = n1 == 'e' ? "oe" : "o"; kind = Kind::kVowel; break;
-      case 'u': token = n1 == 'i' ? "ui" : "u"; kind = Kind::kVowel; break;
-      case 'w':
-        kind = Kind::kVowel;
-        if (n1 == 'a' && n2 == 'e') token = "wae";
-        else if (n1 == 'a') token = "wa";
-        else if (n1 == 'e') token = "we";
-        else if (n1 == 'i') token = "wi";
-        else if (n1 == 'o') token = "wo";
-        else kind = Kind::kFailure;
-        break;
-      case 'y':
-        kind = Kind::kVowel;
-        if (n1 == 'a' && n2 == 'e') token = "yae";
-        else if (n1 == 'e' && n2 == 'o') token = "yeo";
-        else if (n1 == 'a') token = "ya";
-        else if (n1 == 'e') token = "ye";
-        else if (n1 == 'o') token = "yo";
-        else if (n1 == 'u') token = "yu";
-        else kind = Kind::kFailure;
-        break;
-      case 'b': token = as_final && n1 == 's' ? "bs" : "b"; break;
-      case 'g': token = as_final && n1 == 's' ? "gs" : "g"; break;
-      case 'c':
-        if (n1 == 'h') token = "ch";
-        else kind = Kind::kNothing;
-        break;
-      case 'd': case 'h': case 'm': token += static_cast<char>(b); break;
-      case 'j': token = !as_final && n1 == 'j' ? "jj" : "j"; break;
-      case 'k': token = n1 == 'k' ? "kk" : "k"; break;
-      case 'l':
-        token = "l";
-        if (as_final && (n1 == 'g' || n1 == 'm' || n1 == 'b' || n1 == 's' || n1 == 't' || n1 == 'p' || n1 == 'h'))
-          token += n1;
-        break;
-      case 'n':
-        token = "n";
-        if (as_final && (n1 == 'j' || n1 == 'h' || n1 == 'g')) token += n1;
-        break;
-      case 'p': case 's': case 't':
-        token += static_cast<char>(b);
-        if (n1 == static_cast<char>(b)) token += n1;
-        break;
-      default: kind = Kind::kNothing; break;  // f q r v x z [ \ ] ^ _ `
-    }
-    if (!token.empty()) i += token.size() - 1;
-
-    switch (kind) {
-      case Kind::kVowel:
-        if (phase == 1) previous = vowel.view();
-        vowel = token.view();
-        ++phase;
-        break;
-      case Kind::kFailure:
-        if (phase == 1) previous = vowel.view();
-        ++mismatches;
-        ++phase;
-        break;
-      case Kind::kConsonant:
-        if (phase == 1) {
-          final_text = token.view();
-          final_taken = true;
-        } else {
-          initial = token.view();
-        }
-        break;
-      case Kind::kNothing: break;
-    }
-
-    const bool last = i + 1 == len;
-    if (phase == 1 && final_taken) {
-      row(i, initial.view(), vowel.view(), final_text.view());
-      clear_texts();
-      phase = 0;
-      final_taken = false;
-      if (next(i, 1) == '-') hyphen_flag = true;
-    } else if (phase == 1 && last) {
-      row(i, initial.view(), vowel.view(), final_text.view());
-      clear_texts();
-      phase = 0;
-    } else if (phase == 2 && last) {
-      row(i - 1, initial.view(), previous.view());
-      row(i, vowel.view());
-      clear_texts();
-      phase = 0;
-    } else if (phase == 2) {
-      row(i - 1, initial.view(), previous.view());
-      initial.clear();
-      final_text.clear();
-      previous.clear();
-      phase = 1;
-      final_taken = false;
-      if (next(i, 1) == '-') hyphen_flag = true;
-    }
-    ++i;
-  }
-  return mismatches;
+std::size_t BuildReverseRows(std::string_view word, std::vector<WorkRow>& rows) {
+  return ReverseCut(word, rows).Run();
 }
 
 }  // namespace zuvin

@@ -1,6 +1,7 @@
 // The rows of the reverse mode: a word typed in the transliteration letters
-// cut into Roman syllables (initial, vowel, final), one work-table row per
-// syllable; a hyphen right after a syllable becomes a boundary mark.
+// cut greedily into Roman syllables (initial, vowel, final), one work-table
+// row per syllable; a hyphen right after a syllable becomes a boundary mark
+// ("han-gug-eo": han, ◈, gug, ◈, eo).
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,9 @@
 
 namespace zuvin {
 
-// Fills `rows` (their room reused) and returns the number of spelling
-// mismatches met (a w or y that begins no vowel), each worth one message.
+// Fills `rows` with the work table of `word` (their buffers are kept) and
+// returns the number of spelling mismatches met: a w or a y that begins no
+// vowel ("hwx").
 std::size_t BuildReverseRows(std::string_view word, std::vector<WorkRow>& rows);
 
 }  // namespace zuvin

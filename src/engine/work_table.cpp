@@ -99,7 +99,7 @@ void BuildHangulRows(std::string_view w, std::vector<WorkRow>& rows) {
     }
     ++i;
   }
-  emit(static_cast<std::uint32_t>(n), marks::kEnd);
+  emit(static_cast<std::uint32_t>(n), marks::kWordEnd);
 }
 
 WorkTable::~WorkTable() {
