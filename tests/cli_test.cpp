@@ -75,6 +75,23 @@ TEST_F(CliTest, ConvertsArgumentsAndStandardInput) {
   }
 }
 
+TEST_F(CliTest, FilterAndFileTellCharactersLeftOutAlike) {
+  // One message a line, naming each character with its place, whichever
+  // front end reads the line.
+  const std::string told =
+      "zuvin: U+1F600 '😀' at line 2, column 2; U+1F389 '🎉' at line 2, column 4: not characters of code page 949; "
+      "left out\n";
+  Outcome filtered = With({}, "한국\n가😀나🎉\n");
+  EXPECT_EQ(filtered.out, "hanguk\ngana\n");
+  EXPECT_EQ(filtered.err, told);
+  EXPECT_EQ(filtered.status, 1);
+  data.Write("in.txt", "한국\n가😀나🎉\n", true);
+  Outcome file = With({"--file", data.path() + "/in.txt"});
+  EXPECT_EQ(file.err, told + "zuvin: 작업이 완료되었습니다.\n");
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(data.Read("in_zuv.txt"), "hanguk\n gana\n  ");  // each line as the output box has it
+}
+
 TEST_F(CliTest, JobsGiveTheSameOutputInInputOrder) {
   std::string input;
   const char* words[] = {"한국", "부산 대구", "", "종로구", "가😀나", "서울특별시", "ㄱ"};

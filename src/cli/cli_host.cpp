@@ -8,39 +8,6 @@
 
 namespace zuvin {
 
-namespace {
-constexpr std::string_view kNotice = "zuvin: notice: ";
-
-// False for a notice line told before; records it otherwise.
-bool FirstTelling(const std::string& line, std::set<std::string>* told) {
-  if (!told || line.compare(0, kNotice.size(), kNotice) != 0) return true;
-  return told->insert(line).second;
-}
-}  // namespace
-
-void CliMessages::Say(const std::string& utf8) {
-  std::string line = "zuvin: " + utf8 + "\n";
-  if (capture_) {
-    *capture_ += line;
-    return;
-  }
-  if (!FirstTelling(line, told_)) return;
-  std::fwrite(line.data(), 1, line.size(), err_);
-  std::fflush(err_);
-}
-
-void CliMessages::WriteCaptured(const std::string& lines, std::set<std::string>* told, std::FILE* err) {
-  std::size_t start = 0;
-  while (start < lines.size()) {
-    std::size_t end = lines.find('\n', start);
-    end = end == std::string::npos ? lines.size() : end + 1;
-    std::string line = lines.substr(start, end - start);
-    if (FirstTelling(line, told)) std::fwrite(line.data(), 1, line.size(), err);
-    start = end;
-  }
-  std::fflush(err);
-}
-
 CliTerminal::CliTerminal(std::FILE* err) : err_(err), terminal_(isatty(fileno(err)) == 1) {}
 
 void CliTerminal::Say(const std::string& utf8) {

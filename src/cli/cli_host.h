@@ -1,6 +1,5 @@
-// What the command-line tool writes on standard error: the filter's
-// messages, and for `zuvin --file` the form's message boxes, progress line
-// and notice line.
+// What `zuvin --file` writes on standard error: the form's message boxes,
+// progress line and notice line.
 #pragma once
 
 #include <cstdio>
@@ -12,29 +11,6 @@
 #include "platform/controls.h"
 
 namespace zuvin {
-
-// The filter's messages: lines on standard error, or kept for a worker
-// thread's lines to be told in input order.
-class CliMessages {
- public:
-  explicit CliMessages(std::FILE* err = stderr) : err_(err) {}
-
-  // Writes "zuvin: " and the text (UTF-8) as one line.
-  void Say(const std::string& utf8);
-  // Keeps the lines in `buffer` instead of writing them, or writes them
-  // again when null: a worker thread's messages are told in input order.
-  void CaptureInto(std::string* buffer) { capture_ = buffer; }
-  // Each notice is told once per run: `told` holds those told already (one
-  // set for all the runners of a run, consulted where lines are written).
-  void TellNoticesOnce(std::set<std::string>* told) { told_ = told; }
-  // Writes captured lines, leaving out notices told before.
-  static void WriteCaptured(const std::string& lines, std::set<std::string>* told, std::FILE* err);
-
- private:
-  std::FILE* err_;
-  std::string* capture_ = nullptr;
-  std::set<std::string>* told_ = nullptr;
-};
 
 // Standard error as seen by `zuvin --file`: messages as "zuvin: " lines, and
 // the progress line of the form drawn as a bar when standard error is a

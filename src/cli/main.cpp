@@ -27,6 +27,7 @@
 
 #include "cli/cli_host.h"
 #include "engine/engine.h"
+#include "workspace/line_pipeline.h"
 #include "platform/settings.h"
 #include "platform/bytes.h"
 #include "platform/codec.h"
@@ -85,288 +86,113 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-// One engine of the filter, converting line by line: each line's result
-// and messages are told as the command line tells them.
-class Runner {
+// The filter's output: the converted lines on standard output, buffered;
+// their messages on standard error, each after the lines before it. A
+// notice is told once in a run.
+class FilterOutput {
  public:
-  Runner(zuvin::ConversionMode mode, const std::string* data_dir)
-      : engine_(data_dir ? *data_dir : zuvin::ConfiguredDataDirectory()), mode_(mode) {
-    // The run is one batch: the work table is written once, at the end.
-    engine_.BeginWorkTableBatch();
-    // The changes of the data directory are taken in once for every read
-    // of the input (see Filter), not for every line.
-    engine_.set_refresh_per_request(false);
-  }
-
-  // Ends the run: the work table gets the last word's rows.
-  void Finish() {
-    if (std::optional<std::string> message = engine_.EndWorkTableBatch()) Tell(*message);
-  }
-
-  // Converts one text (UTF-8) and returns what the output box shows, less the
-  // space the word loop appends after the last word.
-  std::string Convert(std::string_view utf8, std::size_t line) {
-    std::string out;
-    ConvertInto(utf8, line, &out);
-    return out;
-  }
-  // The same, appended to *into.
-  void ConvertInto(std::string_view utf8, std::size_t line, std::string* into) {
-    problems_.clear();
-    zuvin::Utf8ToCp949(utf8, &input_, &problems_, line);
-    for (const auto& p : problems_) {
-      out_.Say(zuvin::DescribeProblem(p) + ": not a character of code page 949; left out");
-      problem_ = true;
+  void Line(zuvin::ConvertedLine& line) {
+    if (!line.left_out.empty()) Say(line.left_out);
+    for (std::size_t k = 0; k < line.piece_count; ++k) {
+      const zuvin::ConvertedLine::Piece& piece = line.pieces[k];
+      for (const std::string& message : piece.result.messages) Say(zuvin::Cp949ToUtf8(message));
+      if (!piece.result.notice.empty() && told_.insert(piece.result.notice).second)
+        Tell("notice: " + zuvin::Cp949ToUtf8(piece.result.notice));
+      Append(piece.written);
     }
-    engine_.Convert({mode_, input_}, result_);
-    for (const std::string& message : result_.messages) Tell(message);
-    // A notice is told once a run; this runner hands each on once (the
-    // first of every runner is kept, so the earliest in the input is too).
-    if (!result_.notice.empty() && noticed_.insert(result_.notice).second)
-      out_.Say("notice: " + zuvin::Cp949ToUtf8(result_.notice));
-    zuvin::AppendCp949AsUtf8(result_.Text(), into);
   }
-
-  bool failed() const { return problem_ || message_shown_; }
-  void CaptureMessages(std::string* buffer) { out_.CaptureInto(buffer); }
-  void TellNoticesOnce(std::set<std::string>* told) { out_.TellNoticesOnce(told); }
+  void Append(std::string_view text) {
+    out_ += text;
+    if (out_.size() >= kBuffer) Write();
+  }
+  // A message that makes the run fail (exit status 1).
+  void Say(const std::string& utf8) {
+    failed_ = true;
+    Tell(utf8);
+  }
+  // Everything converted so far goes out.
+  void Flush() {
+    Write();
+    if (std::fflush(stdout) != 0) write_ok_ = false;
+  }
+  bool failed() const { return failed_; }
+  bool write_ok() const { return write_ok_; }
 
  private:
-  void Tell(const std::string& cp949) {
-    out_.Say(zuvin::Cp949ToUtf8(cp949));
-    message_shown_ = true;
+  static constexpr std::size_t kBuffer = 1 << 16;
+  void Write() {
+    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) write_ok_ = false;
+    out_.clear();
+  }
+  void Tell(const std::string& utf8) {
+    Flush();
+    const std::string line = "zuvin: " + utf8 + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
   }
 
-  zuvin::CliMessages out_;
-  zuvin::ConversionEngine engine_;
-  zuvin::ConversionMode mode_;
-  bool problem_ = false, message_shown_ = false;
-  std::string input_;
-  zuvin::Result result_;
-  std::vector<zuvin::EncodeProblem> problems_;  // kept from line to line
-  std::set<std::string> noticed_;  // code page 949
+  std::string out_;
+  std::set<std::string> told_;  // notices, code page 949
+  bool failed_ = false, write_ok_ = true;
 };
 
-// One line of the filter: its line end (LF or CR LF) comes back as it came.
-void ConvertLine(Runner& runner, std::string_view text, bool has_end, std::size_t number, std::string& into) {
-  bool crlf = has_end && !text.empty() && text.back() == '\r';
-  if (crlf) text.remove_suffix(1);
-  runner.ConvertInto(text, number, &into);
-  if (has_end) into += crlf ? "\r\n" : "\n";
+// The exit status of a conversion: 1 when a message was told or the
+// output could not be written.
+int Done(const FilterOutput& output) {
+  if (!output.write_ok()) {
+    std::fprintf(stderr, "zuvin: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return output.failed() ? 1 : 0;
 }
 
-// Whole lines, each with its line end; `first` numbers the first.
-void ConvertLines(Runner& runner, std::string_view text, std::size_t first, std::string& into) {
-  std::size_t number = first, from = 0, nl;
-  while ((nl = text.find('\n', from)) != std::string_view::npos) {
-    ConvertLine(runner, text.substr(from, nl - from), true, number++, into);
-    from = nl + 1;
-  }
-}
+const zuvin::LinePolicy kFilterPolicy{};  // UTF-8, each line's text alone
 
-// The filter with several runners: the reading thread cuts what it reads
-// into pieces of whole lines and queues them; each runner has a thread of
-// its own, for the whole run (so each keeps its caches), that takes the
-// next piece queued. The reading thread writes the pieces that are done, in
-// input order, with their messages, while it reads on.
-class LinePipeline {
- public:
-  LinePipeline(std::vector<std::unique_ptr<Runner>>& runners, std::set<std::string>* told)
-      : runners_(runners), told_(told) {
-    for (std::size_t j = 0; j < runners_.size(); ++j) threads_.emplace_back([this, j] { Work(j); });
-  }
-  ~LinePipeline() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    work_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
-
-  void Push(std::string_view lines, std::size_t first_line) {
-    auto piece = std::make_unique<Piece>();
-    piece->text.assign(lines);
-    piece->first_line = first_line;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      queue_.push_back(std::move(piece));
-    }
-    work_.notify_one();
-  }
-  std::size_t queued() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size();
-  }
-
-  // Writes the pieces done at the head of the queue, waiting for more until
-  // no more than `keep` are left; false once a write failed.
-  bool WriteDone(std::size_t keep) {
-    while (true) {
-      std::unique_ptr<Piece> piece;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (queue_.empty()) return write_ok_;
-        if (!queue_.front()->done) {
-          if (queue_.size() <= keep) return write_ok_;
-          done_.wait(lock, [this] { return queue_.front()->done; });
-        }
-        piece = std::move(queue_.front());
-        queue_.pop_front();
-        --claimed_;
-      }
-      last_runner_ = piece->runner;
-      if (!piece->out.empty() && std::fwrite(piece->out.data(), 1, piece->out.size(), stdout) != piece->out.size())
-        write_ok_ = false;
-      if (!piece->err.empty()) {
-        // The messages after the lines before them.
-        if (std::fflush(stdout) != 0) write_ok_ = false;
-        zuvin::CliMessages::WriteCaptured(piece->err, told_, stderr);
-      }
-    }
-  }
-
-  // The runner that converted the last piece written.
-  std::size_t last_runner() const { return last_runner_; }
-
- private:
-  struct Piece {
-    std::string text;
-    std::size_t first_line = 0;
-    std::string out, err;  // the lines converted, the messages told
-    std::size_t runner = 0;
-    bool done = false;
-  };
-
-  void Work(std::size_t j) {
-    Runner& runner = *runners_[j];
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      work_.wait(lock, [this] { return stop_ || claimed_ < queue_.size(); });
-      if (claimed_ >= queue_.size()) return;  // stopped with nothing left
-      Piece& piece = *queue_[claimed_++];
-      lock.unlock();
-      runner.CaptureMessages(&piece.err);
-      ConvertLines(runner, piece.text, piece.first_line, piece.out);
-      runner.CaptureMessages(nullptr);
-      piece.runner = j;
-      lock.lock();
-      piece.done = true;
-      done_.notify_one();
-    }
-  }
-
-  std::vector<std::unique_ptr<Runner>>& runners_;
-  std::set<std::string>* told_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable work_, done_;
-  // The pieces not yet written, in input order; the first claimed_ of
-  // them are taken (or done).
-  std::deque<std::unique_ptr<Piece>> queue_;
-  std::size_t claimed_ = 0;
-  bool stop_ = false;
-  bool write_ok_ = true;
-  std::size_t last_runner_ = 0;
-};
-
-// Standard input line by line. Output is buffered, and flushed whenever the
-// input has nothing more ready, so that the filter answers each line at once
-// when used interactively or through a pipe pair. With several runners the
-// lines are converted at the same time, in pieces, and written (with their
+// Standard input line by line. The output is flushed whenever the input has
+// nothing more ready, so that the filter answers each line at once when
+// used interactively or through a pipe pair. With several threads the lines
+// are converted at the same time, in runs, and written (with their
 // messages) in input order.
-bool Filter(std::vector<std::unique_ptr<Runner>>& runners) {
-  std::string pending, out;
-  char buf[1 << 16];
-  std::size_t line = 1;
-  bool write_ok = true;
-  auto flush = [&] {
-    if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) write_ok = false;
-    if (std::fflush(stdout) != 0) write_ok = false;
-    out.clear();
+int Filter(zuvin::ConversionMode mode, const std::string& data_dir, int jobs) {
+  std::vector<std::unique_ptr<zuvin::LineConverter>> converters;
+  for (int j = 0; j < jobs; ++j)
+    converters.push_back(std::make_unique<zuvin::LineConverter>(data_dir, mode, kFilterPolicy));
+  FilterOutput output;
+  zuvin::LineStream stream;
+  stream.read = [](char* into, std::size_t room) -> std::size_t {
+    while (true) {
+      const ssize_t n = read(STDIN_FILENO, into, room);
+      if (n < 0 && errno == EINTR) continue;
+      return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
   };
-  auto input_ready = [] {
+  stream.refresh = [] { zuvin::FileCache::Global().Refresh(); };
+  stream.more_ready = [] {
     struct pollfd p{STDIN_FILENO, POLLIN, 0};
     return poll(&p, 1, 0) == 1 && (p.revents & (POLLIN | POLLHUP));
   };
-  // The runner that converted the last line ends the run last, so that the
-  // work table holds the last word converted.
-  std::size_t last_runner = 0;
-  // A notice is told once in a run, not for every line that has it.
-  std::set<std::string> told;
-  for (auto& r : runners) r->TellNoticesOnce(&told);
-  std::unique_ptr<LinePipeline> pipeline;
-  if (runners.size() > 1) pipeline = std::make_unique<LinePipeline>(runners, &told);
-  // With several runners: pieces of about this size, and at most this many
-  // queued before the edits of the data directory are taken in again (when
-  // every piece queued is done, so that each line sees one state of it).
-  constexpr std::size_t kPiece = 1 << 14, kPiecesPerRefresh = 256;
-  std::size_t since_refresh = 0;
-  bool converted_any = false;
-  while (true) {
-    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    // An edit of the data directory made before these lines were written
-    // counts for them (with several runners, once the lines before them
-    // are all done).
-    if (!pipeline || pipeline->queued() == 0) {
-      zuvin::FileCache::Global().Refresh();
-      since_refresh = 0;
-    }
-    pending.append(buf, static_cast<std::size_t>(n));
-    // The complete lines read so far.
-    const std::size_t nl = pending.rfind('\n');
-    const std::size_t start = nl == std::string::npos ? 0 : nl + 1;
-    const std::string_view ready = std::string_view(pending).substr(0, start);
-    if (!pipeline) {
-      ConvertLines(*runners[0], ready, line, out);
-      line += zuvin::CountByte(ready, '\n');
-      if (start) last_runner = 0;
-      pending.erase(0, start);
-      flush();
-      continue;
-    }
-    for (std::size_t at = 0; at < ready.size();) {
-      if (since_refresh == kPiecesPerRefresh) {
-        write_ok = pipeline->WriteDone(0) && write_ok;
-        zuvin::FileCache::Global().Refresh();
-        since_refresh = 0;
-      }
-      std::size_t end = std::min(ready.size(), at + kPiece);
-      if (end < ready.size()) end = ready.find('\n', end - 1) + 1;
-      const std::string_view piece = ready.substr(at, end - at);
-      pipeline->Push(piece, line);
-      line += zuvin::CountByte(piece, '\n');
-      ++since_refresh;
-      converted_any = true;
-      at = end;
-    }
-    pending.erase(0, start);
-    write_ok = pipeline->WriteDone(2 * runners.size()) && write_ok;
-    // Nothing more to read now: every line read is answered.
-    if (!input_ready()) {
-      write_ok = pipeline->WriteDone(0) && write_ok;
-      if (std::fflush(stdout) != 0) write_ok = false;
-    }
+  stream.caught_up = [&] { output.Flush(); };
+  {
+    zuvin::LinePipeline pipeline(converters);
+    stream.Run(pipeline, [&](zuvin::ConvertedLine& line) { output.Line(line); });
+    output.Flush();
+    for (const std::string& message : pipeline.Finish()) output.Say(zuvin::Cp949ToUtf8(message));
   }
-  if (pipeline) {
-    write_ok = pipeline->WriteDone(0) && write_ok;
-    if (converted_any) last_runner = pipeline->last_runner();
-    // Written out before a message of the last line can be told.
-    if (std::fflush(stdout) != 0) write_ok = false;
-  }
-  if (!pending.empty()) {
-    zuvin::FileCache::Global().Refresh();
-    ConvertLine(*runners[0], pending, false, line, out);
-    last_runner = 0;
-  }
-  flush();
-  pipeline.reset();  // its threads end
-  for (std::size_t j = 0; j < runners.size(); ++j)
-    if (j != last_runner) runners[j]->Finish();
-  runners[last_runner]->Finish();
-  return write_ok;
+  return Done(output);
+}
+
+// TEXT given as arguments: one line.
+int OneShot(zuvin::ConversionMode mode, const std::string& data_dir, const std::string& text) {
+  zuvin::FileCache::Global().Refresh();
+  zuvin::LineConverter converter(data_dir, mode, kFilterPolicy);
+  zuvin::ConvertedLine line;
+  converter.Convert(text, zuvin::LineEnd::kNone, 1, line);
+  FilterOutput output;
+  output.Line(line);
+  output.Append("\n");
+  output.Flush();
+  if (std::optional<std::string> message = converter.Finish()) output.Say(zuvin::Cp949ToUtf8(*message));
+  return Done(output);
 }
 
 // The progress line of the form, drawn as a bar on the terminal.
@@ -516,30 +342,12 @@ int main(int argc, char** argv) {
   if (have_encoding) return Usage("--encoding needs --file");
   if (open) return Usage("--open needs --file");
 
-  std::vector<std::unique_ptr<Runner>> runners;
-  for (int j = 0; j < (words.empty() ? jobs : 1); ++j)
-    runners.push_back(std::make_unique<Runner>(mode, have_data_dir ? &data_dir : nullptr));
-  Runner& runner = *runners[0];
-  bool write_ok = true;
-  bool failed = false;
-  if (words.empty()) {
-    write_ok = Filter(runners);
-    for (auto& r : runners) failed = failed || r->failed();
-  } else {
-    std::string text;
-    for (std::size_t k = 0; k < words.size(); ++k) {
-      if (k) text += ' ';
-      text += words[k];
-    }
-    zuvin::FileCache::Global().Refresh();
-    std::string out = runner.Convert(text, 1) + "\n";
-    write_ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
-    runner.Finish();
-    failed = runner.failed();
+  const std::string dir = have_data_dir ? data_dir : zuvin::ConfiguredDataDirectory();
+  if (words.empty()) return Filter(mode, dir, jobs);
+  std::string text;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (k) text += ' ';
+    text += words[k];
   }
-  if (!write_ok) {
-    std::fprintf(stderr, "zuvin: cannot write the output: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return failed ? 1 : 0;
+  return OneShot(mode, dir, text);
 }

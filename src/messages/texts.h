@@ -1,5 +1,6 @@
-// Every text the engine and the dictionaries show, in one place, as code
-// page 949 bytes. Tests and front ends use the same strings.
+// Every message text of the program, in one place: the engine's and the
+// dictionaries' as code page 949 bytes (the engine's text), the form's as
+// UTF-8 (what its controls show). Tests and front ends use the same strings.
 #pragma once
 
 #include <string>
@@ -15,5 +16,12 @@ const std::string& SurnameNotice();          // surname notice
 const std::string& NameTooLong();            // "너무 긴 이름입니다!"
 
 std::string ConnectionError(const std::string& sent, const std::string& completed);
+
+// The form's texts (UTF-8).
+inline constexpr const char* kDone = "작업이 완료되었습니다.";
+inline constexpr const char* kLineTooLong = "한 라인이 용량을 초과 했습니다. 10000바이트 이내.";
+inline constexpr const char* kFileNotRead = "File could not be read!";
+// The progress line of a file conversion: the lines in all, the lines done.
+inline constexpr const char* kProgressFormat = "진행 : %d 라인중  %d 라인 완료";
 
 }  // namespace zuvin::texts

@@ -29,10 +29,11 @@
 #include <memory>
 
 #include "platform/bytes.h"
-#include "platform/worker_pool.h"
 #include "tablestore/file_cache.h"
 #include "platform/codec.h"
+#include "messages/texts.h"
 #include "workspace/ids.h"
+#include "workspace/line_pipeline.h"
 #include "workspace/mode_controls.h"
 #include "workspace/output_file.h"
 #include "workspace/view.h"
@@ -40,8 +41,6 @@
 namespace zuvin {
 
 namespace {
-
-constexpr std::size_t kLineLimit = 9999;
 
 // The progress line's text around its two numbers, in the engine's code
 // page and as shown: split once, the numbers written as %d would write them
@@ -78,15 +77,13 @@ struct ProgressFormat {
   }
 };
 
-constexpr const char* kProgressFormat = "진행 : %d 라인중  %d 라인 완료";
-
 const ProgressFormat& ProgressCp949() {
-  static const ProgressFormat f(Cp949(kProgressFormat));
+  static const ProgressFormat f(Cp949(texts::kProgressFormat));
   return f;
 }
 
 const ProgressFormat& ProgressUtf8() {
-  static const ProgressFormat f(kProgressFormat);
+  static const ProgressFormat f(texts::kProgressFormat);
   return f;
 }
 
@@ -143,49 +140,6 @@ std::FILE* OpenInput(const std::string& path) {
   std::FILE* f = fdopen(fd, "rb");
   if (!f) ::close(fd);
   return f;
-}
-
-// Length of the code page 949 character at s[i].
-std::size_t CharLength(std::string_view s, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  return (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) ? 2 : 1;
-}
-
-struct Piece {
-  std::string_view text;
-  bool cut_in_word;  // cut at no space: the word goes on in the next piece
-};
-
-// Cuts a line's text into pieces of at most kLineLimit bytes: at the last
-// space that keeps the piece within the limit (the space itself is left
-// out), or, in a word longer than the limit, at a character boundary.
-void CutLine(std::string_view body, std::vector<Piece>* out) {
-  std::vector<Piece>& pieces = *out;
-  pieces.clear();
-  std::size_t start = 0;
-  while (body.size() - start > kLineLimit) {
-    std::size_t space = body.rfind(' ', start + kLineLimit);
-    if (space != std::string_view::npos && space >= start) {
-      pieces.push_back({body.substr(start, space - start), false});
-      start = space + 1;
-      continue;
-    }
-    std::size_t end = start;
-    while (end < body.size()) {
-      std::size_t n = CharLength(body, end);
-      if (end + n - start > kLineLimit) break;
-      end += n;
-    }
-    pieces.push_back({body.substr(start, end - start), true});
-    start = end;
-  }
-  pieces.push_back({body.substr(start), false});
-}
-
-std::vector<Piece> CutLine(std::string_view body) {
-  std::vector<Piece> pieces;
-  CutLine(body, &pieces);
-  return pieces;
 }
 
 }  // namespace
@@ -283,107 +237,30 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   }
 
   SetWaitCursor(true);
-  // The work table is written once, for the last word, not for every word.
-  engine_.BeginWorkTableBatch();
   lines_done_ = 0;
-  bool write_ok = true, long_reported = false;
+  bool write_ok = true;
   if (bom) {
     for (int k = 0; k < 3; ++k) std::getc(in);
     write_ok = out.Write("\xEF\xBB\xBF");
   }
-
-  enum class End { kNone, kCrLf, kLf };
-  // Kept from line to line, so that their buffers are made once.
-  std::string text, piece, shown, result, written;
-  std::vector<Piece> pieces;
-  auto finish_line = [&](std::string_view raw, End end) {
-    std::string_view body = raw.substr(0, raw.size() - (end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0));
-    // A line of ASCII and syllables alone reads back as the very same
-    // UTF-8: the input box shows it as it stands.
-    bool plain = false;
-    if (utf8)
-      plain = ToEngineText(body, static_cast<std::size_t>(lines_done_) + 1, &text);
-    else
-      text.assign(body);
-    if (text.size() > kLineLimit && !long_reported) {
-      Say("한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
-      long_reported = true;
-    }
-    CutLine(text, &pieces);
-    for (std::size_t k = 0; k < pieces.size() && write_ok; ++k) {
-      bool last = k + 1 == pieces.size();
-      piece.assign(pieces[k].text);
-      if (last && end != End::kNone) piece += "\r\n";
-      if (plain && pieces.size() == 1) {
-        shown.assign(body);
-        if (end != End::kNone) shown += "\r\n";
-      } else {
-        shown.clear();
-        AppendCp949AsUtf8(piece, &shown);
-      }
-      c_.editInput.SetText(shown);
-      if (k == 0) {
-        ShowProgress();
-        ++lines_done_;
-      }
-      RunRequest(*mode, piece);
-      result.assign(OutputBoxText());
-      if (pieces[k].cut_in_word && !request_result_.from_presearch && !result.empty() && result.back() == ' ')
-        result.pop_back();  // the word goes on in the next piece
-      if (last && end == End::kLf) {
-        std::size_t crlf = result.rfind("\r\n");
-        if (crlf != std::string::npos) result.replace(crlf, 2, "\n");
-      }
-      if (utf8 && !IsAscii(result)) {
-        written.clear();
-        AppendCp949AsUtf8(result, &written);
-        write_ok = out.Write(written);
-      } else {
-        write_ok = out.Write(result);
-      }
-    }
-  };
-
-  if (file_jobs_ > 1) {
-    OutputFileWriter writer = [&](const std::string& cp949) {
-      return out.Write(utf8 ? Cp949ToUtf8(cp949) : cp949);
-    };
-    ConvertLinesInParallel(in, utf8, *mode, writer, &write_ok);
-  }
-
-  // The file is read in blocks and cut at each LF; a read error ends the
-  // last line like the end of the file. The edits of the data directory are
-  // taken in once a block, as with several threads, not for every line.
-  std::string raw;
-  if (file_jobs_ <= 1) {
-    char buf[1 << 16];
-    const bool refresh_per_request = engine_.refresh_per_request();
-    engine_.set_refresh_per_request(false);
-    while (write_ok) {
-      FileCache::Global().Refresh();
-      const std::size_t n = std::fread(buf, 1, sizeof buf, in);
-      if (n == 0) {
-        finish_line(raw, End::kNone);
-        break;
-      }
-      const char* p = buf;
-      const char* const end = buf + n;
-      while (write_ok && p < end) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!nl) {
-          raw.append(p, end);
-          break;
-        }
-        raw.append(p, nl + 1);
-        p = nl + 1;
-        finish_line(raw, raw.size() >= 2 && raw[raw.size() - 2] == '\r' ? End::kCrLf : End::kLf);
-        raw.clear();
-      }
-    }
-    engine_.set_refresh_per_request(refresh_per_request);
+  const LinePolicy policy{utf8, true, true};
+  std::vector<std::unique_ptr<LineConverter>> converters;
+  for (int k = 0; k < file_jobs_; ++k) converters.push_back(std::make_unique<LineConverter>(data_dir(), *mode, policy));
+  LineStream stream;
+  // A read error ends the last line like the end of the file.
+  stream.read = [in](char* into, std::size_t room) { return std::fread(into, 1, room, in); };
+  stream.refresh = [] { FileCache::Global().Refresh(); };
+  stream.go_on = [&] { return write_ok; };
+  stream.empty_last_line = policy.empty_last_line;
+  bool long_reported = false;
+  {
+    LinePipeline pipeline(converters);
+    stream.Run(pipeline, [&](ConvertedLine& line) {
+      if (write_ok) write_ok = ShowLine(line, out, &long_reported);
+    });
+    for (const std::string& message : pipeline.Finish()) Say(Cp949ToUtf8(message));
   }
   std::fclose(in);
-  if (std::optional<std::string> message = engine_.EndWorkTableBatch()) Say(Cp949ToUtf8(*message));
 
   if (!write_ok || !out.Commit()) {
     std::string why = out.error();
@@ -396,7 +273,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   }
 
   ShowProgress();
-  Say("작업이 완료되었습니다.", MessageSink::Kind::kDone);
+  Say(texts::kDone, MessageSink::Kind::kDone);
   m_strProgress.clear();
   RefreshStatus();
   SetWaitCursor(false);
@@ -405,136 +282,23 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   return true;
 }
 
-namespace {
-
-// One engine of a file conversion with several threads, on a thread of
-// its own for the whole file.
-class LineWorker {
- public:
-  LineWorker(const std::string& data_dir, ConversionMode mode) : engine_(data_dir), mode_(mode) {
-    engine_.BeginWorkTableBatch();
-    engine_.set_refresh_per_request(false);  // the form refreshes once a block
+bool CZuvinView::ShowLine(ConvertedLine& line, OutputFile& out, bool* long_reported) {
+  if (!line.left_out.empty()) Say(line.left_out);
+  if (line.too_long && !*long_reported) {
+    Say(texts::kLineTooLong);
+    *long_reported = true;
   }
-  Result Convert(std::string_view text) { return engine_.Convert({mode_, text}); }
-  std::optional<std::string> Finish() { return engine_.EndWorkTableBatch(); }
-
- private:
-  ConversionEngine engine_;
-  ConversionMode mode_;
-};
-
-}  // namespace
-
-void CZuvinView::ConvertLinesInParallel(std::FILE* in, bool utf8, ConversionMode mode, OutputFileWriter& write,
-                                        bool* write_ok) {
-  enum class End { kNone, kCrLf, kLf };
-  struct Line {
-    std::string raw;                // as read, line end removed
-    std::size_t number = 0;         // its line number
-    std::string said;               // the problem found encoding it, if any
-    std::vector<Piece> pieces;
-    std::string text;               // code page 949, line end removed
-    End end = End::kNone;
-    std::vector<Result> results;  // one per piece
-    std::vector<std::string> shown_input;      // each piece as the input box shows it
-    std::vector<std::string> shown_output;     // each result as the output box shows it
-  };
-  constexpr std::size_t kBlock = 4096, kRun = 64;
-  std::vector<std::unique_ptr<LineWorker>> workers;
-  for (int k = 0; k < file_jobs_; ++k) workers.push_back(std::make_unique<LineWorker>(data_dir(), mode));
-  // One thread per worker for the whole file, so each keeps its caches.
-  WorkerPool pool(workers.size());
-  std::size_t last_worker = 0;
-  bool long_reported = false, at_end = false;
-  std::string raw;
-  std::vector<Line> block;
-  while (*write_ok && !at_end) {
-    // Read a block of lines, as the one-thread loop reads them.
-    block.clear();
-    while (block.size() < kBlock) {
-      int ch = getc_unlocked(in);
-      End end = End::kNone;
-      if (ch == EOF) {
-        at_end = true;
-      } else {
-        raw += static_cast<char>(ch);
-        if (ch != '\n') continue;
-        end = raw.size() >= 2 && raw[raw.size() - 2] == '\r' ? End::kCrLf : End::kLf;
-      }
-      Line line;
-      line.end = end;
-      raw.resize(raw.size() - (end == End::kCrLf ? 2 : end == End::kLf ? 1 : 0));
-      line.raw = std::move(raw);
-      line.number = static_cast<std::size_t>(lines_done_) + block.size() + 1;
-      block.push_back(std::move(line));
-      raw.clear();
-      if (at_end) break;
+  for (std::size_t k = 0; k < line.piece_count; ++k) {
+    ConvertedLine::Piece& piece = line.pieces[k];
+    c_.editInput.SetText(piece.shown_input);
+    if (k == 0) {
+      ShowProgress();
+      ++lines_done_;
     }
-
-    // Convert: runs of lines taken in turn by whichever worker is free.
-    FileCache::Global().Refresh();
-    const std::size_t runs = (block.size() + kRun - 1) / kRun;
-    const std::size_t jobs = std::min(workers.size(), runs);
-    std::vector<std::size_t> worker_of(runs);
-    std::atomic<std::size_t> next{0};
-    pool.Run(jobs, [&](std::size_t j) {
-      for (std::size_t run; (run = next.fetch_add(1)) < runs;) {
-        worker_of[run] = j;
-        for (std::size_t i = run * kRun; i < std::min(block.size(), (run + 1) * kRun); ++i) {
-          Line& l = block[i];
-          l.text = utf8 ? EncodeForEngine(l.raw, l.number, &l.said) : l.raw;
-          l.pieces = CutLine(l.text);  // views into l.text, which stays put now
-          for (std::size_t k = 0; k < l.pieces.size(); ++k) {
-            std::string piece(l.pieces[k].text);
-            if (k + 1 == l.pieces.size() && l.end != End::kNone) piece += "\r\n";
-            l.results.push_back(workers[j]->Convert(piece));
-            // What the boxes show, made here rather than on the thread that
-            // writes.
-            l.shown_input.push_back(Cp949ToUtf8(piece));
-            l.shown_output.push_back(Cp949ToUtf8(l.results.back().output));
-          }
-        }
-      }
-    });
-    if (runs) last_worker = worker_of[runs - 1];
-
-    // Show and write, line by line, what the one-thread loop shows and writes.
-    for (Line& l : block) {
-      if (!l.said.empty()) Say(l.said);
-      if (l.text.size() > kLineLimit && !long_reported) {
-        Say("한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
-        long_reported = true;
-      }
-      for (std::size_t k = 0; k < l.pieces.size() && *write_ok; ++k) {
-        bool last = k + 1 == l.pieces.size();
-        c_.editInput.SetText(l.shown_input[k]);
-        if (k == 0) {
-          ShowProgress();
-          ++lines_done_;
-        }
-        const Result& r = l.results[k];
-        for (const std::string& m : r.messages) Say(Cp949ToUtf8(m));
-        m_strNotice = r.notice;
-        SetOutputTextShown(r.output, std::move(l.shown_output[k]));
-        RefreshStatus();
-        std::string result = r.output;
-        if (l.pieces[k].cut_in_word && !r.from_presearch && !result.empty() && result.back() == ' ')
-          result.pop_back();  // the word goes on in the next piece
-        if (last && l.end == End::kLf) {
-          std::size_t crlf = result.rfind("\r\n");
-          if (crlf != std::string::npos) result.replace(crlf, 2, "\n");
-        }
-        *write_ok = write(result);
-      }
-    }
+    ShowResult(piece.result, std::move(piece.shown_output));
+    if (!out.Write(piece.written)) return false;
   }
-  // The work table holds the last word converted: its worker ends last.
-  auto finish = [&](LineWorker& worker) {
-    if (std::optional<std::string> message = worker.Finish()) Say(Cp949ToUtf8(*message));
-  };
-  for (std::size_t j = 0; j < workers.size(); ++j)
-    if (j != last_worker) finish(*workers[j]);
-  finish(*workers[last_worker]);
+  return true;
 }
 
 }  // namespace zuvin

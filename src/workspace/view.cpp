@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "messages/texts.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
 #include "workspace/ids.h"
+#include "workspace/line_pipeline.h"
 #include "workspace/mode_controls.h"
 
 namespace zuvin {
@@ -76,13 +78,21 @@ void CZuvinView::OnConvert() {
 }
 
 void CZuvinView::RunRequest(ConversionMode mode, std::string_view cp949) {
+  engine_.Convert({mode, cp949}, request_result_);
+  std::string shown;
+  AppendCp949AsUtf8(request_result_.output, &shown);
+  ShowResult(request_result_, std::move(shown));
+}
+
+void CZuvinView::ShowResult(const Result& result, std::string shown_output) {
+  // As the form shows a request while it runs: the wait cursor, the notice
+  // line cleared, the messages, then the output box and the notice.
   SetWaitCursor(true);
   m_strNotice.clear();
   RefreshStatus();
-  engine_.Convert({mode, cp949}, request_result_);
-  for (const std::string& message : request_result_.messages) Say(Cp949ToUtf8(message));
-  SetOutputText(request_result_.output);
-  m_strNotice = request_result_.notice;
+  for (const std::string& message : result.messages) Say(Cp949ToUtf8(message));
+  SetOutputTextShown(std::move(shown_output));
+  m_strNotice = result.notice;
   RefreshStatus();
   SetWaitCursor(false);
 }
@@ -109,7 +119,7 @@ void CZuvinView::FillExamplesList() {
     if (line.size() >= kMinEntry && line.size() <= kMaxLine)
       c_.listExamples.AddString(Cp949ToUtf8(line));
     if (ch == EOF) {
-      if (std::ferror(f)) Say("File could not be read!");
+      if (std::ferror(f)) Say(texts::kFileNotRead);
       ended = true;
     }
   }
@@ -198,63 +208,21 @@ void CZuvinView::SetWaitCursor(bool on) {
 }
 
 void CZuvinView::SetOutputText(std::string_view cp949) {
-  output_cp949_.assign(cp949);
   output_shown_.clear();
   AppendCp949AsUtf8(cp949, &output_shown_);
   c_.editOutput.SetText(output_shown_);
 }
 
-void CZuvinView::SetOutputTextShown(std::string_view cp949, std::string utf8) {
-  output_cp949_.assign(cp949);
+void CZuvinView::SetOutputTextShown(std::string utf8) {
   output_shown_ = std::move(utf8);
   c_.editOutput.SetText(output_shown_);
 }
 
-const std::string& CZuvinView::OutputBoxText() {
-  // Unchanged since the engine set it: its exact bytes, which a round trip
-  // through UTF-8 might not give back.
-  if (c_.editOutput.TextEquals(output_shown_)) return output_cp949_;
-  Utf8ToCp949(c_.editOutput.Text(), &output_edited_);
-  return output_edited_;
-}
-
-std::string CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
-  std::string text;
-  ToEngineText(utf8, line, &text);
-  return text;
-}
-
 bool CZuvinView::ToEngineText(std::string_view utf8, std::size_t line, std::string* into) {
-  std::string msg;
-  const bool plain = EncodeForEngine(utf8, line, &msg, into);
-  if (!msg.empty()) Say(msg);
-  return plain;
-}
-
-std::string CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message) {
-  std::string text;
-  EncodeForEngine(utf8, line, message, &text);
-  return text;
-}
-
-bool CZuvinView::EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into) {
-  message->clear();
   std::vector<EncodeProblem> problems;
-  if (Utf8ToCp949(utf8, into, &problems, line)) return true;
-  if (problems.empty()) return false;
-  // One message for the text, naming the first few characters.
-  constexpr std::size_t kNamed = 10;
-  std::string msg;
-  for (std::size_t k = 0; k < problems.size() && k < kNamed; ++k) {
-    if (k) msg += "; ";
-    msg += DescribeProblem(problems[k]);
-  }
-  if (problems.size() > kNamed)
-    msg += "; and " + std::to_string(problems.size() - kNamed) + " more";
-  msg += problems.size() == 1 ? ": not a character of code page 949; left out"
-                              : ": not characters of code page 949; left out";
-  *message = std::move(msg);
-  return false;
+  const bool plain = Utf8ToCp949(utf8, into, &problems, line);
+  if (!problems.empty()) Say(DescribeLeftOut(problems));
+  return plain;
 }
 
 }  // namespace zuvin

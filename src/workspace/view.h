@@ -22,8 +22,11 @@
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
 #include "workspace/method_dialog.h"
+#include "workspace/output_file.h"
 
 namespace zuvin {
+
+struct ConvertedLine;
 
 // How file conversion reads and writes the text of a file.
 enum class FileEncoding {
@@ -31,9 +34,6 @@ enum class FileEncoding {
   kUtf8,
   kCp949,
 };
-
-// Writes converted text to the output file; false on a write error.
-using OutputFileWriter = std::function<bool(const std::string& cp949)>;
 
 class CZuvinView {
  public:
@@ -118,29 +118,20 @@ class CZuvinView {
   void SetWaitCursor(bool on);
   void SetOutputText(std::string_view cp949);
   // The same, with the text as shown (its UTF-8 form) made already.
-  void SetOutputTextShown(std::string_view cp949, std::string utf8);
+  void SetOutputTextShown(std::string utf8);
 
  private:
   void Say(std::string_view utf8, MessageSink::Kind kind = MessageSink::Kind::kProblem);
-  // One request as the form runs it: the wait cursor, the notice line
-  // cleared, then the engine's messages, the output box and the notice.
-  // The result stays in request_result_.
+  // One request on the form's text; the result stays in request_result_.
   void RunRequest(ConversionMode mode, std::string_view cp949);
-  void ConvertLinesInParallel(std::FILE* in, bool utf8, ConversionMode mode, OutputFileWriter& write,
-                              bool* write_ok);
-  // A UTF-8 text as code page 949; characters it cannot hold are reported
-  // (one message, with line and column) and left out.
-  std::string ToEngineText(std::string_view utf8, std::size_t line);
-  // The same into a kept string; true when the text was of ASCII and
-  // syllables alone (see Utf8ToCp949).
+  // Shows what a request gave (its output box text made already).
+  void ShowResult(const Result& result, std::string shown_output);
+  // Shows a converted line of a file and writes it; false on a write error.
+  bool ShowLine(ConvertedLine& line, OutputFile& out, bool* long_reported);
+  // A UTF-8 text as code page 949 into *into; characters it cannot hold
+  // are reported (one message, with line and column) and left out. True
+  // when the text was of ASCII and syllables alone (see Utf8ToCp949).
   bool ToEngineText(std::string_view utf8, std::size_t line, std::string* into);
-  // The same without showing anything: the message, if any, is put in
-  // *message (UTF-8). Safe on any thread.
-  static std::string EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message);
-  static bool EncodeForEngine(std::string_view utf8, std::size_t line, std::string* message, std::string* into);
-  // The output box's text as the engine left it (code page 949); valid
-  // until the box or the engine's output changes.
-  const std::string& OutputBoxText();
   void ShowProgress();
   EditBox& ActiveEdit();
 
@@ -148,9 +139,7 @@ class CZuvinView {
   ConversionEngine engine_;
   std::string request_input_;  // the text of the running request (code page 949)
   Result request_result_;
-  // The output box's last text as the engine set it, and as it was shown;
-  // the box's text when the user changed it since.
-  std::string output_cp949_, output_shown_, output_edited_;
+  std::string output_shown_;  // the output box's last text as the engine set it
   FileEncoding file_encoding_ = FileEncoding::kDetect;
   int lines_done_ = 0;
   int wait_depth_ = 0;

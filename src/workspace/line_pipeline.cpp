@@ -1,0 +1,299 @@
+#include "workspace/line_pipeline.h"
+
+#include <algorithm>
+
+#include "platform/bytes.h"
+#include "platform/codec.h"
+
+namespace zuvin {
+namespace {
+
+// Length of the code page 949 character at s[i].
+std::size_t CharLength(std::string_view s, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  return (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) ? 2 : 1;
+}
+
+constexpr std::string_view kCrLf = "\r\n";
+
+}  // namespace
+
+std::string DescribeLeftOut(const std::vector<EncodeProblem>& problems) {
+  // One message for the text, naming the first few characters.
+  constexpr std::size_t kNamed = 10;
+  std::string msg;
+  for (std::size_t k = 0; k < problems.size() && k < kNamed; ++k) {
+    if (k) msg += "; ";
+    msg += DescribeProblem(problems[k]);
+  }
+  if (problems.size() > kNamed) msg += "; and " + std::to_string(problems.size() - kNamed) + " more";
+  msg += problems.size() == 1 ? ": not a character of code page 949; left out"
+                              : ": not characters of code page 949; left out";
+  return msg;
+}
+
+LineConverter::LineConverter(const std::string& data_dir, ConversionMode mode, const LinePolicy& policy)
+    : engine_(data_dir), mode_(mode), policy_(policy) {
+  // The work table is written once, for the last word, not for every word;
+  // the edits of the data directory are taken in by the stream, between
+  // blocks, not for every line.
+  engine_.BeginWorkTableBatch();
+  engine_.set_refresh_per_request(false);
+}
+
+void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line) {
+  line.number = number;
+  line.end = end;
+  line.left_out.clear();
+  line.too_long = false;
+  line.piece_count = 0;
+  // A line of ASCII and syllables alone reads back as the very same UTF-8:
+  // the input box can show it as it stands.
+  bool plain = false;
+  std::string_view text = body;
+  if (policy_.utf8) {
+    problems_.clear();
+    plain = Utf8ToCp949(body, &text_, &problems_, number);
+    if (!problems_.empty()) line.left_out = DescribeLeftOut(problems_);
+    text = text_;
+  }
+
+  // Pieces of at most kLineLimit bytes through the form: cut at the last
+  // space that keeps the piece within the limit (the space itself is left
+  // out, since the request ends a word there anyway), or, in a word longer
+  // than the limit, at a character boundary.
+  cuts_.clear();
+  std::size_t start = 0;
+  if (policy_.through_form) {
+    line.too_long = text.size() > kLineLimit;
+    while (text.size() - start > kLineLimit) {
+      const std::size_t space = text.rfind(' ', start + kLineLimit);
+      if (space != std::string_view::npos && space >= start) {
+        cuts_.push_back({text.substr(start, space - start), false});
+        start = space + 1;
+        continue;
+      }
+      std::size_t cut = start;
+      while (cut < text.size() && cut + CharLength(text, cut) - start <= kLineLimit) cut += CharLength(text, cut);
+      cuts_.push_back({text.substr(start, cut - start), true});
+      start = cut;
+    }
+  }
+  cuts_.push_back({text.substr(start), false});
+
+  if (line.pieces.size() < cuts_.size()) line.pieces.resize(cuts_.size());
+  line.piece_count = cuts_.size();
+  for (std::size_t k = 0; k < cuts_.size(); ++k) {
+    ConvertedLine::Piece& piece = line.pieces[k];
+    piece.input.assign(cuts_[k].text);
+    piece.cut_in_word = cuts_[k].in_word;
+    ConvertPiece(piece, line, k + 1 == cuts_.size(), plain && cuts_.size() == 1, body);
+  }
+}
+
+void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain,
+                                 std::string_view body) {
+  const bool ended = line.end != LineEnd::kNone;
+  if (!policy_.through_form) {
+    // The line's text alone; its line end comes back as it came.
+    engine_.Convert({mode_, piece.input}, piece.result);
+    piece.written.clear();
+    AppendCp949AsUtf8(piece.result.Text(), &piece.written);
+    if (ended) piece.written += line.end == LineEnd::kCrLf ? "\r\n" : "\n";
+    return;
+  }
+  if (last && ended) piece.input += kCrLf;
+  if (plain) {
+    piece.shown_input.assign(body);
+    if (ended) piece.shown_input += kCrLf;
+  } else {
+    piece.shown_input.clear();
+    AppendCp949AsUtf8(piece.input, &piece.shown_input);
+  }
+  engine_.Convert({mode_, piece.input}, piece.result);
+  piece.shown_output.clear();
+  AppendCp949AsUtf8(piece.result.output, &piece.shown_output);
+  std::string& out = piece.written;
+  out.assign(piece.result.output);
+  // The word goes on in the next piece.
+  if (piece.cut_in_word && !piece.result.from_presearch && !out.empty() && out.back() == ' ') out.pop_back();
+  if (last && line.end == LineEnd::kLf) {
+    const std::size_t crlf = out.rfind(kCrLf);
+    if (crlf != std::string::npos) out.replace(crlf, 2, "\n");
+  }
+  if (policy_.utf8 && !IsAscii(out)) {
+    std::string utf8;
+    AppendCp949AsUtf8(out, &utf8);
+    out.swap(utf8);
+  }
+}
+
+LinePipeline::LinePipeline(std::vector<std::unique_ptr<LineConverter>>& converters) : converters_(converters) {
+  if (converters_.size() > 1)
+    for (std::size_t j = 0; j < converters_.size(); ++j) threads_.emplace_back([this, j] { Work(j); });
+}
+
+LinePipeline::~LinePipeline() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+void LinePipeline::Convert(Run& run, LineConverter& converter) {
+  const std::string_view text = run.text;
+  run.line_count = 0;
+  auto next = [&]() -> ConvertedLine& {
+    if (run.line_count == run.lines.size()) run.lines.emplace_back();
+    return run.lines[run.line_count++];
+  };
+  std::size_t from = 0, number = run.first_line;
+  for (std::size_t nl; (nl = text.find('\n', from)) != std::string_view::npos; from = nl + 1) {
+    std::string_view body = text.substr(from, nl - from);
+    const bool crlf = !body.empty() && body.back() == '\r';
+    if (crlf) body.remove_suffix(1);
+    converter.Convert(body, crlf ? LineEnd::kCrLf : LineEnd::kLf, number++, next());
+  }
+  if (run.last) converter.Convert(text.substr(from), LineEnd::kNone, number, next());
+}
+
+void LinePipeline::Push(std::string_view lines, std::size_t first_line, bool last) {
+  std::unique_ptr<Run> run;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      run = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (!run) run = std::make_unique<Run>();
+  run->text.assign(lines);
+  run->first_line = first_line;
+  run->last = last;
+  run->done = false;
+  if (threads_.empty()) {
+    Convert(*run, *converters_[0]);
+    run->converter = 0;
+    run->done = true;
+    queue_.push_back(std::move(run));
+    ++claimed_;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(run));
+  }
+  work_.notify_one();
+}
+
+std::size_t LinePipeline::in_flight() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.size();
+}
+
+void LinePipeline::Deliver(std::size_t keep, const Sink& sink) {
+  while (true) {
+    std::unique_ptr<Run> run;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (queue_.empty()) return;
+      if (!queue_.front()->done) {
+        if (queue_.size() <= keep) return;
+        done_.wait(lock, [this] { return queue_.front()->done; });
+      }
+      run = std::move(queue_.front());
+      queue_.pop_front();
+      --claimed_;
+    }
+    if (run->line_count > 0) last_converter_ = run->converter;
+    for (std::size_t k = 0; k < run->line_count; ++k) sink(run->lines[k]);
+    std::lock_guard<std::mutex> lock(mutex_);
+    spare_.push_back(std::move(run));
+  }
+}
+
+void LinePipeline::Work(std::size_t j) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    work_.wait(lock, [this] { return stop_ || claimed_ < queue_.size(); });
+    if (claimed_ >= queue_.size()) return;  // stopped with nothing left
+    Run& run = *queue_[claimed_++];
+    lock.unlock();
+    Convert(run, *converters_[j]);
+    run.converter = j;
+    lock.lock();
+    run.done = true;
+    done_.notify_one();
+  }
+}
+
+std::vector<std::string> LinePipeline::Finish() {
+  std::vector<std::string> messages;
+  auto finish = [&](LineConverter& c) {
+    if (std::optional<std::string> m = c.Finish()) messages.push_back(std::move(*m));
+  };
+  for (std::size_t j = 0; j < converters_.size(); ++j)
+    if (j != last_converter_) finish(*converters_[j]);
+  finish(*converters_[last_converter_]);
+  return messages;
+}
+
+void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) const {
+  // Runs of about this size; at most this many queued before the edits of
+  // the data directory are taken in again (once every run queued is done,
+  // so that each line sees one state of it).
+  constexpr std::size_t kRunBytes = 1 << 14, kRunsPerRefresh = 256;
+  // Runs in flight beyond those being converted: enough to keep every
+  // thread busy while the sink works.
+  const std::size_t keep = 2 * pipeline.converters();
+  std::string pending;
+  std::vector<char> buf(1 << 16);
+  std::size_t line = 1, since_refresh = 0;
+  while (go_on()) {
+    const std::size_t n = read(buf.data(), buf.size());
+    if (n == 0) break;
+    // An edit of the data directory made before these lines were read
+    // counts for them (once the lines before them are all done).
+    if (pipeline.in_flight() == 0) {
+      refresh();
+      since_refresh = 0;
+    }
+    pending.append(buf.data(), n);
+    // The complete lines read so far, in runs.
+    const std::size_t nl = pending.rfind('\n');
+    const std::size_t start = nl == std::string::npos ? 0 : nl + 1;
+    const std::string_view ready = std::string_view(pending).substr(0, start);
+    for (std::size_t at = 0; at < ready.size();) {
+      if (since_refresh == kRunsPerRefresh) {
+        pipeline.Deliver(0, sink);
+        refresh();
+        since_refresh = 0;
+      }
+      std::size_t end = std::min(ready.size(), at + kRunBytes);
+      if (end < ready.size()) end = ready.find('\n', end - 1) + 1;
+      const std::string_view run = ready.substr(at, end - at);
+      pipeline.Push(run, line, false);
+      line += CountByte(run, '\n');
+      ++since_refresh;
+      at = end;
+    }
+    pending.erase(0, start);
+    pipeline.Deliver(keep, sink);
+    // Nothing more to read now: every line read is answered.
+    if (!more_ready()) {
+      pipeline.Deliver(0, sink);
+      caught_up();
+    }
+  }
+  pipeline.Deliver(0, sink);
+  if ((!pending.empty() || empty_last_line) && go_on()) {
+    refresh();
+    pipeline.Push(pending, line, true);
+    pipeline.Deliver(0, sink);
+  }
+  caught_up();
+}
+
+}  // namespace zuvin

@@ -1,0 +1,177 @@
+// The one line pipeline of the filter, `zuvin --file` and the desktop's file
+// conversion: a stream of text cut into lines, each line converted by a
+// conversion request of its own, the results handed on in input order.
+//
+//   source -> LineStream (blocks in, whole lines out; the edits of the data
+//   directory taken in between blocks) -> LinePipeline (runs of lines, on
+//   the caller's thread or on worker threads, each with its own engine) ->
+//   the caller's sink, on the caller's thread, line by line in input order
+//
+// How a line is handed to the engine is the front end's LinePolicy: the
+// filter converts a line's text and puts its line end back itself; a file
+// conversion runs each line through the form's request, line end and all,
+// in pieces that fit the form's line buffer.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/codec.h"
+
+namespace zuvin {
+
+// The longest line (code page 949 bytes, line end not counted) that the
+// form's line buffer holds; a file conversion cuts longer ones.
+inline constexpr std::size_t kLineLimit = 9999;
+
+enum class LineEnd { kNone, kCrLf, kLf };
+
+struct LinePolicy {
+  // The input is UTF-8 (else code page 949, handed over as it stands).
+  bool utf8 = true;
+  // Through the form: the line end goes to the engine as CR LF (and comes
+  // back as the line had it), lines longer than kLineLimit are cut at
+  // spaces, and the output is the output box's text. Otherwise the line's
+  // text alone is converted, and its line end put back after the result.
+  bool through_form = false;
+  // A last line without a line end is converted even when it is empty (a
+  // file of n line ends has n + 1 lines).
+  bool empty_last_line = false;
+};
+
+// What one line gave.
+struct ConvertedLine {
+  struct Piece {
+    std::string input;  // code page 949, as handed to the engine
+    bool cut_in_word = false;
+    Result result;
+    std::string written;  // what goes to the output, in its encoding
+    std::string shown_input, shown_output;  // UTF-8, as the form's boxes show them (through the form)
+  };
+  std::size_t number = 0;  // its line number, from 1
+  LineEnd end = LineEnd::kNone;
+  // The characters that code page 949 cannot hold, as one message (UTF-8);
+  // empty when there are none.
+  std::string left_out;
+  bool too_long = false;  // longer than kLineLimit (through the form)
+  std::vector<Piece> pieces;  // only the first `piece_count` are this line's
+  std::size_t piece_count = 0;
+};
+
+// The message for the characters of a text that code page 949 cannot hold,
+// naming the first few with their places.
+std::string DescribeLeftOut(const std::vector<EncodeProblem>& problems);
+
+// One engine and the policy it converts lines by; used by one thread at a
+// time. Its engine converts as one work-table batch until Finish.
+class LineConverter {
+ public:
+  LineConverter(const std::string& data_dir, ConversionMode mode, const LinePolicy& policy);
+  // Converts one line (its line end taken off) into `into`, whose room is
+  // reused.
+  void Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& into);
+  // Ends the batch: the work table gets this engine's last word. Gives the
+  // message when it cannot be written.
+  std::optional<std::string> Finish() { return engine_.EndWorkTableBatch(); }
+
+ private:
+  void ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain,
+                    std::string_view body);
+
+  ConversionEngine engine_;
+  ConversionMode mode_;
+  LinePolicy policy_;
+  std::string text_;
+  std::vector<EncodeProblem> problems_;
+  struct Cut {
+    std::string_view text;
+    bool in_word;
+  };
+  std::vector<Cut> cuts_;
+};
+
+// Converts runs of whole lines with one or more converters, and hands the
+// converted lines back in input order. With one converter the lines are
+// converted on the caller's thread as they are pushed; with more, each has
+// a thread of its own for the whole run (so that its engine's caches stay
+// warm), and takes the next run queued.
+class LinePipeline {
+ public:
+  // Gets each line once, in input order; it may take the line's strings.
+  using Sink = std::function<void(ConvertedLine&)>;
+  explicit LinePipeline(std::vector<std::unique_ptr<LineConverter>>& converters);
+  ~LinePipeline();
+  LinePipeline(const LinePipeline&) = delete;
+  LinePipeline& operator=(const LinePipeline&) = delete;
+
+  // Queues text of whole lines (each ended by LF, but for a last line
+  // without one when `last`), the first numbered `first_line`.
+  void Push(std::string_view lines, std::size_t first_line, bool last);
+  // Runs queued and not yet delivered.
+  std::size_t in_flight();
+  std::size_t converters() const { return converters_.size(); }
+  // Hands the lines of the runs done at the head of the queue to `sink`,
+  // waiting for runs until no more than `keep` are left.
+  void Deliver(std::size_t keep, const Sink& sink);
+  // Ends every converter's batch, the one that converted the last line
+  // delivered last, so that the work table holds the last word converted.
+  // Gives the messages of tables that could not be written.
+  std::vector<std::string> Finish();
+
+ private:
+  struct Run {
+    std::string text;
+    std::size_t first_line = 0;
+    bool last = false;
+    std::vector<ConvertedLine> lines;
+    std::size_t line_count = 0;
+    std::size_t converter = 0;
+    bool done = false;
+  };
+  void Convert(Run& run, LineConverter& converter);
+  void Work(std::size_t j);
+
+  std::vector<std::unique_ptr<LineConverter>>& converters_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  // The runs not yet delivered, in input order; the first claimed_ of them
+  // are taken (or done). Runs delivered are kept for their room.
+  std::deque<std::unique_ptr<Run>> queue_;
+  std::vector<std::unique_ptr<Run>> spare_;
+  std::size_t claimed_ = 0;
+  bool stop_ = false;
+  std::size_t last_converter_ = 0;
+};
+
+// Reads a stream in blocks and pushes its whole lines through a pipeline,
+// delivering them to `sink` as they are done.
+struct LineStream {
+  // Reads up to `room` bytes into `into`: the number read, 0 at the end.
+  std::function<std::size_t(char* into, std::size_t room)> read;
+  // Takes in the edits of the data directory: called before the lines of a
+  // block are converted, whenever no line read before is still in flight
+  // (and at least every few MiB of input).
+  std::function<void()> refresh;
+  // True while the sink wants more lines (false after a write error).
+  std::function<bool()> go_on = [] { return true; };
+  // Everything read so far has been delivered and nothing more can be read
+  // at once (an interactive filter answers each line as it comes).
+  std::function<void()> caught_up = [] {};
+  std::function<bool()> more_ready = [] { return true; };
+  bool empty_last_line = false;
+
+  void Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) const;
+};
+
+}  // namespace zuvin
