@@ -91,15 +91,14 @@ int Usage(const std::string& why) {
 // notice is told once in a run.
 class FilterOutput {
  public:
-  void Line(zuvin::ConvertedLine& line) {
-    if (!line.left_out.empty()) Say(line.left_out);
-    for (std::size_t k = 0; k < line.piece_count; ++k) {
-      const zuvin::ConvertedLine::Piece& piece = line.pieces[k];
-      for (const std::string& message : piece.result.messages) Say(zuvin::Cp949ToUtf8(message));
-      if (!piece.result.notice.empty() && told_.insert(piece.result.notice).second)
-        Tell("notice: " + zuvin::Cp949ToUtf8(piece.result.notice));
-      Append(piece.written);
+  void Lines(std::span<zuvin::ConvertedLine> lines) {
+    for (const zuvin::ConvertedLine& line : lines) {
+      // The filter hands a line to the engine in one piece.
+      const zuvin::ConvertedLine::Piece& piece = line.pieces[0];
+      if (!line.left_out.empty() || !piece.result.messages.empty() || !piece.result.notice.empty()) Tell(line);
+      out_ += piece.written;
     }
+    if (out_.size() >= kBuffer) Write();
   }
   void Append(std::string_view text) {
     out_ += text;
@@ -129,6 +128,15 @@ class FilterOutput {
     const std::string line = "zuvin: " + utf8 + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+  }
+
+  // A line's messages and its notice, after the lines before it.
+  void Tell(const zuvin::ConvertedLine& line) {
+    if (!line.left_out.empty()) Say(line.left_out);
+    const zuvin::Result& result = line.pieces[0].result;
+    for (const std::string& message : result.messages) Say(zuvin::Cp949ToUtf8(message));
+    if (!result.notice.empty() && told_.insert(result.notice).second)
+      Tell("notice: " + zuvin::Cp949ToUtf8(result.notice));
   }
 
   std::string out_;
@@ -174,7 +182,7 @@ int Filter(zuvin::ConversionMode mode, const std::string& data_dir, int jobs) {
   stream.caught_up = [&] { output.Flush(); };
   {
     zuvin::LinePipeline pipeline(converters);
-    stream.Run(pipeline, [&](zuvin::ConvertedLine& line) { output.Line(line); });
+    stream.Run(pipeline, [&](std::span<zuvin::ConvertedLine> lines) { output.Lines(lines); });
     output.Flush();
     for (const std::string& message : pipeline.Finish()) output.Say(zuvin::Cp949ToUtf8(message));
   }
@@ -188,7 +196,7 @@ int OneShot(zuvin::ConversionMode mode, const std::string& data_dir, const std::
   zuvin::ConvertedLine line;
   converter.Convert(text, zuvin::LineEnd::kNone, 1, line);
   FilterOutput output;
-  output.Line(line);
+  output.Lines({&line, 1});
   output.Append("\n");
   output.Flush();
   if (std::optional<std::string> message = converter.Finish()) output.Say(zuvin::Cp949ToUtf8(*message));

@@ -171,7 +171,7 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
     // A word that a dictionary supplied takes no table rule.
     EraseByte(roman, '@');
     ReplaceAll(roman, "lr", "ll");
-  } else if (rules_.Apply(connection, mode == ConversionMode::kGeneral, seg_jamo_, roman)) {
+  } else if (rules_.Apply(connection, snapshot_serial_, mode == ConversionMode::kGeneral, seg_jamo_, roman)) {
     result.notice = texts::HNotice();
   }
   // Address mode: a unit word stays lower case only right after the hyphen
@@ -303,7 +303,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
   // The end mark closes the segment (no hyphen before it); it adds nothing
   // of its own.
   CloseSegment(connection, word, false, mode, result);
-  word.text.swap(seg_roman_);
+  word.text.assign(seg_roman_);
   // The line end's row closed the segment; the end mark then closes an
   // empty one, which adds nothing.
   if (line_end) word.text += "\r\n";

@@ -38,13 +38,10 @@ void ConversionEngine::SetDataDirectory(std::string value) {
   data_dir_ = std::move(value);
 }
 
-std::optional<Connection> ConversionEngine::Connect(Result& result) {
-  std::string completed;
-  std::optional<Connection> c = Connection::Open(*snapshot_, queries_, &completed);
-  if (!c)
-    result.messages.push_back(
-        texts::ConnectionError(Utf8ToCp949(Connection::ConnectionText(data_dir_)), completed));
-  return c;
+const Connection* ConversionEngine::Connect(const Tables& tables, Result& result) {
+  // Refused: told at every step that needs it.
+  if (!tables.connection) result.messages.push_back(tables.refused);
+  return tables.connection;
 }
 
 std::optional<std::string> ConversionEngine::EndWorkTableBatch() {
@@ -70,10 +67,16 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   result.notice.clear();
   result.messages.clear();
 
+  // One connection serves the whole request: it reads one snapshot.
+  std::string completed;
+  const std::optional<Connection> connection = Connection::Open(*snapshot_, queries_, &completed);
+  Tables tables{connection ? &*connection : nullptr, {}};
+  if (!connection) tables.refused = texts::ConnectionError(Utf8ToCp949(Connection::ConnectionText(data_dir_)), completed);
+
   const ConversionMode mode = request.mode;
   if (mode == ConversionMode::kGeneral || mode == ConversionMode::kAddress || mode == ConversionMode::kProperNoun) {
-    if (std::optional<Connection> connection = Connect(result)) {
-      if (std::optional<std::string> answer = presearch_.LookUp(*connection, snapshot_serial_, request.text)) {
+    if (const Connection* c = Connect(tables, result)) {
+      if (std::optional<std::string> answer = presearch_.LookUp(*c, snapshot_serial_, request.text)) {
         result.output = std::move(*answer);
         result.from_presearch = true;
         return;
@@ -81,23 +84,26 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
     }
   }
 
-  // Every single space ends a word; the end of the text ends the last.
+  // Every single space ends a word; the end of the text ends the last. The
+  // word's room is kept from request to request.
   Word word;
+  word.text.swap(word_room_);
   for (std::size_t from = 0;;) {
     const std::size_t space = request.text.find(' ', from);
     const std::size_t end = space == std::string_view::npos ? request.text.size() : space;
     word.text.assign(request.text.substr(from, end - from));
     word.from_dictionary = false;
     word.left_syllables = false;
-    ConvertWord(word, mode, result);
+    ConvertWord(word, mode, tables, result);
     result.output += word.text;
     result.output += ' ';
     if (space == std::string_view::npos) break;
     from = space + 1;
   }
+  word_room_.swap(word.text);
 }
 
-void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, Result& result) {
+void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables& tables, Result& result) {
   std::optional<ChunkDictionary> dictionary;
   if (mode == ConversionMode::kGeneral) dictionary = ChunkDictionary::kGeneral;
   if (mode == ConversionMode::kAddress) dictionary = ChunkDictionary::kAddress;
@@ -105,16 +111,8 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, Result& resu
   if (dictionary) {
     // The address replacements are a query: a refused connection is told at
     // every chunk that asks.
-    std::optional<Connection> connection;
-    std::string refused;
-    if (*dictionary == ChunkDictionary::kAddress) {
-      std::string completed;
-      connection = Connection::Open(*snapshot_, queries_, &completed);
-      if (!connection) refused = texts::ConnectionError(Utf8ToCp949(Connection::ConnectionText(data_dir_)), completed);
-    }
-    const ChunkOutcome outcome = RewriteChunks(word.text, *dictionary,
-                                               {*snapshot_, connection ? &*connection : nullptr, refused},
-                                               result.messages);
+    const ChunkOutcome outcome =
+        RewriteChunks(word.text, *dictionary, {*snapshot_, tables.connection, tables.refused}, result.messages);
     word.from_dictionary = outcome.from_dictionary;
     word.left_syllables = outcome.left_syllables;
     if (outcome.surname_found) result.notice = texts::SurnameNotice();
@@ -145,7 +143,7 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, Result& resu
     result.messages.push_back(Utf8ToCp949(WorkTablePath()));
     return;
   }
-  std::optional<Connection> connection = Connect(result);
+  const Connection* connection = Connect(tables, result);
   if (!connection) return;
   if (mode == ConversionMode::kReverse)
     AssembleReverse(*connection, word, result);

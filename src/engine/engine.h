@@ -82,8 +82,16 @@ class ConversionEngine {
     kSyllablesThenLineEnd,   // syllables, then CR LF (a file line's last word)
   };
 
-  std::optional<Connection> Connect(Result& result);
-  void ConvertWord(Word& word, ConversionMode mode, Result& result);
+  // What one request reads: its connection (null when refused), and what a
+  // refused one tells.
+  struct Tables {
+    const Connection* connection;
+    std::string refused;
+  };
+  // The connection for a step that needs one; null, and the refusal told,
+  // when there is none.
+  static const Connection* Connect(const Tables& tables, Result& result);
+  void ConvertWord(Word& word, ConversionMode mode, const Tables& tables, Result& result);
   void AssembleReverse(const Connection& connection, Word& word, Result& result);
   void Assemble(const Connection& connection, Word& word, Shape shape, ConversionMode mode, Result& result);
   // A word of syllables alone, assembled from what its syllables gave
@@ -110,6 +118,7 @@ class ConversionEngine {
   PieceCache piece_caches_[3];  // rules, no "@" marks, transliteration
   bool refresh_per_request_ = true;
   // Room reused from word to word.
+  std::string word_room_;
   QueryResult<LetterRow> letter_rows_;
   QueryResult<std::string_view> reverse_rows_;
   std::string assembled_, seg_jamo_, seg_roman_;

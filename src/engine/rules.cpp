@@ -32,7 +32,8 @@ std::size_t RuleBook::RuleList::FirstMatch(std::string_view of3, std::string_vie
   return it != first.end() && it->first == k ? it->second : kNone;
 }
 
-bool RuleBook::Apply(const Connection& connection, bool admit_class2, std::string& jamo, std::string& roman) {
+bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2, std::string& jamo,
+                     std::string& roman) {
   bool notice = false, bound = false;
   const std::size_t n = jamo.size();
   auto at = [&](std::size_t k) { return k < n ? jamo[k] : '@'; };
@@ -40,7 +41,11 @@ bool RuleBook::Apply(const Connection& connection, bool admit_class2, std::strin
   for (std::size_t s = 0; s + 6 < n; s += 6) {
     if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
     if (!bound) {
-      if (!Bind(connection, admit_class2)) break;
+      if (bound_serial_ != snapshot_serial) {
+        bound_ok_ = Bind(connection, admit_class2);
+        bound_serial_ = snapshot_serial;
+      }
+      if (!bound_ok_) break;
       bound = true;
     }
     // The final, the next initial, its vowel and its final.

@@ -34,7 +34,10 @@ class RuleBook {
   // (initial, vowel, final, "@@" for none) and `roman` its letters. Class-2
   // rules take part only with `admit_class2`. Returns true when their notice
   // is due. A change.txt that cannot be read changes nothing.
-  bool Apply(const Connection& connection, bool admit_class2, std::string& jamo, std::string& roman);
+  // `snapshot_serial` names the snapshot the connection reads: the table is
+  // looked at again only when it changes.
+  bool Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2, std::string& jamo,
+             std::string& roman);
 
  private:
   // The rules of a pair with the class filter, with the first rule of each
@@ -66,6 +69,8 @@ class RuleBook {
                   bool admit_class2) const;
 
   std::shared_ptr<const Table> table_;  // change.txt as all below was made from it
+  std::uint64_t bound_serial_ = 0;      // the snapshot it was last bound for
+  bool bound_ok_ = false;
   std::deque<RuleList> lists_;
   std::unique_ptr<ByInitial> by_jamo_[kJamo];
   std::unordered_map<std::string, RuleList> other_pairs_;

@@ -232,8 +232,16 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
 #if defined(__cpp_lib_string_resize_and_overwrite)
   out->resize_and_overwrite(utf8.size(), convert);
 #else
-  out->resize(utf8.size());
-  out->resize(convert(out->data(), out->size()));
+  // A short text (a word, most lines) is made in place on the stack and
+  // copied in: growing the string would first fill it with zeros.
+  constexpr std::size_t kRoom = 256;
+  if (utf8.size() <= kRoom) {
+    char room[kRoom];
+    out->assign(room, convert(room, utf8.size()));
+  } else {
+    out->resize(utf8.size());
+    out->resize(convert(out->data(), out->size()));
+  }
 #endif
   return plain;
 }

@@ -226,9 +226,7 @@ bool Connection::LettersOf(std::string_view item, LetterSet set, std::span<const
   state.one[0].n1 = 0;
   state.one[0].f1.assign(item);
   // Its caller keeps what it makes of the rows: they are not kept here too.
-  // The work table is copied out first: the query reuses the room it is in.
-  const std::vector<WorkRow> one = state.one;
-  if (!SelectLetters(one, set, &state.one_rows, statement, false)) return false;
+  if (!SelectLetters(state.one, set, &state.one_rows, statement, false)) return false;
   *rows = state.one_rows.rows;
   return true;
 }

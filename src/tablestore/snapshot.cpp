@@ -54,31 +54,41 @@ std::shared_ptr<const Snapshot> Snapshot::Current(const std::string& dir) {
   return s;
 }
 
-bool Snapshot::readable() const {
-  std::call_once(readable_once_, [this] { readable_ = FileCache::Global().DirectoryReadable(dir_); });
+bool Snapshot::FindReadable() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!readable_known_.load(std::memory_order_relaxed)) {
+    readable_ = FileCache::Global().DirectoryReadable(dir_);
+    readable_known_.store(true, std::memory_order_release);
+  }
   return readable_;
 }
 
-const BoundTable& Snapshot::Table(TableFile file) const {
+const BoundTable& Snapshot::ReadTable(TableFile file) const {
   const auto k = static_cast<std::size_t>(file);
-  std::call_once(table_once_[k], [this, file, k] {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!table_read_[k].load(std::memory_order_relaxed)) {
     const TableSpec& spec = SpecOf(file);
     BoundTable& b = tables_[k];
     b.table = LoadTable(dir_, spec.name);
-    if (!b.table) return;
+    b.ok = b.table != nullptr;
     std::size_t c = 0;
     for (std::string_view column : spec.columns) {
+      if (!b.ok) break;
       b.cols[c] = b.table->ColumnIndex(column);
-      if (b.cols[c++] < 0) return;
+      b.ok = b.cols[c++] >= 0;
     }
-    b.ok = true;
-  });
+    table_read_[k].store(true, std::memory_order_release);
+  }
   return tables_[k];
 }
 
-const TokenList* Snapshot::WordList(WordListFile file) const {
+const TokenList* Snapshot::ReadWordList(WordListFile file) const {
   const auto k = static_cast<std::size_t>(file);
-  std::call_once(list_once_[k], [this, file, k] { lists_[k] = LoadTokenList(dir_, FileName(file)); });
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!list_read_[k].load(std::memory_order_relaxed)) {
+    lists_[k] = LoadTokenList(dir_, FileName(file));
+    list_read_[k].store(true, std::memory_order_release);
+  }
   return lists_[k].get();
 }
 

@@ -1,13 +1,14 @@
 // The tables and word lists of one data directory as one generation of the
 // file cache has them. Each file is read when it is first asked for and is
 // fixed from then on, so a snapshot is immutable to its readers: any number
-// of engines and threads may share one (each slot is filled once, under its
-// own flag). An edit of a file moves the file cache on, and the next request
+// of engines and threads may share one (each slot is filled once, under a lock,
+// and only read after). An edit of a file moves the file cache on, and the next request
 // takes a new snapshot; one that is still held keeps its tables alive, so
 // what was found in it stays valid as long as it is held.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,19 +69,34 @@ class Snapshot {
   std::uint64_t generation() const { return generation_; }
   // True when the directory can be read and searched (a connection to it is
   // refused otherwise).
-  bool readable() const;
-  const BoundTable& Table(TableFile file) const;
+  bool readable() const {
+    return readable_known_.load(std::memory_order_acquire) ? readable_ : FindReadable();
+  }
+  const BoundTable& Table(TableFile file) const {
+    const auto k = static_cast<std::size_t>(file);
+    return table_read_[k].load(std::memory_order_acquire) ? tables_[k] : ReadTable(file);
+  }
   // Null when the file cannot be read.
-  const TokenList* WordList(WordListFile file) const;
+  const TokenList* WordList(WordListFile file) const {
+    const auto k = static_cast<std::size_t>(file);
+    return list_read_[k].load(std::memory_order_acquire) ? lists_[k].get() : ReadWordList(file);
+  }
 
  private:
+  // Each slot is filled once, under the mutex, and marked read after: from
+  // then on it is only read, without the lock.
+  bool FindReadable() const;
+  const BoundTable& ReadTable(TableFile file) const;
+  const TokenList* ReadWordList(WordListFile file) const;
+
   const std::string dir_;
   const std::uint64_t generation_;
-  mutable std::once_flag readable_once_;
+  mutable std::mutex mutex_;
+  mutable std::atomic<bool> readable_known_{false};
   mutable bool readable_ = false;
-  mutable std::array<std::once_flag, kTableFileCount> table_once_;
+  mutable std::array<std::atomic<bool>, kTableFileCount> table_read_{};
   mutable std::array<BoundTable, kTableFileCount> tables_;
-  mutable std::array<std::once_flag, kWordListFileCount> list_once_;
+  mutable std::array<std::atomic<bool>, kWordListFileCount> list_read_{};
   mutable std::array<std::shared_ptr<const TokenList>, kWordListFileCount> lists_;
 };
 

@@ -255,8 +255,9 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   bool long_reported = false;
   {
     LinePipeline pipeline(converters);
-    stream.Run(pipeline, [&](ConvertedLine& line) {
-      if (write_ok) write_ok = ShowLine(line, out, &long_reported);
+    stream.Run(pipeline, [&](std::span<ConvertedLine> lines) {
+      for (ConvertedLine& line : lines)
+        if (write_ok) write_ok = ShowLine(line, out, &long_reported);
     });
     for (const std::string& message : pipeline.Finish()) Say(Cp949ToUtf8(message));
   }

@@ -58,14 +58,26 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
     text = text_;
   }
 
+  if (!policy_.through_form) {
+    // The line's text alone; its line end comes back as it came.
+    if (line.pieces.empty()) line.pieces.resize(1);
+    line.piece_count = 1;
+    ConvertedLine::Piece& piece = line.pieces[0];
+    engine_.Convert({mode_, text}, piece.result);
+    piece.written.clear();
+    AppendCp949AsUtf8(piece.result.Text(), &piece.written);
+    if (end != LineEnd::kNone) piece.written += end == LineEnd::kCrLf ? "\r\n" : "\n";
+    return;
+  }
+
   // Pieces of at most kLineLimit bytes through the form: cut at the last
   // space that keeps the piece within the limit (the space itself is left
   // out, since the request ends a word there anyway), or, in a word longer
   // than the limit, at a character boundary.
   cuts_.clear();
   std::size_t start = 0;
-  if (policy_.through_form) {
-    line.too_long = text.size() > kLineLimit;
+  line.too_long = text.size() > kLineLimit;
+  {
     while (text.size() - start > kLineLimit) {
       const std::size_t space = text.rfind(' ', start + kLineLimit);
       if (space != std::string_view::npos && space >= start) {
@@ -94,14 +106,6 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
 void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain,
                                  std::string_view body) {
   const bool ended = line.end != LineEnd::kNone;
-  if (!policy_.through_form) {
-    // The line's text alone; its line end comes back as it came.
-    engine_.Convert({mode_, piece.input}, piece.result);
-    piece.written.clear();
-    AppendCp949AsUtf8(piece.result.Text(), &piece.written);
-    if (ended) piece.written += line.end == LineEnd::kCrLf ? "\r\n" : "\n";
-    return;
-  }
   if (last && ended) piece.input += kCrLf;
   if (plain) {
     piece.shown_input.assign(body);
@@ -208,7 +212,7 @@ void LinePipeline::Deliver(std::size_t keep, const Sink& sink) {
       --claimed_;
     }
     if (run->line_count > 0) last_converter_ = run->converter;
-    for (std::size_t k = 0; k < run->line_count; ++k) sink(run->lines[k]);
+    if (run->line_count > 0) sink(std::span<ConvertedLine>(run->lines.data(), run->line_count));
     std::lock_guard<std::mutex> lock(mutex_);
     spare_.push_back(std::move(run));
   }
@@ -244,7 +248,11 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
   // Runs of about this size; at most this many queued before the edits of
   // the data directory are taken in again (once every run queued is done,
   // so that each line sees one state of it).
-  constexpr std::size_t kRunBytes = 1 << 14, kRunsPerRefresh = 256;
+  constexpr std::size_t kRunsPerRefresh = 256;
+  // With one converter the lines are handed on run by run, so that a few
+  // runs' room serves the whole stream.
+  const bool inline_runs = pipeline.converters() == 1;
+  const std::size_t run_bytes = inline_runs ? 1 << 12 : 1 << 14;
   // Runs in flight beyond those being converted: enough to keep every
   // thread busy while the sink works.
   const std::size_t keep = 2 * pipeline.converters();
@@ -271,10 +279,11 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
         refresh();
         since_refresh = 0;
       }
-      std::size_t end = std::min(ready.size(), at + kRunBytes);
+      std::size_t end = std::min(ready.size(), at + run_bytes);
       if (end < ready.size()) end = ready.find('\n', end - 1) + 1;
       const std::string_view run = ready.substr(at, end - at);
       pipeline.Push(run, line, false);
+      if (inline_runs) pipeline.Deliver(0, sink);
       line += CountByte(run, '\n');
       ++since_refresh;
       at = end;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -52,7 +53,7 @@ struct LinePolicy {
 // What one line gave.
 struct ConvertedLine {
   struct Piece {
-    std::string input;  // code page 949, as handed to the engine
+    std::string input;  // code page 949, as handed to the engine (through the form)
     bool cut_in_word = false;
     Result result;
     std::string written;  // what goes to the output, in its encoding
@@ -107,8 +108,9 @@ class LineConverter {
 // warm), and takes the next run queued.
 class LinePipeline {
  public:
-  // Gets each line once, in input order; it may take the line's strings.
-  using Sink = std::function<void(ConvertedLine&)>;
+  // Gets each line once, in input order, a run of them at a time; it may
+  // take the lines' strings.
+  using Sink = std::function<void(std::span<ConvertedLine>)>;
   explicit LinePipeline(std::vector<std::unique_ptr<LineConverter>>& converters);
   ~LinePipeline();
   LinePipeline(const LinePipeline&) = delete;
