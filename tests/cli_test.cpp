@@ -181,6 +181,27 @@ TEST_F(CliTest, UsageAndFailures) {
   EXPECT_NE(r.err.find("U+1F600"), std::string::npos);
 }
 
+// An empty data directory is bad usage, refused before anything is read or
+// converted, in every kind of run.
+TEST_F(CliTest, RefusesAnEmptyDataDirectory) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string option;
+  } cases[] = {
+      {{"--data-dir=", "한국"}, "--data-dir"},
+      {{"--data-dir", "", "한국"}, "--data-dir"},
+      {{"-d", ""}, "-d"},                                      // the filter
+      {{"--file", "words.txt", "--data-dir="}, "--data-dir"},  // the file command
+  };
+  for (const Case& c : cases) {
+    Outcome r = With(c.args, "한국\n");
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zuvin: option '" + c.option + "' needs a directory\nTry 'zuvin --help' for more information.\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(data.path() + "/dataorg.txt"));
+}
+
 // A data directory of a few syllables and two rules: nasalisation (class 1)
 // and an aspiration that keeps no h (class 2).
 void WriteRuleFixture(const test::TempDir& d, const std::string& nasal_letters = "ng|n") {

@@ -24,6 +24,13 @@ TEST(ShellOptions, CommandLine) {
       {{"--data-dir="}, {}, {}, "option '--data-dir' needs a directory"},
       {{"--bogus"}, {}, {}, "unknown option '--bogus'"},
       {{"a", "b"}, {}, "a", "only one FILE may be given"},
+      {{"a", "b", "--bogus"}, {}, {}, "only one FILE may be given"},  // read left to right
+      {{"-d", ""}, {}, {}, "option '-d' needs a directory"},
+      {{"-"}, {}, "-", ""},
+      {{"--help", "--bogus"}, {}, {}, "unknown option '--bogus'"},  // the whole line is read
+      // zuvin's options are not the desktop program's.
+      {{"--mode", "general"}, {}, {}, "unknown option '--mode'"},
+      {{"-V"}, {}, {}, "unknown option '-V'"},
   };
   for (const Case& c : cases) {
     Options o = ParseOptions(c.args);
@@ -34,6 +41,8 @@ TEST(ShellOptions, CommandLine) {
   }
   EXPECT_TRUE(ParseOptions({"--help"}).help);
   EXPECT_TRUE(ParseOptions({"--version"}).version);
+  Options both = ParseOptions({"--version", "-h"});
+  EXPECT_TRUE(both.help && both.version);
 }
 
 TEST(ShellOptions, DocumentMustOpen) {

@@ -10,33 +10,29 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <cctype>
-#include <cstdlib>
+#include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/cli_host.h"
 #include "engine/engine.h"
-#include "workspace/line_pipeline.h"
-#include "platform/settings.h"
-#include "platform/bytes.h"
 #include "platform/codec.h"
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
 #include "tablestore/file_cache.h"
+#include "platform/settings.h"
+#include "workspace/line_pipeline.h"
 #include "workspace/method_dialog.h"
 #include "workspace/mode_controls.h"
+#include "workspace/options.h"
 #include "workspace/view.h"
 
 namespace {
@@ -267,95 +263,28 @@ int ConvertFileCommand(const std::string& path, zuvin::ConversionMode mode, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-  zuvin::ConversionMode mode = zuvin::ConversionMode::kGeneral;
-  std::string data_dir;
-  bool have_data_dir = false;
-  std::vector<std::string> words;
-  bool options_done = false;
-  std::string file;
-  bool have_file = false, open = false, have_encoding = false;
-  zuvin::FileEncoding encoding = zuvin::FileEncoding::kDetect;
-  int jobs = 1;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const std::string& name) -> const char* {
-      if (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0)
-        return argv[i] + name.size() + 1;
-      if (i + 1 >= argc) return nullptr;
-      return argv[++i];
-    };
-    if (options_done || a.empty() || a[0] != '-' || a == "-") {
-      words.push_back(a);
-    } else if (a == "--") {
-      options_done = true;
-    } else if (a == "-h" || a == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "-V" || a == "--version") {
-      std::printf("zuvin %s\n", ZUVIN_VERSION);
-      return 0;
-    } else if (a == "-m" || a.rfind("--mode", 0) == 0) {
-      if (a != "-m" && a != "--mode" && a.rfind("--mode=", 0) != 0) return Usage("unknown option '" + a + "'");
-      const char* v = value("--mode");
-      if (!v) return Usage("option '" + a + "' needs a mode");
-      auto m = zuvin::ParseModeName(v);
-      if (!m) return Usage(std::string("unknown mode '") + v + "'");
-      mode = *m;
-    } else if (a == "-d" || a.rfind("--data-dir", 0) == 0) {
-      if (a != "-d" && a != "--data-dir" && a.rfind("--data-dir=", 0) != 0)
-        return Usage("unknown option '" + a + "'");
-      const char* v = value("--data-dir");
-      if (!v) return Usage("option '" + a + "' needs a directory");
-      data_dir = v;
-      have_data_dir = true;
-    } else if (a == "-f" || a.rfind("--file", 0) == 0) {
-      if (a != "-f" && a != "--file" && a.rfind("--file=", 0) != 0) return Usage("unknown option '" + a + "'");
-      const char* v = value("--file");
-      if (!v || !*v) return Usage("option '" + a + "' needs a file");
-      file = v;
-      have_file = true;
-    } else if (a == "-e" || a.rfind("--encoding", 0) == 0) {
-      if (a != "-e" && a != "--encoding" && a.rfind("--encoding=", 0) != 0)
-        return Usage("unknown option '" + a + "'");
-      const char* v = value("--encoding");
-      if (!v) return Usage("option '" + a + "' needs an encoding");
-      std::string e = v;
-      for (char& ch : e) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      if (e == "utf-8" || e == "utf8")
-        encoding = zuvin::FileEncoding::kUtf8;
-      else if (e == "cp949" || e == "cp-949" || e == "uhc")
-        encoding = zuvin::FileEncoding::kCp949;
-      else
-        return Usage(std::string("unknown encoding '") + v + "' (utf-8 or cp949)");
-      have_encoding = true;
-    } else if (a == "--open") {
-      open = true;
-    } else if (a == "-j" || a.rfind("--jobs", 0) == 0) {
-      if (a != "-j" && a != "--jobs" && a.rfind("--jobs=", 0) != 0) return Usage("unknown option '" + a + "'");
-      const char* v = value("--jobs");
-      char* end = nullptr;
-      long n = v ? std::strtol(v, &end, 10) : 0;
-      if (!v || *end != '\0' || n < 0 || n > 256)
-        return Usage("option '" + a + "' needs a number of threads, 1 to 256, or 0 for one per processor");
-      jobs = n == 0 ? ProcessorsAvailable() : static_cast<int>(n);
-    } else {
-      return Usage("unknown option '" + a + "'");
-    }
+  const zuvin::ParsedOptions o = zuvin::ParseZuvinOptions({argv + 1, argv + argc});
+  if (!o.error.empty()) return Usage(o.error);
+  if (o.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-
-  if (have_file) {
-    if (!words.empty()) return Usage("--file takes no TEXT");
-    return ConvertFileCommand(file, mode, have_data_dir ? &data_dir : nullptr, encoding, open, jobs);
+  if (o.version) {
+    std::printf("zuvin %s\n", ZUVIN_VERSION);
+    return 0;
   }
-  if (have_encoding) return Usage("--encoding needs --file");
-  if (open) return Usage("--open needs --file");
+  const std::string* data_dir = o.data_dir ? &*o.data_dir : nullptr;
+  const int jobs = o.jobs == 0 ? ProcessorsAvailable() : o.jobs;
+  if (o.file)
+    return ConvertFileCommand(*o.file, o.mode, data_dir, o.encoding.value_or(zuvin::FileEncoding::kDetect), o.open,
+                              jobs);
 
-  const std::string dir = have_data_dir ? data_dir : zuvin::ConfiguredDataDirectory();
-  if (words.empty()) return Filter(mode, dir, jobs);
+  const std::string dir = data_dir ? *data_dir : zuvin::ConfiguredDataDirectory();
+  if (o.operands.empty()) return Filter(o.mode, dir, jobs);
   std::string text;
-  for (std::size_t k = 0; k < words.size(); ++k) {
+  for (std::size_t k = 0; k < o.operands.size(); ++k) {
     if (k) text += ' ';
-    text += words[k];
+    text += o.operands[k];
   }
-  return OneShot(mode, dir, text);
+  return OneShot(o.mode, dir, text);
 }

@@ -3,43 +3,26 @@
 #include <cstdio>
 
 #include "platform/codec.h"
+#include "workspace/options.h"
 
 namespace zuvin::shell {
 
+namespace {
+constexpr OptionSpec kDesktopOptions[] = {
+    {"--help", 'h', OptionKind::kHelp},
+    {"--version", 0, OptionKind::kVersion},
+    {"--data-dir", 'd', OptionKind::kDirectory},
+};
+}  // namespace
+
 Options ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed = ParseCommandLine({kDesktopOptions, 1, "only one FILE may be given"}, args);
   Options o;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_end && a == "--") {
-      options_end = true;
-    } else if (!options_end && (a == "-h" || a == "--help")) {
-      o.help = true;
-    } else if (!options_end && a == "--version") {
-      o.version = true;
-    } else if (!options_end && (a == "-d" || a == "--data-dir")) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        o.error = "option '" + a + "' needs a directory";
-        return o;
-      }
-      o.data_dir = args[++i];
-    } else if (!options_end && a.rfind("--data-dir=", 0) == 0) {
-      std::string v = a.substr(11);
-      if (v.empty()) {
-        o.error = "option '--data-dir' needs a directory";
-        return o;
-      }
-      o.data_dir = v;
-    } else if (!options_end && a.size() > 1 && a[0] == '-') {
-      o.error = "unknown option '" + a + "'";
-      return o;
-    } else if (o.file) {
-      o.error = "only one FILE may be given";
-      return o;
-    } else {
-      o.file = a;
-    }
-  }
+  o.error = std::move(parsed.error);
+  o.help = parsed.help;
+  o.version = parsed.version;
+  o.data_dir = std::move(parsed.data_dir);
+  if (!parsed.operands.empty()) o.file = std::move(parsed.operands.front());
   return o;
 }
 

@@ -1,0 +1,173 @@
+#include "workspace/options.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace zuvin {
+
+namespace {
+
+constexpr OptionSpec kZuvinOptions[] = {
+    {"--help", 'h', OptionKind::kHelp, kStopsReading},
+    {"--version", 'V', OptionKind::kVersion, kStopsReading},
+    {"--mode", 'm', OptionKind::kMode},
+    {"--data-dir", 'd', OptionKind::kDirectory},
+    {"--file", 'f', OptionKind::kFile},
+    {"--encoding", 'e', OptionKind::kEncoding},
+    {"--open", 0, OptionKind::kOpen},
+    {"--jobs", 'j', OptionKind::kThreads},
+};
+
+ParsedOptions Failed(std::string error) {
+  ParsedOptions o;
+  o.error = std::move(error);
+  return o;
+}
+
+bool TakesValue(OptionKind kind) {
+  return kind != OptionKind::kHelp && kind != OptionKind::kVersion && kind != OptionKind::kOpen;
+}
+
+// What an option lacks when its value is missing: "option '-x' needs ...".
+std::string Needs(OptionKind kind) {
+  switch (kind) {
+    case OptionKind::kMode:
+      return "a mode";
+    case OptionKind::kDirectory:
+      return "a directory";
+    case OptionKind::kFile:
+      return "a file";
+    case OptionKind::kEncoding:
+      return "an encoding";
+    case OptionKind::kThreads:
+      return "a number of threads, 1 to 256, or 0 for one per processor";
+    case OptionKind::kHelp:
+    case OptionKind::kVersion:
+    case OptionKind::kOpen:
+      break;
+  }
+  return {};
+}
+
+// The option an argument names, and the value written into it after "=".
+struct Named {
+  const OptionSpec* spec = nullptr;
+  std::optional<std::string_view> value;
+};
+
+Named Find(std::span<const OptionSpec> options, std::string_view arg) {
+  if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+    for (const OptionSpec& s : options)
+      if (s.letter != 0 && s.letter == arg[1]) return {&s, std::nullopt};
+    return {};
+  }
+  if (!arg.starts_with("--")) return {};
+  const std::size_t eq = arg.find('=');
+  for (const OptionSpec& s : options) {
+    if (s.name != arg.substr(0, eq)) continue;
+    // A "=" after an option that takes no value makes another, unknown option.
+    if (eq == std::string_view::npos) return {&s, std::nullopt};
+    if (TakesValue(s.kind)) return {&s, arg.substr(eq + 1)};
+  }
+  return {};
+}
+
+std::optional<FileEncoding> EncodingNamed(std::string_view name) {
+  std::string e(name);
+  for (char& ch : e) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (e == "utf-8" || e == "utf8") return FileEncoding::kUtf8;
+  if (e == "cp949" || e == "cp-949" || e == "uhc") return FileEncoding::kCp949;
+  return std::nullopt;
+}
+
+// A number as strtol reads it (so " 4" and "+4" are 4, and "" is 0), in 0 to 256.
+std::optional<int> ThreadsNamed(std::string_view text) {
+  const std::string s(text);
+  char* end = nullptr;
+  const long n = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || n < 0 || n > 256) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+// The field an option without a value sets.
+bool& Flag(OptionKind kind, ParsedOptions& o) {
+  return kind == OptionKind::kHelp ? o.help : kind == OptionKind::kVersion ? o.version : o.open;
+}
+
+// Stores the value of the option `arg` on o; the error when the value will
+// not do. The errors name the argument as it was written (a value written
+// into it too), but an empty directory names the option alone.
+std::string Store(OptionKind kind, std::string_view arg, std::string_view value, ParsedOptions& o) {
+  std::string unusable = "option '" + std::string(arg) + "' needs " + Needs(kind);
+  switch (kind) {
+    case OptionKind::kMode:
+      if (std::optional<ConversionMode> m = ParseModeName(value)) {
+        o.mode = *m;
+        return {};
+      }
+      return "unknown mode '" + std::string(value) + "'";
+    case OptionKind::kDirectory:
+      if (value.empty()) return "option '" + std::string(arg.substr(0, arg.find('='))) + "' needs " + Needs(kind);
+      o.data_dir = value;
+      return {};
+    case OptionKind::kFile:
+      if (value.empty()) return unusable;
+      o.file = value;
+      return {};
+    case OptionKind::kEncoding:
+      o.encoding = EncodingNamed(value);
+      return o.encoding ? "" : "unknown encoding '" + std::string(value) + "' (utf-8 or cp949)";
+    case OptionKind::kThreads:
+      if (std::optional<int> n = ThreadsNamed(value)) {
+        o.jobs = *n;
+        return {};
+      }
+      return unusable;
+    case OptionKind::kHelp:
+    case OptionKind::kVersion:
+    case OptionKind::kOpen:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+ParsedOptions ParseCommandLine(const CommandLine& line, const std::vector<std::string>& args) {
+  ParsedOptions o;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_end || a.size() < 2 || a[0] != '-') {
+      if (o.operands.size() == line.most_operands) return Failed(std::string(line.too_many_operands));
+      o.operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_end = true;
+      continue;
+    }
+    Named n = Find(line.options, a);
+    if (!n.spec) return Failed("unknown option '" + a + "'");
+    if (!TakesValue(n.spec->kind)) {
+      Flag(n.spec->kind, o) = true;
+    } else {
+      if (!n.value && i + 1 == args.size()) return Failed("option '" + a + "' needs " + Needs(n.spec->kind));
+      if (!n.value) n.value = args[++i];
+      if (std::string error = Store(n.spec->kind, a, *n.value, o); !error.empty()) return Failed(std::move(error));
+    }
+    if (n.spec->stops) return o;
+  }
+  return o;
+}
+
+ParsedOptions ParseZuvinOptions(const std::vector<std::string>& args) {
+  ParsedOptions o = ParseCommandLine({kZuvinOptions}, args);
+  if (!o.error.empty() || o.help || o.version) return o;
+  if (o.file && !o.operands.empty()) return Failed("--file takes no TEXT");
+  if (!o.file && o.encoding) return Failed("--encoding needs --file");
+  if (!o.file && o.open) return Failed("--open needs --file");
+  return o;
+}
+
+}  // namespace zuvin

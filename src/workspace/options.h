@@ -1,0 +1,70 @@
+// The programs' command lines, read by one table-driven parser: each program
+// lists the options it takes, and the parser gives back what the line says,
+// or the usage error to show. It never prints and never exits.
+//
+// An option is "--name", "--name=value" or "-x" (one letter, never bundled),
+// its value, if it takes one, the next argument whatever it looks like.
+// "--" ends the options; "-" and "" are operands.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/request.h"
+#include "workspace/view.h"
+
+namespace zuvin {
+
+// What an option sets, and so whether it takes a value and what it must be.
+enum class OptionKind {
+  kHelp,       // no value
+  kVersion,    // no value
+  kOpen,       // no value
+  kMode,       // a mode's name or number (ParseModeName)
+  kDirectory,  // a directory, not empty
+  kFile,       // a file, not empty
+  kEncoding,   // utf-8 or cp949 (any case; also utf8, cp-949, uhc)
+  kThreads,    // a number of threads, 0 to 256 (0: one per processor)
+};
+
+struct OptionSpec {
+  std::string_view name;  // the long name, with its "--"
+  char letter = 0;        // the short one, without its "-"; 0 for none
+  OptionKind kind = OptionKind::kHelp;
+  bool stops = false;  // the rest of the line is not read (kStopsReading)
+};
+inline constexpr bool kStopsReading = true;
+
+// What a program's command line takes.
+struct CommandLine {
+  std::span<const OptionSpec> options;
+  std::size_t most_operands = std::numeric_limits<std::size_t>::max();
+  std::string_view too_many_operands;  // the error for one more than that
+};
+
+struct ParsedOptions {
+  bool help = false, version = false, open = false;
+  ConversionMode mode = ConversionMode::kGeneral;
+  std::optional<std::string> data_dir, file;
+  std::optional<FileEncoding> encoding;
+  int jobs = 1;  // 0: one per processor
+  std::vector<std::string> operands;
+  std::string error;  // the usage error, and nothing else; empty when the line is good
+};
+
+// Reads args (the arguments after the program's name) by `line`'s table,
+// left to right; the first error ends the reading. A repeated option's last
+// value counts.
+ParsedOptions ParseCommandLine(const CommandLine& line, const std::vector<std::string>& args);
+
+// zuvin's command line: its options, then what they ask together (--file
+// takes no TEXT; --encoding and --open need --file). --help and --version
+// act where they stand, the rest of the line unread.
+ParsedOptions ParseZuvinOptions(const std::vector<std::string>& args);
+
+}  // namespace zuvin

@@ -1,0 +1,78 @@
+// The command line of zuvin, read by the options parser: argument lines and
+// what each says, or the usage error it is refused with.
+#include "workspace/options.h"
+
+#include <gtest/gtest.h>
+
+namespace zuvin {
+namespace {
+
+// What a parsed line says, in a few words: the options that differ from
+// their defaults, then the operands in brackets; or the error.
+std::string Said(const ParsedOptions& o) {
+  if (!o.error.empty()) return "error: " + o.error;
+  std::string s;
+  if (o.help) s += " help";
+  if (o.version) s += " version";
+  if (o.open) s += " open";
+  if (o.mode != ConversionMode::kGeneral) s += " mode=" + std::to_string(static_cast<int>(o.mode));
+  if (o.data_dir) s += " dir=" + *o.data_dir;
+  if (o.file) s += " file=" + *o.file;
+  if (o.encoding) s += *o.encoding == FileEncoding::kUtf8 ? " utf-8" : " cp949";
+  if (o.jobs != 1) s += " jobs=" + std::to_string(o.jobs);
+  for (const std::string& a : o.operands) s += " [" + a + "]";
+  return s.empty() ? s : s.substr(1);
+}
+
+TEST(ZuvinOptions, ArgumentLines) {
+  const std::string threads = "needs a number of threads, 1 to 256, or 0 for one per processor";
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{}, ""},
+      {{"한국", "사람"}, "[한국] [사람]"},
+      {{"--mode", "proper", "부산"}, "mode=4 [부산]"},
+      {{"--mode=2", "-m", "name"}, "mode=3"},  // the last one counts
+      {{"-d", "/d", "x", "--data-dir=/e=f"}, "dir=/e=f [x]"},
+      {{"--file=a.txt", "-e", "UHC", "-j", "0", "--open"}, "open file=a.txt cp949 jobs=0"},
+      {{"-f", "a", "--encoding=Utf8", "--jobs=256"}, "file=a utf-8 jobs=256"},
+      // Operands: "-", "", and everything after "--".
+      {{"-", "", "--", "-x", "--", "--help"}, "[-] [] [-x] [--] [--help]"},
+      // A value is the next argument, whatever it looks like.
+      {{"-m", "--help"}, "error: unknown mode '--help'"},
+      {{"-f", "-"}, "file=-"},
+      // --help and --version act where they stand; the rest is not read.
+      {{"--help", "--bogus"}, "help"},
+      {{"--version", "--help"}, "version"},
+      {{"--open", "--help"}, "help open"},  // --open without --file is no error then
+      {{"--bogus", "--help"}, "error: unknown option '--bogus'"},
+      // Unknown options: no abbreviations, no letters bundled, no value after a flag.
+      {{"--mod", "x"}, "error: unknown option '--mod'"},
+      {{"--modes=1"}, "error: unknown option '--modes=1'"},
+      {{"-mgeneral"}, "error: unknown option '-mgeneral'"},
+      {{"-m=1"}, "error: unknown option '-m=1'"},
+      {{"--open=yes"}, "error: unknown option '--open=yes'"},
+      // Missing and unusable values.
+      {{"--mode"}, "error: option '--mode' needs a mode"},
+      {{"x", "-e"}, "error: option '-e' needs an encoding"},
+      {{"--mode="}, "error: unknown mode ''"},
+      {{"-f", "a", "-e", "latin1"}, "error: unknown encoding 'latin1' (utf-8 or cp949)"},
+      {{"--file"}, "error: option '--file' needs a file"},
+      {{"--file="}, "error: option '--file=' needs a file"},
+      {{"--jobs=257"}, "error: option '--jobs=257' " + threads},
+      {{"-j", "-1"}, "error: option '-j' " + threads},
+      {{"-j", "2x"}, "error: option '-j' " + threads},
+      {{"--data-dir"}, "error: option '--data-dir' needs a directory"},
+      {{"--data-dir=", "x"}, "error: option '--data-dir' needs a directory"},
+      {{"-d", ""}, "error: option '-d' needs a directory"},
+      // What the options ask together.
+      {{"-f", "a", "b"}, "error: --file takes no TEXT"},
+      {{"-e", "cp949", "x"}, "error: --encoding needs --file"},
+      {{"--open"}, "error: --open needs --file"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Said(ParseZuvinOptions(c.args)), c.said) << testing::PrintToString(c.args);
+}
+
+}  // namespace
+}  // namespace zuvin
