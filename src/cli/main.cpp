@@ -159,6 +159,7 @@ const zuvin::LinePolicy kFilterPolicy{};  // UTF-8, each line's text alone
 // messages) in input order.
 int Filter(zuvin::ConversionMode mode, const std::string& data_dir, int jobs) {
   std::vector<std::unique_ptr<zuvin::LineConverter>> converters;
+  converters.reserve(static_cast<std::size_t>(jobs));
   for (int j = 0; j < jobs; ++j)
     converters.push_back(std::make_unique<zuvin::LineConverter>(data_dir, mode, kFilterPolicy));
   FilterOutput output;

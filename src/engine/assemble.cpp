@@ -214,17 +214,7 @@ const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connec
   return &piece;
 }
 
-bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& word, std::string_view syllables,
-                                          bool line_end, ConversionMode mode, Result& result) {
-  // Only words of two-byte syllables, ended by the end mark (and, with
-  // line_end, a line end before it): the work table of most words.
-  // Anything else takes the full assembly.
-  const bool translit = mode == ConversionMode::kTransliteration;
-  const bool rules = TakesRules(mode);
-  const bool empty_at = DropsMarks(mode);
-  if (rules == empty_at) return false;
-  PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
-  const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
+bool ConversionEngine::PiecesServe(PieceCache& cache, const Connection& connection, LetterSet set, bool line_end) {
   if (cache.snapshot_serial != snapshot_serial_) {
     // Something in the data directory may have changed: the pieces stay
     // while the letter tables are the very ones they were made from.
@@ -239,24 +229,25 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
     }
     cache.snapshot_serial = snapshot_serial_;
   }
-  std::string statement;
-  std::span<const LetterRow> rows;
-  if (cache.end_rows < 0) {
-    if (!connection.LettersOf(marks::kWordEnd, set, &rows, &statement)) return false;  // the full assembly tells
-    cache.end_rows = static_cast<int>(rows.size());
-  }
-  // The end mark must close the segment exactly once, as it does when it
-  // has one row.
-  if (cache.end_rows != 1) return false;
-  if (line_end) {
-    // So must the line end's row, which then adds CR LF.
-    if (cache.line_end_rows < 0) {
-      if (!connection.LettersOf("#", set, &rows, &statement)) return false;  // the full assembly tells
-      cache.line_end_rows = static_cast<int>(rows.size());
+  // The rows of a one-byte mark, once per version of the tables; -1 when
+  // the query fails (the full assembly then tells).
+  auto rows_of = [&](std::string_view item, int& known) {
+    if (known < 0) {
+      std::string statement;
+      std::span<const LetterRow> rows;
+      if (!connection.LettersOf(item, set, &rows, &statement)) return -1;
+      known = static_cast<int>(rows.size());
     }
-    if (cache.line_end_rows != 1) return false;
-  }
+    return known;
+  };
+  // The end mark must close the segment exactly once, as it does when it
+  // has one row; so must the line end's row, which then adds CR LF.
+  if (rows_of(marks::kWordEnd, cache.end_rows) != 1) return false;
+  return !line_end || rows_of("#", cache.line_end_rows) == 1;
+}
 
+bool ConversionEngine::JoinPieces(PieceCache& cache, const Connection& connection, std::string_view syllables,
+                                  LetterSet set, bool rules, bool empty_at) {
   // Each syllable's piece, made the first time it is met. While the pieces
   // fit their records, they are put together in fixed-size blocks as they
   // come; from the first one that does not, the rest are appended one by
@@ -299,6 +290,22 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
       seg_roman_ += whole.roman;
     }
   }
+  return true;
+}
+
+bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& word, std::string_view syllables,
+                                          bool line_end, ConversionMode mode, Result& result) {
+  // Only words of two-byte syllables, ended by the end mark (and, with
+  // line_end, a line end before it): the work table of most words.
+  // Anything else takes the full assembly.
+  const bool translit = mode == ConversionMode::kTransliteration;
+  const bool rules = TakesRules(mode);
+  const bool empty_at = DropsMarks(mode);
+  if (rules == empty_at) return false;
+  PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
+  const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
+  if (!PiecesServe(cache, connection, set, line_end)) return false;
+  if (!JoinPieces(cache, connection, syllables, set, rules, empty_at)) return false;
 
   // The end mark closes the segment (no hyphen before it); it adds nothing
   // of its own.

@@ -52,7 +52,7 @@ class ConversionEngine {
 
   Result Convert(const Request& request);
   // The same into a result whose room is reused (a filter's lines).
-  void Convert(const Request& request, Result& into);
+  void Convert(const Request& request, Result& result);
 
   // Each request normally starts by taking in the changes made to the data
   // directory (FileCache::Refresh). A caller that batches requests (the
@@ -98,6 +98,14 @@ class ConversionEngine {
   // before; false when the word needs the full assembly.
   bool AssembleFromPieces(const Connection& connection, Word& word, std::string_view syllables, bool line_end,
                           ConversionMode mode, Result& result);
+  // True when the cache's pieces serve the snapshot's letter tables (made
+  // anew when the tables changed), and the end mark (and, with line_end,
+  // the line end) closes a segment as a piece assembly expects.
+  bool PiecesServe(PieceCache& cache, const Connection& connection, LetterSet set, bool line_end);
+  // The syllables' pieces into seg_jamo_/seg_roman_; false when a piece
+  // cannot be had.
+  bool JoinPieces(PieceCache& cache, const Connection& connection, std::string_view syllables, LetterSet set,
+                  bool rules, bool empty_at);
   // Makes the piece of a syllable met for the first time; null when its
   // letter rows cannot be had (the full assembly then tells).
   const SyllablePiece* MakePiece(PieceCache& cache, const Connection& connection, std::string_view syllable,

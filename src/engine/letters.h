@@ -7,11 +7,11 @@
 
 namespace zuvin {
 
-// A two-byte character that the work table takes as one item: a Hangul
-// syllable or jamo of code page 949.
-bool IsLetterPair(unsigned char lead, unsigned char trail);
+// A two-byte character (lead byte c, trail byte t) that the work table
+// takes as one item: a Hangul syllable or jamo of code page 949.
+bool IsLetterPair(unsigned char c, unsigned char t);
 // True when the text is made of such characters alone.
-bool AllLetterPairs(std::string_view text);
+bool AllLetterPairs(std::string_view w);
 
 // A transliteration's separators tidied: doubled hyphens and hyphens next
 // to a space removed, "sss" split as "ss-s".

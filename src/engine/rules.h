@@ -52,7 +52,7 @@ class RuleBook {
   // Pairs of two compatibility jamo (as the letter tables write them) are
   // found by position: by the final, then the initial and the filter.
   static constexpr int kJamo = 51;  // A4A1 to A4D3
-  using ByInitial = std::array<const RuleList*, 2 * kJamo>;
+  using ByInitial = std::array<const RuleList*, std::size_t{2} * kJamo>;
   // Decisions of one class filter: an open-addressing table of the eight
   // bytes and the decision (row address, bit 1 the notice, bit 0 set in
   // every slot taken).

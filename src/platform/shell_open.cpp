@@ -19,6 +19,7 @@ std::vector<std::string> OpenCommand(const std::string& path) {
 void XdgOpener::Open(const std::string& path) {
   std::vector<std::string> args = OpenCommand(path);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 

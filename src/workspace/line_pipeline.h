@@ -80,7 +80,7 @@ class LineConverter {
   LineConverter(const std::string& data_dir, ConversionMode mode, const LinePolicy& policy);
   // Converts one line (its line end taken off) into `into`, whose room is
   // reused.
-  void Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& into);
+  void Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line);
   // Ends the batch: the work table gets this engine's last word. Gives the
   // message when it cannot be written.
   std::optional<std::string> Finish() { return engine_.EndWorkTableBatch(); }
