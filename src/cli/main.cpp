@@ -87,14 +87,17 @@ int Usage(const std::string& why) {
 // notice is told once in a run.
 class FilterOutput {
  public:
-  void Lines(std::span<zuvin::ConvertedLine> lines) {
+  void Lines(std::span<zuvin::ConvertedLine> lines, std::string_view output) {
+    std::size_t done = 0;  // what of the output has gone out
     for (const zuvin::ConvertedLine& line : lines) {
       // The filter hands a line to the engine in one piece.
       const zuvin::ConvertedLine::Piece& piece = line.pieces[0];
-      if (!line.left_out.empty() || !piece.result.messages.empty() || !piece.result.notice.empty()) Tell(line);
-      out_ += piece.written;
+      if (line.left_out.empty() && piece.result.messages.empty() && piece.result.notice.empty()) continue;
+      Append(output.substr(done, piece.output_begin - done));
+      done = piece.output_begin;
+      Tell(line);
     }
-    if (out_.size() >= kBuffer) Write();
+    Append(output.substr(done));
   }
   void Append(std::string_view text) {
     out_ += text;
@@ -179,7 +182,8 @@ int Filter(zuvin::ConversionMode mode, const std::string& data_dir, int jobs) {
   stream.caught_up = [&] { output.Flush(); };
   {
     zuvin::LinePipeline pipeline(converters);
-    stream.Run(pipeline, [&](std::span<zuvin::ConvertedLine> lines) { output.Lines(lines); });
+    stream.Run(pipeline,
+               [&](std::span<zuvin::ConvertedLine> lines, std::string_view text) { output.Lines(lines, text); });
     output.Flush();
     for (const std::string& message : pipeline.Finish()) output.Say(zuvin::Cp949ToUtf8(message));
   }
@@ -191,9 +195,10 @@ int OneShot(zuvin::ConversionMode mode, const std::string& data_dir, const std::
   zuvin::FileCache::Global().Refresh();
   zuvin::LineConverter converter(data_dir, mode, kFilterPolicy);
   zuvin::ConvertedLine line;
-  converter.Convert(text, zuvin::LineEnd::kNone, 1, line);
+  std::string converted;
+  converter.Convert(text, zuvin::LineEnd::kNone, 1, line, converted);
   FilterOutput output;
-  output.Lines({&line, 1});
+  output.Lines({&line, 1}, converted);
   output.Append("\n");
   output.Flush();
   if (std::optional<std::string> message = converter.Finish()) output.Say(zuvin::Cp949ToUtf8(*message));

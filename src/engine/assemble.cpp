@@ -304,7 +304,10 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
   if (rules == empty_at) return false;
   PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
   const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
-  if (!PiecesServe(cache, connection, set, line_end)) return false;
+  // Most words: the pieces served the last word of this snapshot already.
+  const bool served = cache.snapshot_serial == snapshot_serial_ && cache.end_rows == 1 &&
+                      (!line_end || cache.line_end_rows == 1);
+  if (!served && !PiecesServe(cache, connection, set, line_end)) return false;
   if (!JoinPieces(cache, connection, syllables, set, rules, empty_at)) return false;
 
   // The end mark closes the segment (no hyphen before it); it adds nothing

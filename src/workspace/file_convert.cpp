@@ -256,9 +256,9 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   bool long_reported = false;
   {
     LinePipeline pipeline(converters);
-    stream.Run(pipeline, [&](std::span<ConvertedLine> lines) {
+    stream.Run(pipeline, [&](std::span<ConvertedLine> lines, std::string_view text) {
       for (ConvertedLine& line : lines)
-        if (write_ok) write_ok = ShowLine(line, out, &long_reported);
+        if (write_ok) write_ok = ShowLine(line, text, out, &long_reported);
     });
     for (const std::string& message : pipeline.Finish()) Say(Cp949ToUtf8(message));
   }
@@ -284,7 +284,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   return true;
 }
 
-bool CZuvinView::ShowLine(ConvertedLine& line, OutputFile& out, bool* long_reported) {
+bool CZuvinView::ShowLine(ConvertedLine& line, std::string_view output, OutputFile& out, bool* long_reported) {
   if (!line.left_out.empty()) Say(line.left_out);
   if (line.too_long && !*long_reported) {
     Say(texts::kLineTooLong);
@@ -298,7 +298,7 @@ bool CZuvinView::ShowLine(ConvertedLine& line, OutputFile& out, bool* long_repor
       ++lines_done_;
     }
     ShowResult(piece.result, std::move(piece.shown_output));
-    if (!out.Write(piece.written)) return false;
+    if (!out.Write(output.substr(piece.output_begin, piece.output_end - piece.output_begin))) return false;
   }
   return true;
 }

@@ -41,7 +41,8 @@ LineConverter::LineConverter(const std::string& data_dir, ConversionMode mode, c
   engine_.set_refresh_per_request(false);
 }
 
-void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line) {
+void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line,
+                            std::string& output) {
   line.number = number;
   line.end = end;
   line.left_out.clear();
@@ -64,9 +65,10 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
     line.piece_count = 1;
     ConvertedLine::Piece& piece = line.pieces[0];
     engine_.Convert({mode_, text}, piece.result);
-    piece.written.clear();
-    AppendCp949AsUtf8(piece.result.Text(), &piece.written);
-    if (end != LineEnd::kNone) piece.written += end == LineEnd::kCrLf ? "\r\n" : "\n";
+    piece.output_begin = output.size();
+    AppendCp949AsUtf8(piece.result.Text(), &output);
+    if (end != LineEnd::kNone) output += end == LineEnd::kCrLf ? "\r\n" : "\n";
+    piece.output_end = output.size();
     return;
   }
 
@@ -99,12 +101,12 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
     ConvertedLine::Piece& piece = line.pieces[k];
     piece.input.assign(cuts_[k].text);
     piece.cut_in_word = cuts_[k].in_word;
-    ConvertPiece(piece, line, k + 1 == cuts_.size(), plain && cuts_.size() == 1, body);
+    ConvertPiece(piece, line, k + 1 == cuts_.size(), plain && cuts_.size() == 1, body, output);
   }
 }
 
 void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain,
-                                 std::string_view body) {
+                                 std::string_view body, std::string& output) {
   const bool ended = line.end != LineEnd::kNone;
   if (last && ended) piece.input += kCrLf;
   if (plain) {
@@ -117,19 +119,26 @@ void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& lin
   engine_.Convert({mode_, piece.input}, piece.result);
   piece.shown_output.clear();
   AppendCp949AsUtf8(piece.result.output, &piece.shown_output);
-  std::string& out = piece.written;
-  out.assign(piece.result.output);
+  std::string_view out = piece.result.output;
   // The word goes on in the next piece.
-  if (piece.cut_in_word && !piece.result.from_presearch && !out.empty() && out.back() == ' ') out.pop_back();
-  if (last && line.end == LineEnd::kLf) {
-    const std::size_t crlf = out.rfind(kCrLf);
-    if (crlf != std::string::npos) out.replace(crlf, 2, "\n");
+  if (piece.cut_in_word && !piece.result.from_presearch && !out.empty() && out.back() == ' ') out.remove_suffix(1);
+  auto put = [&](std::string_view part) {
+    if (policy_.utf8)
+      AppendCp949AsUtf8(part, &output);
+    else
+      output += part;
+  };
+  piece.output_begin = output.size();
+  // A line that ended with LF gets LF back for its CR LF.
+  const std::size_t crlf = last && line.end == LineEnd::kLf ? out.rfind(kCrLf) : std::string_view::npos;
+  if (crlf != std::string_view::npos) {
+    put(out.substr(0, crlf));
+    output += '\n';
+    put(out.substr(crlf + 2));
+  } else {
+    put(out);
   }
-  if (policy_.utf8 && !IsAscii(out)) {
-    std::string utf8;
-    AppendCp949AsUtf8(out, &utf8);
-    out.swap(utf8);
-  }
+  piece.output_end = output.size();
 }
 
 LinePipeline::LinePipeline(std::vector<std::unique_ptr<LineConverter>>& converters) : converters_(converters) {
@@ -149,6 +158,7 @@ LinePipeline::~LinePipeline() {
 void LinePipeline::Convert(Run& run, LineConverter& converter) {
   const std::string_view text = run.text;
   run.line_count = 0;
+  run.output.clear();
   auto next = [&]() -> ConvertedLine& {
     if (run.line_count == run.lines.size()) run.lines.emplace_back();
     return run.lines[run.line_count++];
@@ -158,9 +168,9 @@ void LinePipeline::Convert(Run& run, LineConverter& converter) {
     std::string_view body = text.substr(from, nl - from);
     const bool crlf = !body.empty() && body.back() == '\r';
     if (crlf) body.remove_suffix(1);
-    converter.Convert(body, crlf ? LineEnd::kCrLf : LineEnd::kLf, number++, next());
+    converter.Convert(body, crlf ? LineEnd::kCrLf : LineEnd::kLf, number++, next(), run.output);
   }
-  if (run.last) converter.Convert(text.substr(from), LineEnd::kNone, number, next());
+  if (run.last) converter.Convert(text.substr(from), LineEnd::kNone, number, next(), run.output);
 }
 
 void LinePipeline::Push(std::string_view lines, std::size_t first_line, bool last) {
@@ -212,7 +222,7 @@ void LinePipeline::Deliver(std::size_t keep, const Sink& sink) {
       --claimed_;
     }
     if (run->line_count > 0) last_converter_ = run->converter;
-    if (run->line_count > 0) sink(std::span<ConvertedLine>(run->lines.data(), run->line_count));
+    if (run->line_count > 0) sink(std::span<ConvertedLine>(run->lines.data(), run->line_count), run->output);
     std::lock_guard<std::mutex> lock(mutex_);
     spare_.push_back(std::move(run));
   }

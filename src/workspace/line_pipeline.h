@@ -56,7 +56,9 @@ struct ConvertedLine {
     std::string input;  // code page 949, as handed to the engine (through the form)
     bool cut_in_word = false;
     Result result;
-    std::string written;  // what goes to the output, in its encoding
+    // Where what goes to the output (in its encoding) lies in the output of
+    // the run of lines: [output_begin, output_end).
+    std::size_t output_begin = 0, output_end = 0;
     std::string shown_input, shown_output;  // UTF-8, as the form's boxes show them (through the form)
   };
   std::size_t number = 0;  // its line number, from 1
@@ -78,16 +80,16 @@ std::string DescribeLeftOut(const std::vector<EncodeProblem>& problems);
 class LineConverter {
  public:
   LineConverter(const std::string& data_dir, ConversionMode mode, const LinePolicy& policy);
-  // Converts one line (its line end taken off) into `into`, whose room is
-  // reused.
-  void Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line);
+  // Converts one line (its line end taken off) into `line`, whose room is
+  // reused, appending what goes to the output to `output`.
+  void Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line, std::string& output);
   // Ends the batch: the work table gets this engine's last word. Gives the
   // message when it cannot be written.
   std::optional<std::string> Finish() { return engine_.EndWorkTableBatch(); }
 
  private:
-  void ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain,
-                    std::string_view body);
+  void ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain, std::string_view body,
+                    std::string& output);
 
   ConversionEngine engine_;
   ConversionMode mode_;
@@ -108,9 +110,9 @@ class LineConverter {
 // warm), and takes the next run queued.
 class LinePipeline {
  public:
-  // Gets each line once, in input order, a run of them at a time; it may
-  // take the lines' strings.
-  using Sink = std::function<void(std::span<ConvertedLine>)>;
+  // Gets each line once, in input order, a run of them at a time with what
+  // the run gives to the output; it may take the lines' strings.
+  using Sink = std::function<void(std::span<ConvertedLine> lines, std::string_view output)>;
   explicit LinePipeline(std::vector<std::unique_ptr<LineConverter>>& converters);
   ~LinePipeline();
   LinePipeline(const LinePipeline&) = delete;
@@ -137,6 +139,7 @@ class LinePipeline {
     bool last = false;
     std::vector<ConvertedLine> lines;
     std::size_t line_count = 0;
+    std::string output;
     std::size_t converter = 0;
     bool done = false;
   };

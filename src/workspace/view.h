@@ -127,7 +127,7 @@ class CZuvinView {
   // Shows what a request gave (its output box text made already).
   void ShowResult(const Result& result, std::string shown_output);
   // Shows a converted line of a file and writes it; false on a write error.
-  bool ShowLine(ConvertedLine& line, OutputFile& out, bool* long_reported);
+  bool ShowLine(ConvertedLine& line, std::string_view output, OutputFile& out, bool* long_reported);
   // A UTF-8 text as code page 949 into *into; characters it cannot hold
   // are reported (one message, with line and column) and left out. True
   // when the text was of ASCII and syllables alone (see Utf8ToCp949).
