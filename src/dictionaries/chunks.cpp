@@ -66,7 +66,7 @@ bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const Dictiona
       }
       const TokenList* exceptions = tables.snapshot.WordList(WordListFile::kAddressExceptions);
       if (!exceptions)
-        messages.emplace_back("addrexp.txt!");
+        messages.emplace_back(texts::kAddressListMissing);
       else
         HyphenateAddressUnit(*exceptions, chunk);
       return false;
@@ -78,7 +78,7 @@ bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const Dictiona
       }
       const TokenList* surnames = tables.snapshot.WordList(WordListFile::kSurnames);
       if (!surnames) {
-        messages.emplace_back("seong.txt!");
+        messages.emplace_back(texts::kSurnameListMissing);
         return false;
       }
       if (SplitSurname(*surnames, chunk)) outcome.surname_found = true;
