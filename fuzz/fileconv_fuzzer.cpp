@@ -39,8 +39,7 @@ struct Form {
   NullOpener shell;
   NoChooser chooser;
   HeadlessMethodDialog dialog{nullptr};
-  CZuvinView view{{list, combo, output, input, radios, progress, notice, sink, ime, shell, chooser,
-                   dialog}};
+  CZuvinView view{{list, combo, output, input, radios, progress, notice, sink, ime, shell, chooser, dialog}};
 };
 
 std::size_t Count(const std::string& s, char c) {

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <vector>
 
-
 namespace zuvin::fuzz {
 
 namespace fs = std::filesystem;

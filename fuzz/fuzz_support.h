@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace zuvin::fuzz {
 
 // A fresh directory holding a copy of the shipped data (without the work

@@ -41,8 +41,7 @@ void WalkTable(std::string_view text, const Layout& layout) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = fuzz::CopyOfShippedData();
-  static const std::string originals[3] = {fuzz::ReadFile(dir + "/spell.txt"),
-                                           fuzz::ReadFile(dir + "/change.txt"),
+  static const std::string originals[3] = {fuzz::ReadFile(dir + "/spell.txt"), fuzz::ReadFile(dir + "/change.txt"),
                                            fuzz::ReadFile(dir + "/presear.txt")};
   static const char* const names[3] = {"spell.txt", "change.txt", "presear.txt"};
   static ConversionEngine* engine = new ConversionEngine(dir);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then runs every test, then the thread tests under ThreadSanitizer, then clang-tidy (scripts/tidy.sh: only the checks
-# made errors fail), then each fuzz harness for a short while
+# then runs every test, clang-tidy (scripts/tidy.sh: only the checks made
+# errors fail), the layout check (scripts/format.sh --check) and the thread
+# tests under ThreadSanitizer, then each fuzz harness for a short while
 # (ZUVIN_FUZZ_SECONDS, default 30; 0 skips them), then builds the program as
 # scripts/run.sh does (optimised, profile-guided) and checks that it converts
 # a made-up text in every mode as the tested build does. The tested and the
@@ -13,6 +14,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here/build-test"
 ctest --output-on-failure -j"$(nproc)"
 "$here/scripts/tidy.sh" "$here/build-test"
+"$here/scripts/format.sh" --check
 # The thread tests again under ThreadSanitizer: engines on many threads over
 # one snapshot of the tables.
 cmake -S "$here" -B "$here/build-tsan" -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug -DZUVIN_TSAN=ON \

@@ -21,7 +21,7 @@ TEST(Assemble, CapitalLettersByMode) {
       {"부산-대구", ConversionMode::kGeneral, "busan-daegu"},
       {"부산3대구", ConversionMode::kPersonalName, "Busan3Daegu"},
       {"종로구", ConversionMode::kAddress, "Jongro-gu"},  // a unit word after the hyphen stays lower
-      {"동구", ConversionMode::kAddress, "Dong-gu"},     // the place name dong is a name
+      {"동구", ConversionMode::kAddress, "Dong-gu"},      // the place name dong is a name
       {"시", ConversionMode::kAddress, "-si"},
       {"Seoul부산", ConversionMode::kProperNoun, "SeoulBusan"},
   };
@@ -82,8 +82,7 @@ TEST(Assemble, TransliterationTrimsHyphensAndCleansSeparators) {
 
   struct Case {
     std::string in, out;
-  } cases[] = {{"a--b", "a-b"}, {"a---b", "a--b"}, {"a - b", "a  b"},
-               {"ssss", "ss-ss"}, {"ssssss", "ss-sss-s"}};
+  } cases[] = {{"a--b", "a-b"}, {"a---b", "a--b"}, {"a - b", "a  b"}, {"ssss", "ss-ss"}, {"ssssss", "ss-sss-s"}};
   for (auto& c : cases) {
     std::string word = c.in;
     CleanSeparators(word);
@@ -106,7 +105,7 @@ TEST(Assemble, ModesWithoutRulesDropTheAtMarks) {
   test::EngineFixture f;
   f.dir.Write("sound3.txt", "F4|E4\nㅆ|t@\nㅎ|@t\nㄱ|k\n@|@\n");
   EXPECT_EQ(f.Word("있앟", ConversionMode::kPersonalName), "Ita");  // the final of 앟 is "@t": no letters
-  EXPECT_EQ(f.Word("있각", ConversionMode::kProperNoun), "Itgak");   // the rules' modes drop it after the rules
+  EXPECT_EQ(f.Word("있각", ConversionMode::kProperNoun), "Itgak");  // the rules' modes drop it after the rules
 }
 
 TEST(Assemble, DollarInitialMakesSpaces) {

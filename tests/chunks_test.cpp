@@ -1,7 +1,8 @@
 // Chunks: general dictionary words, address units, and personal names.
+#include "dictionaries/chunks.h"
+
 #include <gtest/gtest.h>
 
-#include "dictionaries/chunks.h"
 #include "support/fixture.h"
 #include "tablestore/file_cache.h"
 
@@ -43,11 +44,11 @@ TEST(Address, UnitWordsSplitOffUnlessListed) {
       {"시", "-시"},
       {"중앙3로", "중앙3no"},
       {"1로", "1lo"},
-      {"세종시", "세종시"},     // listed: keeps its ending
-      {"한밭", "대전-시"},      // the last row of the replacement table wins
-      {"새시", "세종시"},       // the replacement itself is listed
-      {"시ㄱ시", "-시ㄱ-시"},   // a jamo is no syllable: two chunks
-      {"서울,", "서울,"},       // nothing after the last separator
+      {"세종시", "세종시"},    // listed: keeps its ending
+      {"한밭", "대전-시"},     // the last row of the replacement table wins
+      {"새시", "세종시"},      // the replacement itself is listed
+      {"시ㄱ시", "-시ㄱ-시"},  // a jamo is no syllable: two chunks
+      {"서울,", "서울,"},      // nothing after the last separator
   };
   for (auto& c : cases) EXPECT_EQ(Rewrite(f, c.word, ChunkDictionary::kAddress), c.out) << c.word;
   EXPECT_TRUE(f.messages.empty());
@@ -108,13 +109,11 @@ TEST(Names, SurnameSplitAndBothReadings) {
     std::string name, out;
     bool notice;
   } cases[] = {
-      {"홍길동", "홍 길동", true},
-      {"남궁민", "남궁 민, 남 궁민", true},
-      {"이이경", "이 이경", true},   // only the leading syllable is the surname
-      {"김민수", "김 민수", true},   // the last token
-      {"남궁", "남궁", true},        // a surname alone: no space, one reading
-      {"김", "김", true},
-      {"2024", "2024", false},
+      {"홍길동", "홍 길동", true}, {"남궁민", "남궁 민, 남 궁민", true},
+      {"이이경", "이 이경", true},  // only the leading syllable is the surname
+      {"김민수", "김 민수", true},  // the last token
+      {"남궁", "남궁", true},       // a surname alone: no space, one reading
+      {"김", "김", true},          {"2024", "2024", false},
   };
   for (auto& c : cases) {
     ChunkOutcome outcome;

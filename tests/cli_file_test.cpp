@@ -42,8 +42,7 @@ Outcome Zuvin(const std::vector<std::string>& args) {
 struct CliFileTest : ::testing::Test {
   CliFileTest() {
     for (auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
-      if (e.path().filename() != "dataorg.txt")
-        fs::copy_file(e.path(), fs::path(data.path()) / e.path().filename());
+      if (e.path().filename() != "dataorg.txt") fs::copy_file(e.path(), fs::path(data.path()) / e.path().filename());
   }
   Outcome With(std::vector<std::string> args) {
     args.insert(args.begin(), {"--data-dir", data.path()});

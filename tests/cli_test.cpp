@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "support/fixture.h"
@@ -210,9 +210,12 @@ void WriteRuleFixture(const test::TempDir& d, const std::string& nasal_letters =
   d.Write("sound2.txt", "F3|E3\nㅜ|u\nㅐ|ae\nㅘ|wa\n@|@\n");
   d.Write("sound3.txt", "F4|E4\nㄱ|k\n@|@\n");
   d.Write("sounda3.txt", "F4|E4\nㄱ|g\n@|@\n");
-  d.Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
-                        "|ㄱ|ㄴ|ㅇ|ㄴ|k|n|" + nasal_letters + "|*|*|1|nasalisation\n"
-                        "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
+  d.Write("change.txt",
+          "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
+          "|ㄱ|ㄴ|ㅇ|ㄴ|k|n|" +
+              nasal_letters +
+              "|*|*|1|nasalisation\n"
+              "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
   d.Write("presear.txt", "W1:W2\n");
   d.Write("addrexp2.txt", "W1|W2\n");
   for (const char* f : {"dicsam.txt", "addrexp.txt", "seong.txt"}) d.Write(f, "");
@@ -225,11 +228,8 @@ TEST(CliRules, EachModeAdmitsItsRuleClasses) {
   struct Case {
     std::string mode, out, err;
   } cases[] = {
-      {"general", "gungnae gukwa\n", notice},
-      {"address", "Gungnae Gukhwa\n", ""},
-      {"proper", "Gungnae Gukhwa\n", ""},
-      {"name", "Guknae Gukhwa\n", ""},
-      {"translit", "gugnae gughwa\n", ""},
+      {"general", "gungnae gukwa\n", notice}, {"address", "Gungnae Gukhwa\n", ""}, {"proper", "Gungnae Gukhwa\n", ""},
+      {"name", "Guknae Gukhwa\n", ""},        {"translit", "gugnae gughwa\n", ""},
   };
   for (auto& c : cases) {
     Outcome r = Zuvin({"--data-dir", d.path(), "--mode", c.mode, "국내", "국화"});

@@ -32,8 +32,8 @@ struct Outcome {
 // Runs the command-line tool with standard input from /dev/null, in `cwd`
 // when given, with XDG_CONFIG_HOME set to `config` when given; as a user whom
 // permission bits bind when `unprivileged`.
-Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "",
-              const std::string& config = "", bool unprivileged = false) {
+Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "", const std::string& config = "",
+              bool unprivileged = false) {
   TempDir io;
   pid_t pid = fork();
   if (pid == 0) {
@@ -42,8 +42,7 @@ Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "",
     argv.push_back(nullptr);
     if (!config.empty()) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || !freopen("/dev/null", "rb", stdin) ||
-        !freopen((io.path() + "/out").c_str(), "wb", stdout) ||
-        !freopen((io.path() + "/err").c_str(), "wb", stderr) ||
+        !freopen((io.path() + "/out").c_str(), "wb", stdout) || !freopen((io.path() + "/err").c_str(), "wb", stderr) ||
         (unprivileged && !test::DropToUnprivileged()))
       _exit(126);
     execv(ZUVIN_CLI, argv.data());
@@ -80,17 +79,17 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 enum class Fault {
   kMissing,
   kEmpty,
-  kNotAFile,     // a directory of that name: cannot be read as a file
-  kUnreadable,   // no read permission (not for root, who reads anyway)
-  kCrOnly,       // old Macintosh line ends: the whole file is one line
-  kNoColumn,     // the header lacks its last column
-  kCutMidLine,   // the file ends in the middle of its last line
-  kCutMidChar,   // the file ends in the middle of a two-byte character
-  kLongLine,     // a 10,000-byte line among the rows
+  kNotAFile,    // a directory of that name: cannot be read as a file
+  kUnreadable,  // no read permission (not for root, who reads anyway)
+  kCrOnly,      // old Macintosh line ends: the whole file is one line
+  kNoColumn,    // the header lacks its last column
+  kCutMidLine,  // the file ends in the middle of its last line
+  kCutMidChar,  // the file ends in the middle of a two-byte character
+  kLongLine,    // a 10,000-byte line among the rows
 };
 
 const char* Name(Fault f) {
-  static const char* names[] = {"missing",   "empty",       "not a file",  "unreadable", "CR only",
+  static const char* names[] = {"missing",   "empty",        "not a file",   "unreadable", "CR only",
                                 "no column", "cut mid-line", "cut mid-char", "long line"};
   return names[static_cast<int>(f)];
 }
@@ -174,9 +173,8 @@ TEST(TableFaults, EveryFileEveryFault) {
     const Outcome intact = Zuvin({"--data-dir", intact_dir.path(), "--mode", c.mode, c.input});
     ASSERT_EQ(intact.status, 0) << c.file << intact.err;
 
-    for (Fault fault : {Fault::kMissing, Fault::kEmpty, Fault::kNotAFile, Fault::kUnreadable,
-                        Fault::kCrOnly, Fault::kNoColumn, Fault::kCutMidLine, Fault::kCutMidChar,
-                        Fault::kLongLine}) {
+    for (Fault fault : {Fault::kMissing, Fault::kEmpty, Fault::kNotAFile, Fault::kUnreadable, Fault::kCrOnly,
+                        Fault::kNoColumn, Fault::kCutMidLine, Fault::kCutMidChar, Fault::kLongLine}) {
       if (fault == Fault::kUnreadable && root) continue;  // see NotAFile
       if (fault == Fault::kNoColumn && c.token_list) continue;
       SCOPED_TRACE(c.file + ": " + Name(fault));
@@ -188,10 +186,9 @@ TEST(TableFaults, EveryFileEveryFault) {
       ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << r.err;
       EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 
-      const bool unusable = fault == Fault::kMissing || fault == Fault::kNotAFile ||
-                            fault == Fault::kUnreadable ||
-                            (!c.token_list && (fault == Fault::kEmpty || fault == Fault::kCrOnly ||
-                                               fault == Fault::kNoColumn));
+      const bool unusable =
+          fault == Fault::kMissing || fault == Fault::kNotAFile || fault == Fault::kUnreadable ||
+          (!c.token_list && (fault == Fault::kEmpty || fault == Fault::kCrOnly || fault == Fault::kNoColumn));
       if (unusable && !c.message.empty()) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err.rfind("zuvin: " + c.message, 0), 0u) << r.err;
@@ -199,8 +196,7 @@ TEST(TableFaults, EveryFileEveryFault) {
         if (!c.kept.empty()) {
           EXPECT_EQ(r.out, c.kept + "\n");
         }
-      } else if (unusable || fault == Fault::kCutMidLine || fault == Fault::kCutMidChar ||
-                 fault == Fault::kEmpty) {
+      } else if (unusable || fault == Fault::kCutMidLine || fault == Fault::kCutMidChar || fault == Fault::kEmpty) {
         // Silent failures, empty word lists and rows cut short: the rest is
         // converted.
         EXPECT_EQ(r.status, 0) << r.err;
@@ -259,7 +255,7 @@ TEST(SettingsFaults, DataDirectoryNamedBySettings) {
       {odd, 0, "hanguk\n"},
       {odd + "/", 0, "hanguk\n"},
       {"rel", 0, "hanguk\n"},  // relative to the working directory
-      {"", 1, "한국\n"},        // an empty value names no directory
+      {"", 1, "한국\n"},       // an empty value names no directory
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -311,8 +307,8 @@ TEST(FileConversionFaults, InputGoneBetweenCountingAndConverting) {
     fs::remove(self->dir.path() + "/in.txt");
     return true;
   });
-  CZuvinView view({f.list, f.combo, f.output, f.input, f.radios, f.progress, f.notice, f.sink, f.ime,
-                   f.shell, f.chooser, remover});
+  CZuvinView view(
+      {f.list, f.combo, f.output, f.input, f.radios, f.progress, f.notice, f.sink, f.ime, f.shell, f.chooser, remover});
   view.SetDataDirectory(f.dir.path());
   view.OnInitialUpdate();
   view.OnFileConvert();
@@ -346,8 +342,8 @@ TEST(FileConversionFaults, OutputFolderRemovedMidway) {
   f.dir.Write("in.txt", "한국\r\n서울\r\n부산\r\n");
   const std::string before = f.dir.Read("in.txt");
   TrippingEditBox input(f.clipboard, 2, [&] { fs::remove_all(folder); });
-  CZuvinView view({f.list, f.combo, f.output, input, f.radios, f.progress, f.notice, f.sink, f.ime,
-                   f.shell, f.chooser, f.dialog});
+  CZuvinView view(
+      {f.list, f.combo, f.output, input, f.radios, f.progress, f.notice, f.sink, f.ime, f.shell, f.chooser, f.dialog});
   view.SetDataDirectory(f.dir.path());
   view.OnInitialUpdate();
   EXPECT_FALSE(view.ConvertFile(f.dir.path() + "/in.txt", out));

@@ -47,11 +47,8 @@ TEST(FileConversion, LineEndsCountAndProgress) {
     std::string output;  // code page 949 file: ASCII results
     int done;
   } cases[] = {
-      {"a\r\nb\r\n", 3, "a\r\n b\r\n  ", 3},
-      {"a\r\nb", 2, "a\r\n b ", 2},
-      {"", 1, " ", 1},
-      {"a b\r\n", 2, "a b\r\n  ", 2},
-      {"a\nb\n", 3, "a\n b\n  ", 3},     // LF alone ends a line and comes back
+      {"a\r\nb\r\n", 3, "a\r\n b\r\n  ", 3}, {"a\r\nb", 2, "a\r\n b ", 2},  {"", 1, " ", 1},
+      {"a b\r\n", 2, "a b\r\n  ", 2},        {"a\nb\n", 3, "a\n b\n  ", 3},  // LF alone ends a line and comes back
       {"a\r\nb\nc", 3, "a\r\n b\n c ", 3},
   };
   for (const Case& c : cases) {
@@ -85,8 +82,8 @@ TEST(FileConversion, LineEndsAcrossTheReadBlocksCountAndCutAsAnywhere) {
   // followed by the space the conversion adds after its last word.
   constexpr std::size_t kBlock = 1 << 16;
   struct Case {
-    std::string at_boundary;  // the bytes from the last one of the first block on
-    int count;                // every CR, and every LF not after a CR, and one
+    std::string at_boundary;      // the bytes from the last one of the first block on
+    int count;                    // every CR, and every LF not after a CR, and one
     std::string tail = "d\r\ne";  // after them (a second block without a CR, too)
   };
   for (const Case& c : {Case{"\r\n", 68}, Case{"\n\n", 69}, Case{"\rb\r\n", 69}, Case{"\r\n", 68, "d\ne"}}) {
@@ -117,8 +114,7 @@ TEST(FileConversion, ProgressCountsLinesFinishedBeforeEachLine) {
   FileFixture f;
   f.Run("in.txt", "a\r\nb\r\n");
   EXPECT_EQ(f.progress.history,
-            (std::vector<std::string>{"", Progress(3, 0), Progress(3, 1), Progress(3, 2),
-                                      Progress(3, 3), ""}));
+            (std::vector<std::string>{"", Progress(3, 0), Progress(3, 1), Progress(3, 2), Progress(3, 3), ""}));
   EXPECT_EQ(f.Input(), "");  // the last line handed over: the empty one
   EXPECT_EQ(f.Output(), " ");
 }
@@ -131,8 +127,9 @@ TEST(FileConversion, ProgressLineThatCannotBeSeenIsNotWrittenButTheRestIs) {
   FileFixture shown, hidden;
   hidden.progress.shown = false;
   for (FileFixture* f : {&shown, &hidden})
-    f->dir.Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
-                               "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
+    f->dir.Write("change.txt",
+                 "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
+                 "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
   const std::string a = shown.Run("a.txt", input);
   const std::string b = hidden.Run("b.txt", input);
   EXPECT_EQ(b, a);
@@ -238,8 +235,7 @@ TEST(FileConversion, CancelledDialogCreatesNothing) {
   EXPECT_EQ(f.Input(), "");
   for (auto& e : fs::directory_iterator(f.dir.path())) {
     std::string name = e.path().filename().string();
-    EXPECT_TRUE(name.find("_zuv") == std::string::npos && name != "dataorg.txt" && name[0] != '.')
-        << name;
+    EXPECT_TRUE(name.find("_zuv") == std::string::npos && name != "dataorg.txt" && name[0] != '.') << name;
   }
 }
 
@@ -370,12 +366,9 @@ TEST(FileConversion, EncodingIsDetectedAcrossTheReadBlocks) {
     std::size_t before;  // of its bytes, in the first block
     bool utf8;
   } cases[] = {
-      {"\xED\x95\x9C", 1, true},  // 한
-      {"\xED\x95\x9C", 2, true},
-      {"\xED\x95\x9C", 3, true},
-      {"\xE0\x80\x80", 1, false},  // overlong
-      {"\xE0\x80\x80", 2, false},
-      {"\xED\x95", 2, false},  // cut, then a line end
+      {"\xED\x95\x9C", 1, true},                                                          // 한
+      {"\xED\x95\x9C", 2, true},  {"\xED\x95\x9C", 3, true}, {"\xE0\x80\x80", 1, false},  // overlong
+      {"\xE0\x80\x80", 2, false}, {"\xED\x95", 2, false},                                 // cut, then a line end
   };
   for (const Case& c : cases) {
     std::string input;

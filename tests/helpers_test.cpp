@@ -1,6 +1,7 @@
+#include "platform/helpers.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/helpers.h"
 #include "support/fixture.h"
 
 namespace zuvin {
@@ -10,11 +11,11 @@ TEST(ReplaceAll, ScansLeftToRightWithoutRescanning) {
   struct Case {
     std::string text, pattern, replacement, expected;
   } cases[] = {
-      {"ab", "a", "aa", "aab"},     // produced text is not searched again
-      {"aaaa", "aa", "a", "aa"},    // no overlap, resumes after each one
+      {"ab", "a", "aa", "aab"},   // produced text is not searched again
+      {"aaaa", "aa", "a", "aa"},  // no overlap, resumes after each one
       {"aaa", "aa", "b", "ba"},
-      {"xyz", "", "q", "xyz"},      // empty pattern: unchanged
-      {"Abab", "ab", "c", "Abc"},   // case-sensitive
+      {"xyz", "", "q", "xyz"},     // empty pattern: unchanged
+      {"Abab", "ab", "c", "Abc"},  // case-sensitive
       {"lrlr", "lr", "ll", "llll"},
       {"", "a", "b", ""},
       {"xaab", "ab", "Q", "xaQ"},   // a false start just before a match

@@ -35,12 +35,22 @@ TEST(Codec, ValidUtf8) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"", true},           {"plain ascii text", true},   {"한국 서울", true},
-      {"\xED\x9F\xBF", true},  {"\xED\xA0\x80", false},     // U+D7FF; a surrogate
-      {"\xE0\xA0\x80", true},  {"\xE0\x80\x80", false},     // U+0800; overlong
-      {"\xEF\xBF\xBD", true},  {"\xF0\x9F\x98\x80", true}, {"\xF4\x90\x80\x80", false},
-      {"\xC3\xA9", true},      {"\xC0\xAF", false},         {"\xEA\xB0", false},  // cut short
-      {"\xEA\x41\x80", false}, {"\xEA\xB0\x41", false},     {"\x80", false},
+      {"", true},
+      {"plain ascii text", true},
+      {"한국 서울", true},
+      {"\xED\x9F\xBF", true},
+      {"\xED\xA0\x80", false},  // U+D7FF; a surrogate
+      {"\xE0\xA0\x80", true},
+      {"\xE0\x80\x80", false},  // U+0800; overlong
+      {"\xEF\xBF\xBD", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xF4\x90\x80\x80", false},
+      {"\xC3\xA9", true},
+      {"\xC0\xAF", false},
+      {"\xEA\xB0", false},  // cut short
+      {"\xEA\x41\x80", false},
+      {"\xEA\xB0\x41", false},
+      {"\x80", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
@@ -65,15 +75,24 @@ bool ReferenceValidUtf8(std::string_view s) {
     const unsigned c = static_cast<unsigned char>(s[i]);
     std::size_t n;
     unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
-    if (c < 0x80) n = 1;
-    else if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c == 0xE0) n = 3, lo = 0xA0;
-    else if (c == 0xED) n = 3, hi = 0x9F;
-    else if (c >= 0xE1 && c <= 0xEF) n = 3;
-    else if (c == 0xF0) n = 4, lo = 0x90;
-    else if (c == 0xF4) n = 4, hi = 0x8F;
-    else if (c >= 0xF1 && c <= 0xF3) n = 4;
-    else return false;
+    if (c < 0x80)
+      n = 1;
+    else if (c >= 0xC2 && c <= 0xDF)
+      n = 2;
+    else if (c == 0xE0)
+      n = 3, lo = 0xA0;
+    else if (c == 0xED)
+      n = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF)
+      n = 3;
+    else if (c == 0xF0)
+      n = 4, lo = 0x90;
+    else if (c == 0xF4)
+      n = 4, hi = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3)
+      n = 4;
+    else
+      return false;
     if (i + n > s.size()) return false;
     for (std::size_t k = 1; k < n; ++k) {
       const unsigned b = static_cast<unsigned char>(s[i + k]);
@@ -85,11 +104,29 @@ bool ReferenceValidUtf8(std::string_view s) {
 }
 
 TEST(Codec, ValidUtf8AgreesWithTheRulesEverywhere) {
-  const std::vector<std::string> pieces = {
-      "a", " ", "\n", "한", "국", "힣", "퀀", "가",       // ASCII and syllables (EA..ED leads)
-      "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEF\xBF\xBF", "\xC3\xA9", "\xF0\x9F\x98\x80",
-      "\xE0\x9F\xBF", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80",  // overlong, surrogate, too large
-      "\x80", "\xBF", "\xEA", "\xEA\xB0", "\xFF", "\xF5"};                  // stray and cut bytes
+  const std::vector<std::string> pieces = {"a",
+                                           " ",
+                                           "\n",
+                                           "한",
+                                           "국",
+                                           "힣",
+                                           "퀀",
+                                           "가",  // ASCII and syllables (EA..ED leads)
+                                           "\xE0\xA0\x80",
+                                           "\xED\x9F\xBF",
+                                           "\xEF\xBF\xBF",
+                                           "\xC3\xA9",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xE0\x9F\xBF",
+                                           "\xED\xA0\x80",
+                                           "\xC0\xAF",
+                                           "\xF4\x90\x80\x80",  // overlong, surrogate, too large
+                                           "\x80",
+                                           "\xBF",
+                                           "\xEA",
+                                           "\xEA\xB0",
+                                           "\xFF",
+                                           "\xF5"};  // stray and cut bytes
   std::srand(11);
   for (int round = 0; round < 60000; ++round) {
     std::string text;
@@ -117,7 +154,10 @@ TEST(Codec, ExtendedSyllablesAndBrokenBytes) {
   EXPECT_EQ(Cp949ToUtf8(Utf8ToCp949("똠")), "똠");
   EXPECT_EQ(Cp949ToUtf8("\xC7"), "\xEF\xBF\xBD");  // a cut character
   std::vector<EncodeProblem> problems;
-  EXPECT_EQ(Utf8ToCp949("a\xFF" "b", &problems), "ab");
+  EXPECT_EQ(Utf8ToCp949("a\xFF"
+                        "b",
+                        &problems),
+            "ab");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_TRUE(problems[0].invalid_utf8);
   EXPECT_FALSE(IsValidUtf8("a\xFF"));
@@ -191,7 +231,8 @@ TEST(Settings, ProfileFileSemantics) {
   test::TempDir dir;
   dir.Write("z.ini",
             "; comment\n[Other]\nDataDir=wrong\n[ directory ]\n  datadir =  \"/srv/zuvin data\"  \n"
-            "DataDir=second\n", true);
+            "DataDir=second\n",
+            true);
   auto v = ReadProfileString(dir.path() + "/z.ini", "Directory", "DataDir");
   ASSERT_TRUE(v);
   EXPECT_EQ(*v, "/srv/zuvin data");
@@ -206,11 +247,8 @@ TEST(Settings, ReadDataDirectoryDropsOneTrailingSeparator) {
   struct Case {
     std::string value, expected;
   } cases[] = {
-      {"/data/zuvin/", "/data/zuvin"},
-      {"/data/zuvin//", "/data/zuvin/"},
-      {"c:\\zuvin\\", "c:\\zuvin"},
-      {"/data/zuvin", "/data/zuvin"},
-      {"/데이터 폴더/", "/데이터 폴더"},
+      {"/data/zuvin/", "/data/zuvin"}, {"/data/zuvin//", "/data/zuvin/"}, {"c:\\zuvin\\", "c:\\zuvin"},
+      {"/data/zuvin", "/data/zuvin"},  {"/데이터 폴더/", "/데이터 폴더"},
   };
   for (auto& c : cases) {
     config.Write("zuvin01.ini", "[Directory]\nDataDir=" + c.value + "\n", true);

@@ -1,9 +1,8 @@
 // The conversion request, the work table and the pre-search dictionary.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
-
-#include <sys/stat.h>
 
 #include "support/fixture.h"
 #include "support/unprivileged.h"
@@ -25,7 +24,7 @@ TEST(Request, EverySpaceEndsAWordAndTheResultEndsWithOneMore) {
       {"한국  사람", "hanguk  saram "},  // the empty word between two spaces
       {" 한국", " hanguk "},
       {"", " "},                         // one empty word
-      {"한국\t사람", "hanguk\tsaram "},   // only 0x20 separates words
+      {"한국\t사람", "hanguk\tsaram "},  // only 0x20 separates words
   };
   for (auto& c : cases) EXPECT_EQ(f.Convert(c.input, ConversionMode::kGeneral), c.output) << c.input;
   EXPECT_TRUE(f.messages.empty());
@@ -114,8 +113,7 @@ TEST(WorkTable, UnwritableDirectoryShowsThePathForEveryWord) {
   chmod(f.dir.path().c_str(), 0555);
   test::RunUnprivileged([&] {
     EXPECT_EQ(f.Convert("한국 사람", ConversionMode::kProperNoun), "한국 사람 ");
-    EXPECT_EQ(f.messages,
-              (std::vector<std::string>{f.dir.path() + "/dataorg.txt", f.dir.path() + "/dataorg.txt"}));
+    EXPECT_EQ(f.messages, (std::vector<std::string>{f.dir.path() + "/dataorg.txt", f.dir.path() + "/dataorg.txt"}));
   });
   chmod(f.dir.path().c_str(), 0755);
 }
@@ -139,8 +137,8 @@ TEST(PreSearch, WholeTextAnsweredOutrightInThreeModes) {
   EXPECT_TRUE(f.last.from_presearch);
   EXPECT_EQ(f.Convert("독립문", ConversionMode::kAddress), "Dongnimmun 또는 Dongnim-mun");
   EXPECT_EQ(f.Convert("대한 항공", ConversionMode::kProperNoun), "Korean Air");
-  EXPECT_EQ(f.Convert("서울 역", ConversionMode::kGeneral), "Seoul Station");   // spaces removed: second key
-  EXPECT_EQ(f.Convert("서울역 ", ConversionMode::kGeneral), "Seoul Station");   // trailing space too
+  EXPECT_EQ(f.Convert("서울 역", ConversionMode::kGeneral), "Seoul Station");  // spaces removed: second key
+  EXPECT_EQ(f.Convert("서울역 ", ConversionMode::kGeneral), "Seoul Station");  // trailing space too
   EXPECT_NE(f.Convert(" 서울역", ConversionMode::kGeneral), "Seoul Station");  // a leading space: one key
   EXPECT_EQ(f.Convert("대한민국", ConversionMode::kPersonalName), "Daehanminguk ");
   EXPECT_FALSE(f.last.from_presearch);

@@ -27,9 +27,10 @@ struct RulesFixture : test::EngineFixture {
 
 TEST(Rules, ExactContextFirstThenFallback) {
   RulesFixture f;
-  f.Rules("|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
-          "|ㄱ|ㅇ|@@|ㅈ|k|@|@|j|ㅣ|@@|1|made up: before 이\n"
-          "|ㄱ|ㅇ|@@|ㅅ|k|@|@|s|ㅣ|ㄴ|1|made up: before 인\n");
+  f.Rules(
+      "|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
+      "|ㄱ|ㅇ|@@|ㅈ|k|@|@|j|ㅣ|@@|1|made up: before 이\n"
+      "|ㄱ|ㅇ|@@|ㅅ|k|@|@|s|ㅣ|ㄴ|1|made up: before 인\n");
   EXPECT_EQ(f.Word("국어", ConversionMode::kGeneral), "gugeo");  // no exact row: the fallback
   EXPECT_EQ(f.Word("국이", ConversionMode::kGeneral), "guji");
   EXPECT_EQ(f.Word("국인", ConversionMode::kGeneral), "gusin");  // the final of the next syllable counts
@@ -47,9 +48,10 @@ TEST(Rules, EveryOccurrenceOfThePairIsRewritten) {
 
 TEST(Rules, ClassesByModeAndTheNotice) {
   RulesFixture f;
-  f.Rules("|ㄱ|ㅇ|@@|ㄱ|k|@|@|G|ㅣ|@@|2|class 2, before 이 only\n"
-          "|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
-          "|ㄴ|ㄴ|ㄴ|ㄴ|n|n|N|N|*|*|0|never\n");
+  f.Rules(
+      "|ㄱ|ㅇ|@@|ㄱ|k|@|@|G|ㅣ|@@|2|class 2, before 이 only\n"
+      "|ㄱ|ㅇ|@@|ㄱ|k|@|@|g|*|*|1|liaison\n"
+      "|ㄴ|ㄴ|ㄴ|ㄴ|n|n|N|N|*|*|0|never\n");
   EXPECT_EQ(f.Word("국어", ConversionMode::kGeneral), "gugeo");
   // The class-2 row was fetched, though not applied: the notice stands.
   EXPECT_EQ(f.Notice(), "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.");

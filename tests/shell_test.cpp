@@ -1,9 +1,10 @@
 // The desktop program's parts that are not widgets: its command line, the
 // frame's place, dialog units, and the help pages.
+#include "shell/shell.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/codec.h"
-#include "shell/shell.h"
 #include "support/fixture.h"
 
 namespace zuvin::shell {
@@ -59,9 +60,9 @@ TEST(ShellFrame, CentredWithTruncatingHalves) {
     Rect placed;
   } cases[] = {
       {{0, 0, 1024, 768}, 410, 320, {307, 224, 410, 320}},
-      {{0, 0, 1025, 769}, 410, 321, {307, 224, 410, 321}},   // odd room: rounded down
+      {{0, 0, 1025, 769}, 410, 321, {307, 224, 410, 321}},    // odd room: rounded down
       {{0, 30, 1920, 1050}, 410, 320, {755, 395, 410, 320}},  // a panel above the work area
-      {{0, 0, 400, 301}, 410, 320, {-5, -9, 410, 320}},  // -10 and -19 halved towards zero
+      {{0, 0, 400, 301}, 410, 320, {-5, -9, 410, 320}},       // -10 and -19 halved towards zero
   };
   for (const Case& c : cases) EXPECT_EQ(CentredFrame(c.screen, c.w, c.h), c.placed);
 }
@@ -78,10 +79,10 @@ TEST(ShellDialogUnits, ScaledByTheFontAsTemplatesAre) {
     int x, y, w, h;
     Rect px;
   } cases[] = {
-      {172, 43, 40, 26, {258, 70, 60, 42}},    // 43*13/8 = 69.875 -> 70; 69*13/8 = 112.1 -> 112
+      {172, 43, 40, 26, {258, 70, 60, 42}},  // 43*13/8 = 69.875 -> 70; 69*13/8 = 112.1 -> 112
       {16, 22, 196, 13, {24, 36, 294, 21}},
-      {223, 188, 0, 0, {335, 306, 0, 0}},      // halves round away from zero: 334.5 -> 335
-      {1, 1, 1, 1, {2, 2, 1, 1}},              // edges 1.5 -> 2, 3; 1.625 -> 2, 3.25 -> 3
+      {223, 188, 0, 0, {335, 306, 0, 0}},  // halves round away from zero: 334.5 -> 335
+      {1, 1, 1, 1, {2, 2, 1, 1}},          // edges 1.5 -> 2, 3; 1.625 -> 2, 3.25 -> 3
   };
   for (const Case& c : cases) EXPECT_EQ(DluToPixels(u, c.x, c.y, c.w, c.h), c.px) << c.x;
 }
@@ -94,8 +95,7 @@ TEST(ShellHelp, PagesOfTheDataDirectory) {
   EXPECT_EQ(DecodePage("<p>한국</p>"), "<p>한국</p>");
   EXPECT_EQ(DecodePage(Cp949("<p>한국</p>")), "<p>한국</p>");
 
-  EXPECT_EQ(MissingPageHtml("/d/a&b<c>.htm"),
-            "<html><body><p>/d/a&amp;b&lt;c&gt;.htm</p></body></html>");
+  EXPECT_EQ(MissingPageHtml("/d/a&b<c>.htm"), "<html><body><p>/d/a&amp;b&lt;c&gt;.htm</p></body></html>");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,13 +20,13 @@ using test::TempDir;
 TEST(TableReader, FieldsAsTheyStand) {
   auto t = ParseTable("A|B|C\r\nx||z\r\n\r\n p |q\nlast|\n\"|\"|\"a\"\"b\"|c\n", LayoutOf("x.txt"));
   ASSERT_EQ(t->columns().size(), 3u);
-  ASSERT_EQ(t->size(), 4u);  // the empty line is no row
-  EXPECT_EQ(t->Field(0, 1), "");   // empty fields are kept
+  ASSERT_EQ(t->size(), 4u);       // the empty line is no row
+  EXPECT_EQ(t->Field(0, 1), "");  // empty fields are kept
   EXPECT_EQ(t->Field(0, 2), "z");
   EXPECT_EQ(t->Field(1, 0), " p ");  // not trimmed
   EXPECT_EQ(t->Field(1, 2), "");     // a missing trailing field is empty
   EXPECT_EQ(t->Field(2, 1), "");
-  EXPECT_EQ(t->Field(3, 0), "|");    // quoted: the delimiter as a value
+  EXPECT_EQ(t->Field(3, 0), "|");  // quoted: the delimiter as a value
   EXPECT_EQ(t->Field(3, 1), "a\"b");
   EXPECT_EQ(t->ColumnIndex("b"), 1);  // names compare without case
 }
@@ -37,7 +36,9 @@ TEST(TableReader, FieldsAsTheyStand) {
 TEST(TableReader, LengthsOfAColumn) {
   const std::string long_key(100, 'k');
   auto t = ParseTable("A|B\nab|1\n" + std::string(62, 'x') + "|2\n" + long_key + "|3\n|4\n", LayoutOf("x.txt"));
-  auto may_hold = [&](int column, std::size_t n) { return (t->LengthMask(column) >> std::min<std::size_t>(n, 63)) & 1; };
+  auto may_hold = [&](int column, std::size_t n) {
+    return (t->LengthMask(column) >> std::min<std::size_t>(n, 63)) & 1;
+  };
   for (std::size_t n : {0u, 2u, 62u, 63u, 100u, 1000u}) EXPECT_TRUE(may_hold(0, n)) << n;
   for (std::size_t n : {1u, 3u, 61u}) EXPECT_FALSE(may_hold(0, n)) << n;
   EXPECT_TRUE(may_hold(1, 1));
@@ -257,8 +258,7 @@ TEST(Connection, RulesOrderedByVowelDescendingWithFallbackLast) {
 
 TEST(Connection, PreSearchDistinctInFirstSeenOrder) {
   TempDir dir;
-  dir.Write("presear.txt", "W1:W2\n서울:Seoul\n가:b\n서울:Soul\n서울 시:Seoul\n서울:" +
-                               std::string(120, 'x') + "\n");
+  dir.Write("presear.txt", "W1:W2\n서울:Seoul\n가:b\n서울:Soul\n서울 시:Seoul\n서울:" + std::string(120, 'x') + "\n");
   std::string completed;
   QueryCache cache;
   auto snapshot = Snapshot::Current(dir.path());
@@ -293,10 +293,17 @@ TEST(TokenList, KeysThatBeginAlike) {
     const char* value;  // null: no colon value
     bool token;
   } cases[] = {
-      {"\xB0\xA1\xB3\xAA", "ga-na", false}, {"\xB0\xA1", "ga", false},
-      {"\xB0\xA1\xB3\xAA\xB4\xD9", nullptr, true}, {"\xB0\xA1\xB4\xD9", nullptr, false},
-      {"\xB3\xAA", nullptr, false}, {"", "empty", false}, {"ab", nullptr, true},
-      {"abc", nullptr, false}, {"a", nullptr, false}, {"q", nullptr, true}, {"qq", nullptr, false},
+      {"\xB0\xA1\xB3\xAA", "ga-na", false},
+      {"\xB0\xA1", "ga", false},
+      {"\xB0\xA1\xB3\xAA\xB4\xD9", nullptr, true},
+      {"\xB0\xA1\xB4\xD9", nullptr, false},
+      {"\xB3\xAA", nullptr, false},
+      {"", "empty", false},
+      {"ab", nullptr, true},
+      {"abc", nullptr, false},
+      {"a", nullptr, false},
+      {"q", nullptr, true},
+      {"qq", nullptr, false},
   };
   for (const Case& c : cases) {
     const std::string_view* v = list.ColonValue(c.key);

@@ -30,9 +30,8 @@ struct ShippedData {
 };
 
 const char* const kTexts[] = {"한국 사람", "서울특별시 종로구", "김민준", "같이 먹는 밥", "독립문", "값진 삶"};
-const ConversionMode kModes[] = {ConversionMode::kGeneral,      ConversionMode::kAddress,
-                                 ConversionMode::kPersonalName, ConversionMode::kProperNoun,
-                                 ConversionMode::kTransliteration};
+const ConversionMode kModes[] = {ConversionMode::kGeneral, ConversionMode::kAddress, ConversionMode::kPersonalName,
+                                 ConversionMode::kProperNoun, ConversionMode::kTransliteration};
 
 // Every text in every mode, as one engine on one thread gives it.
 std::vector<std::string> Expected(const std::string& dir) {

@@ -17,8 +17,11 @@ std::string Rows(const std::string& word, std::size_t* mismatches = nullptr) {
   std::string out;
   for (const WorkRow& r : rows) {
     if (!out.empty()) out += ", ";
-    std::string v = r.f1 == marks::kBoundary ? "◈" : r.f1 == marks::kSpace ? "♥" : r.f1 == marks::kLineEnd ? "♠"
-                  : r.f1 == marks::kTab ? "♣" : r.f1;
+    std::string v = r.f1 == marks::kBoundary  ? "◈"
+                    : r.f1 == marks::kSpace   ? "♥"
+                    : r.f1 == marks::kLineEnd ? "♠"
+                    : r.f1 == marks::kTab     ? "♣"
+                                              : r.f1;
     out += std::to_string(r.n1) + " " + v;
   }
   return out;

@@ -16,7 +16,7 @@ using test::ViewFixture;
 
 TEST(WorkspaceView, InitialUpdateShowsTheDefaultForm) {
   ViewFixture f("한국:Hanguk\n부산:Busan\n");  // 11 and 10 bytes
-  f.progress.SetText("라인수");  // the template's caption
+  f.progress.SetText("라인수");                // the template's caption
   EXPECT_EQ(f.view.m_nActiveEdit, CZuvinView::ActiveEdit::kInput);
   f.view.OnInitialUpdate();
   EXPECT_EQ(f.combo.Selection(), 0);
@@ -33,7 +33,7 @@ TEST(WorkspaceView, ExamplesListTakesLinesOfElevenBytesOrMore) {
     std::string presear;
     std::vector<std::string> listed;
   } cases[] = {
-      {"가나다라:a\n가나다라:ab\n", {"가나다라:ab"}},         // 10 bytes, 11 bytes
+      {"가나다라:a\n가나다라:ab\n", {"가나다라:ab"}},                      // 10 bytes, 11 bytes
       {"가나다라:ab\r\n가나다라:cd\r\n", {"가나다라:ab", "가나다라:cd"}},  // CR LF as LF
       {"가나다라:ab\r가나다라:cd\x04가나다라:ef", {"가나다라:ab", "가나다라:cd", "가나다라:ef"}},
       {"zebra:zebra1\nApple:apple1\napple:apple0\n", {"apple:apple0", "Apple:apple1", "zebra:zebra1"}},

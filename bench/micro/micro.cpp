@@ -5,7 +5,6 @@
 // The engine runs on a scratch copy of the shipped data directory, since it
 // writes its work table there. ZUVIN_BENCH_DATA may name another one to copy.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -83,7 +82,9 @@ void BM_ReverseWords(benchmark::State& s) {
   Requests(s, zuvin::ConversionMode::kReverse,
            {"hangug", "gag-yanggagsaeg", "gag-ohada", "gagamseungje", "sinla", "doglibmun"});
 }
-void BM_ProperWords(benchmark::State& s) { Requests(s, zuvin::ConversionMode::kProperNoun, {"부산", "서울", "대관령"}); }
+void BM_ProperWords(benchmark::State& s) {
+  Requests(s, zuvin::ConversionMode::kProperNoun, {"부산", "서울", "대관령"});
+}
 
 BENCHMARK(BM_GeneralOneWord);
 BENCHMARK(BM_GeneralWords);

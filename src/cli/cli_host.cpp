@@ -30,8 +30,7 @@ void CliTerminal::Progress(int total, int done) {
     int filled = permille * kWidth / 1000;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kWidth, '.');
-    std::snprintf(line, sizeof line, "\r[%s] %3d%%  %d/%d lines\033[K", bar.c_str(), permille / 10,
-                  done, total);
+    std::snprintf(line, sizeof line, "\r[%s] %3d%%  %d/%d lines\033[K", bar.c_str(), permille / 10, done, total);
   } else {
     std::snprintf(line, sizeof line, "\r%d lines\033[K", done);
   }

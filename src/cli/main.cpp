@@ -26,9 +26,9 @@
 #include "platform/codec.h"
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
+#include "platform/settings.h"
 #include "platform/shell_open.h"
 #include "tablestore/file_cache.h"
-#include "platform/settings.h"
 #include "workspace/line_pipeline.h"
 #include "workspace/method_dialog.h"
 #include "workspace/mode_controls.h"
@@ -90,11 +90,10 @@ class FilterOutput {
   void Lines(std::span<zuvin::ConvertedLine> lines, std::string_view output) {
     std::size_t done = 0;  // what of the output has gone out
     for (const zuvin::ConvertedLine& line : lines) {
-      // The filter hands a line to the engine in one piece.
-      const zuvin::ConvertedLine::Piece& piece = line.pieces[0];
-      if (line.left_out.empty() && piece.result.messages.empty() && piece.result.notice.empty()) continue;
-      Append(output.substr(done, piece.output_begin - done));
-      done = piece.output_begin;
+      // A line that told nothing keeps no piece.
+      if (line.left_out.empty() && line.piece_count == 0) continue;
+      Append(output.substr(done, line.output_begin - done));
+      done = line.output_begin;
       Tell(line);
     }
     Append(output.substr(done));
@@ -132,6 +131,8 @@ class FilterOutput {
   // A line's messages and its notice, after the lines before it.
   void Tell(const zuvin::ConvertedLine& line) {
     if (!line.left_out.empty()) Say(line.left_out);
+    if (line.piece_count == 0) return;
+    // The filter hands a line to the engine in one piece.
     const zuvin::Result& result = line.pieces[0].result;
     for (const std::string& message : result.messages) Say(zuvin::Cp949ToUtf8(message));
     if (!result.notice.empty() && told_.insert(result.notice).second)
@@ -176,7 +177,9 @@ int Filter(zuvin::ConversionMode mode, const std::string& data_dir, int jobs) {
   };
   stream.refresh = [] { zuvin::FileCache::Global().Refresh(); };
   stream.more_ready = [] {
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+      STDIN_FILENO, POLLIN, 0
+    };
     return poll(&p, 1, 0) == 1 && (p.revents & (POLLIN | POLLHUP));
   };
   stream.caught_up = [&] { output.Flush(); };
@@ -251,8 +254,7 @@ int ConvertFileCommand(const std::string& path, zuvin::ConversionMode mode, cons
   GivenFile chooser(path);
   zuvin::HeadlessMethodDialog dialog(nullptr);  // "확인" on what it shows
   zuvin::CZuvinView view({list, combo, output, input, radios, progress, notice, sink, ime,
-                          open ? static_cast<zuvin::ShellOpener&>(xdg) : no_shell, chooser,
-                          dialog});
+                          open ? static_cast<zuvin::ShellOpener&>(xdg) : no_shell, chooser, dialog});
   progress.view = &view;
   if (data_dir) view.SetDataDirectory(*data_dir);
   view.SetFileEncoding(encoding);

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "dictionaries/names.h"
-#include "platform/codec.h"
 #include "messages/texts.h"
+#include "platform/codec.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
@@ -114,7 +114,8 @@ ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const 
   std::size_t end = 0;
   bool digits = false;
   while (end < n) {
-    if (end + 1 < n && IsSyllablePair(static_cast<unsigned char>(word[end]), static_cast<unsigned char>(word[end + 1]))) {
+    if (end + 1 < n &&
+        IsSyllablePair(static_cast<unsigned char>(word[end]), static_cast<unsigned char>(word[end + 1]))) {
       end += 2;
     } else if (IsDigit(word[end])) {
       ++end;

@@ -20,12 +20,11 @@ class PreSearch {
   // " 또는 ", or nothing. A text with a space after its first byte is also
   // looked up without its spaces. `snapshot_serial` names the snapshot the
   // connection reads, for what is kept from it.
-  std::optional<std::string> LookUp(const Connection& connection, std::uint64_t snapshot_serial,
-                                    std::string_view text);
+  std::optional<std::string> LookUp(const Connection& connection, std::uint64_t snapshot_serial, std::string_view text);
 
  private:
   std::uint64_t serial_ = 0;
-  std::uint64_t lengths_ = 0;  // bit k: a key of k bytes, 63 for longer
+  std::uint64_t lengths_ = 0;           // bit k: a key of k bytes, 63 for longer
   std::shared_ptr<const Table> table_;  // null: the query itself tells
   int w1_ = -1;
   std::string joined_;

@@ -14,7 +14,7 @@ namespace zuvin {
 namespace {
 
 bool IsUnitWord(std::string_view roman) {
-  static constexpr std::array<std::string_view, 10> units = {"do", "si",   "gun", "gu", "eup",
+  static constexpr std::array<std::string_view, 10> units = {"do",    "si", "gun",  "gu", "eup",
                                                              "myeon", "ri", "dong", "ga", "gil"};
   for (auto u : units)
     if (roman == u) return true;
@@ -82,7 +82,6 @@ void CleanSeparators(std::string& word) {
   ReplaceAll(word, "- ", " ");
   ReplaceAll(word, "sss", "ss-s");
 }
-
 
 void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
   std::string statement;
@@ -305,8 +304,8 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
   PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
   const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
   // Most words: the pieces served the last word of this snapshot already.
-  const bool served = cache.snapshot_serial == snapshot_serial_ && cache.end_rows == 1 &&
-                      (!line_end || cache.line_end_rows == 1);
+  const bool served =
+      cache.snapshot_serial == snapshot_serial_ && cache.end_rows == 1 && (!line_end || cache.line_end_rows == 1);
   if (!served && !PiecesServe(cache, connection, set, line_end)) return false;
   if (!JoinPieces(cache, connection, syllables, set, rules, empty_at)) return false;
 

@@ -71,7 +71,8 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   std::string completed;
   const std::optional<Connection> connection = Connection::Open(*snapshot_, queries_, &completed);
   Tables tables{connection ? &*connection : nullptr, {}};
-  if (!connection) tables.refused = texts::ConnectionError(Utf8ToCp949(Connection::ConnectionText(data_dir_)), completed);
+  if (!connection)
+    tables.refused = texts::ConnectionError(Utf8ToCp949(Connection::ConnectionText(data_dir_)), completed);
 
   const ConversionMode mode = request.mode;
   if (mode == ConversionMode::kGeneral || mode == ConversionMode::kAddress || mode == ConversionMode::kProperNoun) {

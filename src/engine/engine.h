@@ -78,8 +78,8 @@ class ConversionEngine {
   // How the work table of a word is made up, for the quick assembly.
   enum class Shape {
     kMixed,
-    kSyllables,              // syllables alone
-    kSyllablesThenLineEnd,   // syllables, then CR LF (a file line's last word)
+    kSyllables,             // syllables alone
+    kSyllablesThenLineEnd,  // syllables, then CR LF (a file line's last word)
   };
 
   // What one request reads: its connection (null when refused), and what a

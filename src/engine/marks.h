@@ -7,7 +7,7 @@
 
 namespace zuvin::marks {
 
-inline constexpr std::string_view kWordEnd = "\xA1\xDA";   // ★ ends every word's Hangul rows
+inline constexpr std::string_view kWordEnd = "\xA1\xDA";  // ★ ends every word's Hangul rows
 // The reverse mode's marks, one row each in place of the byte they stand for.
 inline constexpr std::string_view kLineEnd = "\xA2\xBC";   // ♠ CR LF
 inline constexpr std::string_view kSpace = "\xA2\xBE";     // ♥ a space

@@ -35,7 +35,7 @@ struct PieceBlock {
 };
 
 struct PieceCache {
-  std::uint64_t snapshot_serial = 0;        // the snapshot last checked against
+  std::uint64_t snapshot_serial = 0;  // the snapshot last checked against
   std::string dir;
   std::shared_ptr<const Table> tables[4];   // the letter tables they come from
   std::unique_ptr<PieceBlock> blocks[256];  // by lead byte

@@ -44,13 +44,20 @@ constexpr std::string_view kNFinals[] = {"ng", "nh", "nj", "n"};
 std::string_view ReadVowel(const Typed& typed) {
   const char n1 = typed[1];
   switch (typed[0]) {
-    case 'a': return n1 == 'e' ? "ae" : "a";
-    case 'e': return n1 == 'o' ? "eo" : n1 == 'u' ? "eu" : "e";
-    case 'i': return "i";
-    case 'o': return n1 == 'e' ? "oe" : "o";
-    case 'u': return n1 == 'i' ? "ui" : "u";
-    case 'w': return Longest(kWVowels, typed);
-    default: return Longest(kYVowels, typed);
+    case 'a':
+      return n1 == 'e' ? "ae" : "a";
+    case 'e':
+      return n1 == 'o' ? "eo" : n1 == 'u' ? "eu" : "e";
+    case 'i':
+      return "i";
+    case 'o':
+      return n1 == 'e' ? "oe" : "o";
+    case 'u':
+      return n1 == 'i' ? "ui" : "u";
+    case 'w':
+      return Longest(kWVowels, typed);
+    default:
+      return Longest(kYVowels, typed);
   }
 }
 
@@ -59,20 +66,34 @@ std::string_view ReadVowel(const Typed& typed) {
 std::string_view ReadConsonant(const Typed& typed, bool as_final) {
   const char n1 = typed[1];
   switch (typed[0]) {
-    case 'b': return as_final && n1 == 's' ? "bs" : "b";
-    case 'g': return as_final && n1 == 's' ? "gs" : "g";
-    case 'c': return n1 == 'h' ? "ch" : "";
-    case 'd': return "d";
-    case 'h': return "h";
-    case 'm': return "m";
-    case 'j': return !as_final && n1 == 'j' ? "jj" : "j";
-    case 'k': return n1 == 'k' ? "kk" : "k";
-    case 'l': return as_final ? Longest(kLFinals, typed) : "l";
-    case 'n': return as_final ? Longest(kNFinals, typed) : "n";
-    case 'p': return n1 == 'p' ? "pp" : "p";
-    case 's': return n1 == 's' ? "ss" : "s";
-    case 't': return n1 == 't' ? "tt" : "t";
-    default: return {};  // f q r v x z [ \ ] ^ _ `
+    case 'b':
+      return as_final && n1 == 's' ? "bs" : "b";
+    case 'g':
+      return as_final && n1 == 's' ? "gs" : "g";
+    case 'c':
+      return n1 == 'h' ? "ch" : "";
+    case 'd':
+      return "d";
+    case 'h':
+      return "h";
+    case 'm':
+      return "m";
+    case 'j':
+      return !as_final && n1 == 'j' ? "jj" : "j";
+    case 'k':
+      return n1 == 'k' ? "kk" : "k";
+    case 'l':
+      return as_final ? Longest(kLFinals, typed) : "l";
+    case 'n':
+      return as_final ? Longest(kNFinals, typed) : "n";
+    case 'p':
+      return n1 == 'p' ? "pp" : "p";
+    case 's':
+      return n1 == 's' ? "ss" : "s";
+    case 't':
+      return n1 == 't' ? "tt" : "t";
+    default:
+      return {};  // f q r v x z [ \ ] ^ _ `
   }
 }
 
@@ -80,7 +101,13 @@ std::string_view ReadConsonant(const Typed& typed, bool as_final) {
 // syllable stands).
 Token ReadToken(const Typed& typed, bool as_final) {
   switch (typed[0]) {
-    case 'a': case 'e': case 'i': case 'o': case 'u': case 'w': case 'y': {
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'w':
+    case 'y': {
       const std::string_view vowel = ReadVowel(typed);
       return {vowel, vowel.empty() ? Kind::kFailure : Kind::kVowel};
     }
@@ -164,14 +191,17 @@ std::size_t ReverseCut::ReadLetter(std::size_t i) {
   const std::size_t end = token.text.empty() ? i : i + token.text.size() - 1;  // its last byte
   switch (token.kind) {
     case Kind::kVowel:
-    case Kind::kFailure: TakeVowel(token, end); break;
+    case Kind::kFailure:
+      TakeVowel(token, end);
+      break;
     case Kind::kConsonant:
       if (phase_ == Phase::kAfterVowel)
         TakeFinal(token.text, end);
       else
         initial_ = token.text;  // "bbang": the last of the two b's
       break;
-    case Kind::kNothing: break;
+    case Kind::kNothing:
+      break;
   }
   // The word ends inside a syllable past its vowel.
   if (phase_ == Phase::kAfterVowel && end + 1 == w_.size()) {
@@ -231,8 +261,6 @@ std::size_t ReverseCut::ReadOther(std::size_t i) {
 
 }  // namespace
 
-std::size_t BuildReverseRows(std::string_view word, std::vector<WorkRow>& rows) {
-  return ReverseCut(word, rows).Run();
-}
+std::size_t BuildReverseRows(std::string_view word, std::vector<WorkRow>& rows) { return ReverseCut(word, rows).Run(); }
 
 }  // namespace zuvin

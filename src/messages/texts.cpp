@@ -4,10 +4,10 @@
 
 namespace zuvin::texts {
 
-#define ZUVIN_TEXT(name, utf8)            \
-  const std::string& name() {             \
+#define ZUVIN_TEXT(name, utf8)                \
+  const std::string& name() {                 \
     static const std::string s = Cp949(utf8); \
-    return s;                             \
+    return s;                                 \
   }
 
 ZUVIN_TEXT(ConnectionErrorFormat, "[connection error] strIn:%s : strOut:%s ")

@@ -3,10 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -63,9 +63,7 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t* cp) {
     if ((b(i + k) & 0xC0) != 0x80) return 0;
     v = (v << 6) | (b(i + k) & 0x3F);
   }
-  if ((n == 3 && v < 0x800) || (n == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
-      (v >= 0xD800 && v <= 0xDFFF))
-    return 0;
+  if ((n == 3 && v < 0x800) || (n == 4 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF)) return 0;
   *cp = v;
   return n;
 }
@@ -144,10 +142,14 @@ struct HangulTables {
     if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
       return ks_index[(lead - 0xB0) * 94 + (trail - 0xA1)];
     int t;
-    if (trail >= 0x41 && trail <= 0x5A) t = trail - 0x41;
-    else if (trail >= 0x61 && trail <= 0x7A) t = 26 + trail - 0x61;
-    else if (trail >= 0x81 && trail <= 0xFE) t = 52 + trail - 0x81;
-    else return -1;
+    if (trail >= 0x41 && trail <= 0x5A)
+      t = trail - 0x41;
+    else if (trail >= 0x61 && trail <= 0x7A)
+      t = 26 + trail - 0x61;
+    else if (trail >= 0x81 && trail <= 0xFE)
+      t = 52 + trail - 0x81;
+    else
+      return -1;
     int ordinal;
     if (lead >= 0x81 && lead <= 0xA0) {
       ordinal = (lead - 0x81) * 178 + t;
@@ -285,8 +287,7 @@ bool AppendCp949AsUtf8Plain(std::string_view cp949, std::string* out) {
 
 }  // namespace
 
-std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems,
-                        std::size_t first_line) {
+std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* problems, std::size_t first_line) {
   std::string out;
   Utf8ToCp949(utf8, &out, problems, first_line);
   return out;
@@ -330,8 +331,8 @@ bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodePro
       ++column;
       continue;
     }
-    // Safe per thread: an iconv state used within this call alone, opened at
-    // the first such character.
+    // Safe per thread: this thread's iconv handle, opened at the first such
+    // character and reset at each use, so it carries nothing between texts.
     thread_local Converter conv("CP949", "UTF-8");
     std::size_t before = out.size();
     if (!conv.ok() || !ConvertRun(conv, utf8.substr(i, n), out)) {
@@ -369,8 +370,9 @@ void AppendCp949AsUtf8(std::string_view cp949, std::string* into) {
         i += 2;
         continue;
       }
-      // Safe per thread: an iconv state used within this call alone, opened
-      // at the first such character.
+      // Safe per thread: this thread's iconv handle, opened at the first
+      // such character and reset at each use, so it carries nothing between
+      // texts.
       thread_local Converter conv("UTF-8", "CP949");
       std::size_t before = out.size();
       if (conv.ok() && ConvertRun(conv, cp949.substr(i, 2), out)) {

@@ -12,9 +12,9 @@
 namespace zuvin {
 
 struct EncodeProblem {
-  char32_t codepoint = 0;  // the character that has no code page 949 form
-  std::size_t line = 1;    // 1-based line of the input text
-  std::size_t column = 1;  // 1-based column, counted in characters
+  char32_t codepoint = 0;     // the character that has no code page 949 form
+  std::size_t line = 1;       // 1-based line of the input text
+  std::size_t column = 1;     // 1-based column, counted in characters
   bool invalid_utf8 = false;  // a byte that is not UTF-8 at all
 };
 

@@ -56,7 +56,7 @@ class ListBox {
   virtual void AddString(std::string_view utf8) = 0;
   virtual int Count() const = 0;
   virtual std::string Line(int index) const = 0;
-  virtual int Selection() const = 0;  // -1 when nothing is selected
+  virtual int Selection() const = 0;         // -1 when nothing is selected
   virtual void SetSelection(int index) = 0;  // scrolls it into view
   // Called when the user double-clicks the list.
   virtual void SetDblclkHandler(Handler h) = 0;

@@ -27,9 +27,7 @@ void HeadlessEditBox::Select(std::size_t start, std::size_t end) {
   sel_end_ = ByteOffset(text_, end);
 }
 
-std::string HeadlessEditBox::SelectedText() const {
-  return text_.substr(sel_start_, sel_end_ - sel_start_);
-}
+std::string HeadlessEditBox::SelectedText() const { return text_.substr(sel_start_, sel_end_ - sel_start_); }
 
 void HeadlessEditBox::Copy() {
   if (sel_start_ == sel_end_) return;  // nothing selected: the clipboard keeps its text
@@ -92,9 +90,7 @@ std::string HeadlessListBox::Line(int index) const {
   return lines_[static_cast<std::size_t>(index)];
 }
 
-void HeadlessListBox::SetSelection(int index) {
-  selection_ = (index >= 0 && index < Count()) ? index : -1;
-}
+void HeadlessListBox::SetSelection(int index) { selection_ = (index >= 0 && index < Count()) ? index : -1; }
 
 void HeadlessListBox::DoubleClick(std::optional<int> line) {
   if (line) SetSelection(*line);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace zuvin {
 
 void EraseByte(std::string& text, char ch) {
@@ -75,9 +74,7 @@ std::size_t ReplaceAll(std::string& text, std::string_view pattern, std::string_
 }
 
 bool ReplaceSuffix(std::string& text, std::string_view ending, std::string_view replacement) {
-  if (text.size() < ending.size() ||
-      std::string_view(text).substr(text.size() - ending.size()) != ending)
-    return false;
+  if (text.size() < ending.size() || std::string_view(text).substr(text.size() - ending.size()) != ending) return false;
   text.replace(text.size() - ending.size(), ending.size(), replacement);
   return true;
 }

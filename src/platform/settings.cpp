@@ -19,8 +19,7 @@ std::string Trim(const std::string& s) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
            return std::tolower(x) == std::tolower(y);
          });
 }
@@ -58,8 +57,8 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
     std::size_t eq = t.find('=');
     if (eq == std::string::npos || !SameName(Trim(t.substr(0, eq)), key)) continue;
     std::string value = Trim(t.substr(eq + 1));
-    if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
-                              (value.front() == '\'' && value.back() == '\'')))
+    if (value.size() >= 2 &&
+        ((value.front() == '"' && value.back() == '"') || (value.front() == '\'' && value.back() == '\'')))
       value = value.substr(1, value.size() - 2);
     return value;
   }
@@ -73,9 +72,9 @@ std::string DefaultDataDirectory() {
   // source tree's data/.
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   fs::path installed = ZUVIN_INSTALLED_DATA_DIR;
-  bool is_installed = !ec && fs::exists(installed, ec) &&
-                      fs::equivalent(exe.parent_path().parent_path(),
-                                     installed.parent_path().parent_path().parent_path(), ec);
+  bool is_installed =
+      !ec && fs::exists(installed, ec) &&
+      fs::equivalent(exe.parent_path().parent_path(), installed.parent_path().parent_path().parent_path(), ec);
   if (!is_installed) return std::string(ZUVIN_SOURCE_DATA_DIR) + "/";
   if (access(installed.c_str(), W_OK) == 0) return installed.string() + "/";
   fs::path copy = fs::path(XdgDir("XDG_DATA_HOME", ".local/share")) / "zuvin";

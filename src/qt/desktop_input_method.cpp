@@ -37,9 +37,7 @@ class Fcitx5InputMethod : public InputMethod {
     QDBusReply<QString> im = controller_.call(QStringLiteral("CurrentInputMethod"));
     return im.isValid() && im.value() == kHangulEngine;
   }
-  void SwitchHangulOn() override {
-    controller_.asyncCall(QStringLiteral("SetCurrentIM"), kHangulEngine);
-  }
+  void SwitchHangulOn() override { controller_.asyncCall(QStringLiteral("SetCurrentIM"), kHangulEngine); }
 
  private:
   QDBusInterface controller_;
@@ -58,8 +56,7 @@ QString IbusAddress() {
   QString host = QStringLiteral("unix"), number = QStringLiteral("0");
   QString display = env.value(QStringLiteral("DISPLAY"));
   QString wayland = env.value(QStringLiteral("WAYLAND_DISPLAY"));
-  QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("^([^:]*):(\\d+)")).match(display);
+  QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([^:]*):(\\d+)")).match(display);
   if (m.hasMatch()) {
     if (!m.captured(1).isEmpty()) host = m.captured(1);
     number = m.captured(2);
@@ -68,8 +65,7 @@ QString IbusAddress() {
   }
   QString config = env.value(QStringLiteral("XDG_CONFIG_HOME"));
   if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
-  QFile file(config + QStringLiteral("/ibus/bus/") + machine + QLatin1Char('-') + host +
-             QLatin1Char('-') + number);
+  QFile file(config + QStringLiteral("/ibus/bus/") + machine + QLatin1Char('-') + host + QLatin1Char('-') + number);
   if (!file.open(QIODevice::ReadOnly)) return {};
   for (const QByteArray& line : file.readAll().split('\n'))
     if (line.startsWith("IBUS_ADDRESS=")) return QString::fromUtf8(line.mid(13)).trimmed();
@@ -88,8 +84,8 @@ class IbusInputMethod : public InputMethod {
     props_.setTimeout(kTimeoutMs);
   }
   bool IsHangulOn() override {
-    QDBusReply<QDBusVariant> reply = props_.call(
-        QStringLiteral("Get"), QStringLiteral("org.freedesktop.IBus"), QStringLiteral("GlobalEngine"));
+    QDBusReply<QDBusVariant> reply =
+        props_.call(QStringLiteral("Get"), QStringLiteral("org.freedesktop.IBus"), QStringLiteral("GlobalEngine"));
     if (!reply.isValid()) return false;
     // An IBusEngineDesc: a variant holding (s a{sv} s name ...).
     QDBusArgument desc = reply.value().variant().value<QDBusArgument>();
@@ -106,9 +102,7 @@ class IbusInputMethod : public InputMethod {
     desc.endStructure();
     return name == kHangulEngine;
   }
-  void SwitchHangulOn() override {
-    ibus_.asyncCall(QStringLiteral("SetGlobalEngine"), kHangulEngine);
-  }
+  void SwitchHangulOn() override { ibus_.asyncCall(QStringLiteral("SetGlobalEngine"), kHangulEngine); }
 
  private:
   QDBusInterface ibus_, props_;

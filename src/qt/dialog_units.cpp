@@ -31,8 +31,7 @@ QFont FormFont(int width_dlu, int height_dlu) {
   for (int px = 12; px > 6; --px) {
     QFont f = DialogFont(px);
     shell::BaseUnits u = UnitsOf(f);
-    if (shell::DluX(u, width_dlu) <= shell::kFrameWidth &&
-        shell::DluY(u, height_dlu) <= shell::kFrameBodyHeight)
+    if (shell::DluX(u, width_dlu) <= shell::kFrameWidth && shell::DluY(u, height_dlu) <= shell::kFrameBodyHeight)
       return f;
   }
   return DialogFont(7);

@@ -19,13 +19,12 @@ namespace {
 // Fixes a dialog to its template's size, without a help button.
 void FixSize(QDialog* d, const shell::BaseUnits& u, int w, int h) {
   d->setFixedSize(shell::DluX(u, w), shell::DluY(u, h));
-  d->setWindowFlags((d->windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                    ~Qt::WindowContextHelpButtonHint);
+  d->setWindowFlags((d->windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
   d->setSizeGripEnabled(false);
 }
 
-QPushButton* MakeButton(QDialog* d, const QString& text, const char* name,
-                        const shell::BaseUnits& u, int x, int y, int w, int h) {
+QPushButton* MakeButton(QDialog* d, const QString& text, const char* name, const shell::BaseUnits& u, int x, int y,
+                        int w, int h) {
   auto* b = new QPushButton(text, d);
   b->setObjectName(QString::fromLatin1(name));
   b->setAutoDefault(false);
@@ -64,9 +63,8 @@ int QtMethodDialog::DoModal(CConvertMethodDlg& dlg) {
     const char* text;
     int x, y, w, h;
   } const list[] = {
-      {1020, "일반", 14, 27, 26, 8},          {1021, "주소", 42, 27, 26, 8},
-      {1022, "인명", 69, 27, 26, 8},          {1023, "고유명사/체언", 97, 27, 54, 8},
-      {1024, "학술용 변환", 14, 42, 48, 8},
+      {1020, "일반", 14, 27, 26, 8},          {1021, "주소", 42, 27, 26, 8},        {1022, "인명", 69, 27, 26, 8},
+      {1023, "고유명사/체언", 97, 27, 54, 8}, {1024, "학술용 변환", 14, 42, 48, 8},
   };
   for (const Radio& r : list) {
     auto* b = new QRadioButton(QString::fromUtf8(r.text), &d);
@@ -96,8 +94,7 @@ int QtMethodDialog::DoModal(CConvertMethodDlg& dlg) {
 // ---- Help -------------------------------------------------------------------
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
-  if (type != QTextDocument::HtmlResource || !name.isLocalFile())
-    return QTextBrowser::loadResource(type, name);
+  if (type != QTextDocument::HtmlResource || !name.isLocalFile()) return QTextBrowser::loadResource(type, name);
   QFile f(name.toLocalFile());
   if (!f.open(QIODevice::ReadOnly)) return ToQ(shell::MissingPageHtml(name.toLocalFile().toStdString()));
   QByteArray bytes = f.readAll();

@@ -16,8 +16,7 @@ namespace zuvin::qt {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const shell::BaseUnits& u, int x, int y,
-                  int w, int h) {
+QLabel* MakeLabel(QWidget* parent, const QString& text, const shell::BaseUnits& u, int x, int y, int w, int h) {
   auto* l = new QLabel(text, parent);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->setTextFormat(Qt::PlainText);
@@ -25,8 +24,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const shell::BaseUnits& 
   return l;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const shell::BaseUnits& u, int x, int y,
-                    int w, int h) {
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const shell::BaseUnits& u, int x, int y, int w, int h) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
   e->setFrame(true);
@@ -76,9 +74,8 @@ ZuvinForm::ZuvinForm(InputMethod& ime, ShellOpener& shell, QWidget* parent) : QW
     const char* text;
     int x, y, w, h;
   } const radios[] = {
-      {1020, "일반", 16, 41, 29, 10},          {1021, "주소", 48, 41, 29, 10},
-      {1022, "인명", 79, 41, 29, 10},          {1023, "고유명사/체언", 111, 41, 61, 10},
-      {1024, "학술용 변환", 16, 60, 47, 10},
+      {1020, "일반", 16, 41, 29, 10},           {1021, "주소", 48, 41, 29, 10},        {1022, "인명", 79, 41, 29, 10},
+      {1023, "고유명사/체언", 111, 41, 61, 10}, {1024, "학술용 변환", 16, 60, 47, 10},
   };
   for (const Radio& r : radios) {
     auto* b = new QRadioButton(QString::fromUtf8(r.text), this);
@@ -120,9 +117,9 @@ ZuvinForm::ZuvinForm(InputMethod& ime, ShellOpener& shell, QWidget* parent) : QW
   messages_ = std::make_unique<QtMessageSink>(this);
   chooser_ = std::make_unique<QtFileChooser>(this);
   method_dialog_ = std::make_unique<QtMethodDialog>(this);
-  view_ = std::make_unique<CZuvinView>(CZuvinView::Controls{
-      *list_, *combo_, *edit_output_, *edit_input_, *radios_, *static_progress_, *static_notice_,
-      *messages_, ime, shell, *chooser_, *method_dialog_});
+  view_ = std::make_unique<CZuvinView>(CZuvinView::Controls{*list_, *combo_, *edit_output_, *edit_input_, *radios_,
+                                                            *static_progress_, *static_notice_, *messages_, ime, shell,
+                                                            *chooser_, *method_dialog_});
 
   connect(convert_, &QPushButton::clicked, this, [this] { Command(ids::kConvert); });
 }
@@ -152,8 +149,7 @@ void ZuvinForm::Command(int id) {
 void ZuvinForm::OnHelp(bool rules) {
   // A fresh dialog for each showing, at its page.
   HelpDialog dlg(window());
-  dlg.SetPage(shell::HelpPagePath(view_->data_dir(),
-                                  rules ? shell::HelpPage::kRules : shell::HelpPage::kContents));
+  dlg.SetPage(shell::HelpPagePath(view_->data_dir(), rules ? shell::HelpPage::kRules : shell::HelpPage::kContents));
   dlg.exec();
 }
 

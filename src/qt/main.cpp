@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   zuvin::shell::Options options = zuvin::shell::ParseOptions(args);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "zuvin-desktop: %s\n%s", options.error.c_str(),
-                 zuvin::shell::UsageText().c_str());
+    std::fprintf(stderr, "zuvin-desktop: %s\n%s", options.error.c_str(), zuvin::shell::UsageText().c_str());
     return 2;
   }
   if (options.help) {

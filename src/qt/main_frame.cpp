@@ -50,8 +50,7 @@ constexpr Accel kAccelerators[] = {
 std::optional<int> AcceleratorCommand(QKeyCombination key) {
   // The keypad flag does not change which key it is.
   Qt::KeyboardModifiers mods =
-      key.keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                 Qt::MetaModifier);
+      key.keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   for (const Accel& a : kAccelerators)
     if (a.key == key.key() && a.mods == mods) return a.command;
   return std::nullopt;
@@ -60,9 +59,8 @@ std::optional<int> AcceleratorCommand(QKeyCombination key) {
 MainFrame::MainFrame(InputMethod& ime, ShellOpener& shell) {
   setObjectName(QStringLiteral("mainFrame"));
   // Caption, system menu and minimise box; no maximise box, no sizing.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowTitle(QStringLiteral("Zuvin"));
   setWindowIcon(AppIcon());
   form_ = new ZuvinForm(ime, shell, this);
@@ -113,9 +111,7 @@ void MainFrame::BuildMenus() {
   }
 }
 
-QAction* MainFrame::action(int command) const {
-  return findChild<QAction*>(QStringLiteral("command%1").arg(command));
-}
+QAction* MainFrame::action(int command) const { return findChild<QAction*>(QStringLiteral("command%1").arg(command)); }
 
 void MainFrame::Dispatch(int command) {
   switch (command) {
@@ -147,8 +143,8 @@ void MainFrame::Start() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen) {
     QRect avail = screen->availableGeometry();
-    shell::Rect r = shell::CentredFrame({avail.x(), avail.y(), avail.width(), avail.height()},
-                                        shell::kFrameWidth, height);
+    shell::Rect r =
+        shell::CentredFrame({avail.x(), avail.y(), avail.width(), avail.height()}, shell::kFrameWidth, height);
     move(r.x, r.y);
   }
   show();
@@ -162,8 +158,7 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
     return QMainWindow::eventFilter(watched, event);
   auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || w->window() != this || QApplication::activeModalWidget() ||
-      QApplication::activePopupWidget())
+  if (!w || w->window() != this || QApplication::activeModalWidget() || QApplication::activePopupWidget())
     return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   std::optional<int> command = AcceleratorCommand(key->keyCombination());

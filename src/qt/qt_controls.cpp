@@ -18,9 +18,7 @@
 
 namespace zuvin::qt {
 
-QString ToQ(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+QString ToQ(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 std::string FromQ(const QString& s) { return s.toStdString(); }
 
@@ -130,9 +128,7 @@ void QtListBox::SetSelection(int index) {
 
 // ---- Radio buttons ------------------------------------------------------------
 
-QtRadioSet::QtRadioSet(QWidget* owner) : group_(new QButtonGroup(owner)) {
-  group_->setExclusive(true);
-}
+QtRadioSet::QtRadioSet(QWidget* owner) : group_(new QButtonGroup(owner)) { group_->setExclusive(true); }
 
 void QtRadioSet::Add(int id, QRadioButton* button) { group_->addButton(button, id); }
 
@@ -145,9 +141,7 @@ void QtRadioSet::Check(int id) {
   if (QAbstractButton* b = group_->button(id)) b->setChecked(true);
 }
 
-QRadioButton* QtRadioSet::button(int id) const {
-  return static_cast<QRadioButton*>(group_->button(id));
-}
+QRadioButton* QtRadioSet::button(int id) const { return static_cast<QRadioButton*>(group_->button(id)); }
 
 // ---- Static text, clipboard ---------------------------------------------------
 
@@ -159,9 +153,7 @@ std::optional<std::string> QtClipboard::Text() const {
   return FromQ(data->text());
 }
 
-void QtClipboard::SetText(std::string_view utf8) {
-  QGuiApplication::clipboard()->setText(ToQ(utf8));
-}
+void QtClipboard::SetText(std::string_view utf8) { QGuiApplication::clipboard()->setText(ToQ(utf8)); }
 
 // ---- Messages and the busy cursor ---------------------------------------------
 
@@ -186,9 +178,7 @@ void QtMessageSink::SetBusy(bool on) {
 
 QString FileChooserTitle() { return QStringLiteral("전환파일"); }
 
-QStringList FileChooserFilters() {
-  return {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
-}
+QStringList FileChooserFilters() { return {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}; }
 
 std::optional<std::string> QtFileChooser::ChooseFile() {
   QStringList filters = FileChooserFilters();

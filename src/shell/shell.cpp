@@ -45,8 +45,7 @@ std::string CheckDocument(const std::string& path) {
 
 Rect CentredFrame(const Rect& screen, int width, int height) {
   // C++ integer division rounds towards zero, as the placement asks.
-  return {screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width,
-          height};
+  return {screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width, height};
 }
 
 BaseUnits BaseUnitsFrom(int width_of_52_letters, int char_height) {
@@ -72,9 +71,7 @@ Rect DluToPixels(const BaseUnits& u, int x, int y, int width, int height) {
   return {left, top, DluX(u, x + width) - left, DluY(u, y + height) - top};
 }
 
-std::string AboutLine2(std::string_view toolkit_version) {
-  return "Qt " + std::string(toolkit_version);
-}
+std::string AboutLine2(std::string_view toolkit_version) { return "Qt " + std::string(toolkit_version); }
 
 std::string HelpPagePath(const std::string& data_dir, HelpPage page) {
   return data_dir + (page == HelpPage::kContents ? "/help1.htm" : "/reg.htm");
@@ -89,11 +86,20 @@ std::string MissingPageHtml(const std::string& path) {
   std::string escaped;
   for (char c : path) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return "<html><body><p>" + escaped + "</p></body></html>";

@@ -30,7 +30,7 @@ std::string CheckDocument(const std::string& path);
 
 // ---- The frame --------------------------------------------------------------
 
-inline constexpr int kFrameWidth = 410;      // pixels
+inline constexpr int kFrameWidth = 410;       // pixels
 inline constexpr int kFrameBodyHeight = 300;  // pixels below the menu bar
 
 struct Rect {
@@ -57,8 +57,7 @@ Rect DluToPixels(const BaseUnits& units, int x, int y, int width, int height);
 int DluX(const BaseUnits& units, int x);
 int DluY(const BaseUnits& units, int y);
 // The letters whose width gives the horizontal base unit.
-inline constexpr std::string_view kAverageWidthLetters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kAverageWidthLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // ---- About ----------------------------------------------------------------
 

@@ -143,10 +143,9 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
     const char* s1 = tr ? "sounda1" : "sound1";
     const char* s3 = tr ? "sounda3" : "sound3";
     const std::string d = data_dir() + "/";
-    *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " +
-                 s3 + ".E4 FROM " + d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d +
-                 "sound2.txt sound2, " + d + s3 + ".txt " + s3 + ", " + d +
-                 "dataorg.txt dataorg WHERE dataorg.F1 = spell.F1 AND spell.F2 = " + s1 +
+    *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " + s3 +
+                 ".E4 FROM " + d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d + "sound2.txt sound2, " + d +
+                 s3 + ".txt " + s3 + ", " + d + "dataorg.txt dataorg WHERE dataorg.F1 = spell.F1 AND spell.F2 = " + s1 +
                  ".F2 AND spell.F3 = sound2.F3 AND spell.F4 = " + s3 + ".F4 ORDER BY dataorg.N1";
     return false;
   }
@@ -157,8 +156,8 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
   QueryCache::State& state = *cache_->state_;
   JoinCache& joins = state.joins[tr ? 1 : 0];
   const BoundTable* now[4] = {&bs, &b1, &b2, &b3};
-  if (joins.tables[0] != bs.table.get() || joins.tables[1] != b1.table.get() ||
-      joins.tables[2] != b2.table.get() || joins.tables[3] != b3.table.get()) {
+  if (joins.tables[0] != bs.table.get() || joins.tables[1] != b1.table.get() || joins.tables[2] != b2.table.get() ||
+      joins.tables[3] != b3.table.get()) {
     for (int k = 0; k < 4; ++k) {
       joins.tables[k] = now[k]->table.get();
       joins.keep[k] = now[k]->table;
@@ -266,7 +265,8 @@ const Table* Connection::RuleTable(bool admit_class2, std::string* statement) co
   const BoundTable& b = Bound(TableFile::kChange);
   if (!b.ok) {
     *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + data_dir() + "/change.txt cc WHERE " +
-                 (admit_class2 ? "(ID1 = '1' OR ID1 = '2')" : "ID1 = '1'") + " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
+                 (admit_class2 ? "(ID1 = '1' OR ID1 = '2')" : "ID1 = '1'") +
+                 " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
     return nullptr;
   }
   RuleGroups& groups = cache_->state_->rules;

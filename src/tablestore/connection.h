@@ -136,8 +136,7 @@ class Connection {
 
   // The letter rows SelectLetters gives for a work table of one item: valid
   // until the next query on this connection's cache.
-  bool LettersOf(std::string_view item, LetterSet set, std::span<const LetterRow>* rows,
-                 std::string* statement) const;
+  bool LettersOf(std::string_view item, LetterSet set, std::span<const LetterRow>* rows, std::string* statement) const;
 
   // spelleng.F1 (cut to 2 bytes) for each work row whose F1 is a spelleng E1,
   // ordered by dataorg.N1.

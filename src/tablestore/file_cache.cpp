@@ -1,5 +1,4 @@
 #include "tablestore/file_cache.h"
-#include "tablestore/table.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -11,11 +10,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tablestore/table.h"
+
 namespace zuvin {
 namespace {
 
-constexpr std::uint32_t kWatchMask = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                                     IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kWatchMask = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                     IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
 // The whole file, read in large blocks; false when it cannot be read.
 bool ReadWhole(const std::string& path, std::string* out) {
@@ -111,8 +112,8 @@ bool FileCache::PollLocked() {
       auto w = watched_.find(ev->wd);
       if (w == watched_.end()) continue;
       // The work table and its temporary files are never read through here.
-      if (ev->len > 0 && (std::strncmp(ev->name, "dataorg.txt", 11) == 0 ||
-                          std::strncmp(ev->name, ".dataorg.txt.", 13) == 0))
+      if (ev->len > 0 &&
+          (std::strncmp(ev->name, "dataorg.txt", 11) == 0 || std::strncmp(ev->name, ".dataorg.txt.", 13) == 0))
         continue;
       Dir& d = dirs_[w->second];
       if (ev->len > 0 && ev->name[0] != '\0' && d.asked.count(ev->name) == 0) continue;  // never read
@@ -166,8 +167,8 @@ bool FileCache::DirectoryReadable(const std::string& dir) {
   Dir& d = dirs_[dir];
   if (d.checked == generation_ || (d.wd >= 0 && d.checked != 0)) return d.readable;
   struct stat st;
-  d.readable = !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-               access(dir.c_str(), R_OK | X_OK) == 0;
+  d.readable =
+      !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), R_OK | X_OK) == 0;
   d.checked = generation_;
   if (d.readable) WatchLocked(dir, d);
   if (d.wd < 0) unwatched_ = true;
@@ -178,8 +179,7 @@ std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_v
   return GetUncached(dir, file_name, parse);
 }
 
-std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::string_view file_name,
-                                                   Parser parse) {
+std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::string_view file_name, Parser parse) {
   std::string path = dir;
   path += '/';
   path += file_name;

@@ -69,9 +69,7 @@ class Snapshot {
   std::uint64_t generation() const { return generation_; }
   // True when the directory can be read and searched (a connection to it is
   // refused otherwise).
-  bool readable() const {
-    return readable_known_.load(std::memory_order_acquire) ? readable_ : FindReadable();
-  }
+  bool readable() const { return readable_known_.load(std::memory_order_acquire) ? readable_ : FindReadable(); }
   const BoundTable& Table(TableFile file) const {
     const auto k = static_cast<std::size_t>(file);
     return table_read_[k].load(std::memory_order_acquire) ? tables_[k] : ReadTable(file);

@@ -1,16 +1,15 @@
 #include "tablestore/table.h"
 
-#include "tablestore/file_cache.h"
-
 #include <sys/stat.h>
-
 #include <time.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "tablestore/file_cache.h"
 
 namespace zuvin {
 
@@ -182,7 +181,8 @@ std::uint64_t Table::LengthMask(int column) const {
     // Bit 0 is always set, so that a made mask is never zero; an empty key
     // then only costs a lookup.
     std::uint64_t mask = 1;
-    for (std::size_t r = 0; r < row_count_; ++r) mask |= std::uint64_t{1} << std::min<std::size_t>(Field(r, column).size(), 63);
+    for (std::size_t r = 0; r < row_count_; ++r)
+      mask |= std::uint64_t{1} << std::min<std::size_t>(Field(r, column).size(), 63);
     lengths_[column].store(mask, std::memory_order_release);
   });
   return lengths_[column].load(std::memory_order_acquire);
@@ -303,14 +303,16 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
       continue;
     }
     if (line.empty()) continue;
-    t.lines_.push_back({static_cast<std::uint32_t>(line.data() - text.data()), static_cast<std::uint32_t>(line.size())});
+    t.lines_.push_back(
+        {static_cast<std::uint32_t>(line.data() - text.data()), static_cast<std::uint32_t>(line.size())});
   }
   t.columns_ = std::move(columns);
   t.row_count_ = t.lines_.size();
   // Lines with a quote are split now, by the full rules.
   // Quotes are rare: found in the whole text at once, then their lines.
   std::vector<std::uint32_t> quoted;
-  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '"', text.data() + text.size() - p)));) {
+  for (const char* p = text.data();
+       (p = static_cast<const char*>(std::memchr(p, '"', text.data() + text.size() - p)));) {
     const std::size_t at = static_cast<std::size_t>(p - text.data());
     auto it = std::upper_bound(t.lines_.begin(), t.lines_.end(), at,
                                [](std::size_t q, const Table::LineSpan& l) { return q < l.offset; });

@@ -4,12 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +24,8 @@ class RowSet {
   RowSet() = default;
   explicit RowSet(std::span<const std::uint32_t> view) : view_(view) {}
   explicit RowSet(std::vector<std::uint32_t> own) : own_(std::move(own)), view_(own_) {}
-  RowSet(RowSet&& o) noexcept : own_(std::move(o.own_)), view_(own_.empty() ? o.view_ : std::span<const std::uint32_t>(own_)) {}
+  RowSet(RowSet&& o) noexcept
+      : own_(std::move(o.own_)), view_(own_.empty() ? o.view_ : std::span<const std::uint32_t>(own_)) {}
   RowSet& operator=(RowSet&& o) noexcept {
     const bool owned = !o.own_.empty();
     own_ = std::move(o.own_);

@@ -3,12 +3,11 @@
 // vertical tab, form feed). Parsed once per version of the file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <cstdint>
 #include <vector>
-
 
 namespace zuvin {
 
@@ -29,7 +28,7 @@ class TokenList {
     std::string_view key, value;
   };
   struct Index {
-    std::vector<Entry> slots;  // a power of two of them; an empty key data() is free
+    std::vector<Entry> slots;   // a power of two of them; an empty key data() is free
     std::uint64_t lengths = 0;  // bit k: a key of k bytes (63: longer)
     // Bit (first byte << 8 | second byte): a key of two or more bytes
     // begins so. Most words looked up begin as no key of a short list does.

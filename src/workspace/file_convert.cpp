@@ -28,10 +28,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/bytes.h"
-#include "tablestore/file_cache.h"
-#include "platform/codec.h"
 #include "messages/texts.h"
+#include "platform/bytes.h"
+#include "platform/codec.h"
+#include "tablestore/file_cache.h"
 #include "workspace/ids.h"
 #include "workspace/line_pipeline.h"
 #include "workspace/mode_controls.h"

@@ -61,14 +61,19 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
 
   if (!policy_.through_form) {
     // The line's text alone; its line end comes back as it came.
+    engine_.Convert({mode_, text}, result_);
+    line.output_begin = output.size();
+    AppendCp949AsUtf8(result_.Text(), &output);
+    if (end != LineEnd::kNone) output += end == LineEnd::kCrLf ? "\r\n" : "\n";
+    line.output_end = output.size();
+    if (result_.messages.empty() && result_.notice.empty()) return;
     if (line.pieces.empty()) line.pieces.resize(1);
     line.piece_count = 1;
     ConvertedLine::Piece& piece = line.pieces[0];
-    engine_.Convert({mode_, text}, piece.result);
-    piece.output_begin = output.size();
-    AppendCp949AsUtf8(piece.result.Text(), &output);
-    if (end != LineEnd::kNone) output += end == LineEnd::kCrLf ? "\r\n" : "\n";
-    piece.output_end = output.size();
+    piece.result.messages.swap(result_.messages);
+    piece.result.notice.swap(result_.notice);
+    piece.output_begin = line.output_begin;
+    piece.output_end = line.output_end;
     return;
   }
 
@@ -97,12 +102,14 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
 
   if (line.pieces.size() < cuts_.size()) line.pieces.resize(cuts_.size());
   line.piece_count = cuts_.size();
+  line.output_begin = output.size();
   for (std::size_t k = 0; k < cuts_.size(); ++k) {
     ConvertedLine::Piece& piece = line.pieces[k];
     piece.input.assign(cuts_[k].text);
     piece.cut_in_word = cuts_[k].in_word;
     ConvertPiece(piece, line, k + 1 == cuts_.size(), plain && cuts_.size() == 1, body, output);
   }
+  line.output_end = output.size();
 }
 
 void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain,
@@ -158,19 +165,26 @@ LinePipeline::~LinePipeline() {
 void LinePipeline::Convert(Run& run, LineConverter& converter) {
   const std::string_view text = run.text;
   run.line_count = 0;
+  run.converted = 0;
   run.output.clear();
-  auto next = [&]() -> ConvertedLine& {
+  const bool every_line = converter.hands_on_every_line();
+  auto convert = [&](std::string_view body, LineEnd end, std::size_t number) {
     if (run.line_count == run.lines.size()) run.lines.emplace_back();
-    return run.lines[run.line_count++];
+    ConvertedLine& line = run.lines[run.line_count];
+    converter.Convert(body, end, number, line, run.output);
+    ++run.converted;
+    // A line that told nothing is its output alone: its place is taken by
+    // the next.
+    if (every_line || !line.left_out.empty() || line.piece_count > 0) ++run.line_count;
   };
   std::size_t from = 0, number = run.first_line;
   for (std::size_t nl; (nl = text.find('\n', from)) != std::string_view::npos; from = nl + 1) {
     std::string_view body = text.substr(from, nl - from);
     const bool crlf = !body.empty() && body.back() == '\r';
     if (crlf) body.remove_suffix(1);
-    converter.Convert(body, crlf ? LineEnd::kCrLf : LineEnd::kLf, number++, next(), run.output);
+    convert(body, crlf ? LineEnd::kCrLf : LineEnd::kLf, number++);
   }
-  if (run.last) converter.Convert(text.substr(from), LineEnd::kNone, number, next(), run.output);
+  if (run.last) convert(text.substr(from), LineEnd::kNone, number);
 }
 
 void LinePipeline::Push(std::string_view lines, std::size_t first_line, bool last) {
@@ -221,8 +235,10 @@ void LinePipeline::Deliver(std::size_t keep, const Sink& sink) {
       queue_.pop_front();
       --claimed_;
     }
-    if (run->line_count > 0) last_converter_ = run->converter;
-    if (run->line_count > 0) sink(std::span<ConvertedLine>(run->lines.data(), run->line_count), run->output);
+    if (run->converted > 0) {
+      last_converter_ = run->converter;
+      sink(std::span<ConvertedLine>(run->lines.data(), run->line_count), run->output);
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     spare_.push_back(std::move(run));
   }

@@ -67,7 +67,13 @@ struct ConvertedLine {
   // empty when there are none.
   std::string left_out;
   bool too_long = false;  // longer than kLineLimit (through the form)
-  std::vector<Piece> pieces;  // only the first `piece_count` are this line's
+  // The line's output in the output of its run: [output_begin, output_end).
+  std::size_t output_begin = 0, output_end = 0;
+  // Through the form, every piece of the line. Otherwise the line is one
+  // piece, kept only when its request told something (messages or a
+  // notice): most lines are their output alone. Only the first
+  // `piece_count` are this line's.
+  std::vector<Piece> pieces;
   std::size_t piece_count = 0;
 };
 
@@ -83,6 +89,9 @@ class LineConverter {
   // Converts one line (its line end taken off) into `line`, whose room is
   // reused, appending what goes to the output to `output`.
   void Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line, std::string& output);
+  // Through the form every line is handed on; otherwise only the lines
+  // that told something, the others being their output alone.
+  bool hands_on_every_line() const { return policy_.through_form; }
   // Ends the batch: the work table gets this engine's last word. Gives the
   // message when it cannot be written.
   std::optional<std::string> Finish() { return engine_.EndWorkTableBatch(); }
@@ -94,6 +103,7 @@ class LineConverter {
   ConversionEngine engine_;
   ConversionMode mode_;
   LinePolicy policy_;
+  Result result_;  // a line's request when it is not kept
   std::string text_;
   std::vector<EncodeProblem> problems_;
   struct Cut {
@@ -110,8 +120,10 @@ class LineConverter {
 // warm), and takes the next run queued.
 class LinePipeline {
  public:
-  // Gets each line once, in input order, a run of them at a time with what
-  // the run gives to the output; it may take the lines' strings.
+  // Gets a run of lines at a time, in input order, with what the run gives
+  // to the output: every line, or (see LineConverter) only those that told
+  // something, each with its place in the output. It may take the lines'
+  // strings.
   using Sink = std::function<void(std::span<ConvertedLine> lines, std::string_view output)>;
   explicit LinePipeline(std::vector<std::unique_ptr<LineConverter>>& converters);
   ~LinePipeline();
@@ -138,7 +150,8 @@ class LinePipeline {
     std::size_t first_line = 0;
     bool last = false;
     std::vector<ConvertedLine> lines;
-    std::size_t line_count = 0;
+    std::size_t line_count = 0;  // the lines handed on
+    std::size_t converted = 0;   // the lines converted
     std::string output;
     std::size_t converter = 0;
     bool done = false;

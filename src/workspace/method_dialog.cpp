@@ -1,7 +1,7 @@
 #include "workspace/method_dialog.h"
 
-#include "workspace/mode_controls.h"
 #include "workspace/ids.h"
+#include "workspace/mode_controls.h"
 
 namespace zuvin {
 

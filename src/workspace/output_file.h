@@ -35,7 +35,7 @@ class OutputFile {
  private:
   std::FILE* f_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // f_'s, while it is open
-  std::string target_, temp_;  // temp_ empty when writing directly
+  std::string target_, temp_;       // temp_ empty when writing directly
   int errno_ = 0;
 };
 

@@ -16,8 +16,7 @@ CZuvinView::CZuvinView(const Controls& controls) : c_(controls), engine_(Configu
   c_.editInput.SetChangeHandler([this] { OnCommand(ids::kEditInput, ids::kChange); });
   c_.editInput.SetFocusHandler([this] { OnCommand(ids::kEditInput, ids::kSetFocus); });
   c_.editOutput.SetFocusHandler([this] { OnCommand(ids::kEditOutput, ids::kSetFocus); });
-  c_.comboDirection.SetSelendokHandler(
-      [this] { OnCommand(ids::kComboDirection, ids::kSelendok); });
+  c_.comboDirection.SetSelendokHandler([this] { OnCommand(ids::kComboDirection, ids::kSelendok); });
   c_.listExamples.SetDblclkHandler([this] { OnCommand(ids::kListExamples, ids::kDblclk); });
 }
 
@@ -114,10 +113,8 @@ void CZuvinView::FillExamplesList() {
   while (!ended) {
     line.clear();
     int ch;
-    while ((ch = std::getc(f)) != EOF && ch != '\r' && ch != '\n' && ch != 0x04)
-      line += static_cast<char>(ch);
-    if (line.size() >= kMinEntry && line.size() <= kMaxLine)
-      c_.listExamples.AddString(Cp949ToUtf8(line));
+    while ((ch = std::getc(f)) != EOF && ch != '\r' && ch != '\n' && ch != 0x04) line += static_cast<char>(ch);
+    if (line.size() >= kMinEntry && line.size() <= kMaxLine) c_.listExamples.AddString(Cp949ToUtf8(line));
     if (ch == EOF) {
       if (std::ferror(f)) Say(texts::kFileNotRead);
       ended = true;

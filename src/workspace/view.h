@@ -38,13 +38,13 @@ enum class FileEncoding {
 class CZuvinView {
  public:
   struct Controls {
-    ListBox& listExamples;        // 1010
-    ComboBox& comboDirection;     // 1005
-    EditBox& editOutput;          // 1004
-    EditBox& editInput;           // 1002
-    RadioSet& radios;             // 1020 to 1024
-    StaticText& staticProgress;   // 1031
-    StaticText& staticNotice;     // 1032
+    ListBox& listExamples;       // 1010
+    ComboBox& comboDirection;    // 1005
+    EditBox& editOutput;         // 1004
+    EditBox& editInput;          // 1002
+    RadioSet& radios;            // 1020 to 1024
+    StaticText& staticProgress;  // 1031
+    StaticText& staticNotice;    // 1032
     MessageSink& messages;
     InputMethod& inputMethod;
     ShellOpener& shell;
@@ -147,7 +147,7 @@ class CZuvinView {
   // What the progress and notice lines show (code page 949).
   bool status_shown_ = false;
   std::string shown_progress_, shown_notice_;
-  std::string status_utf8_;  // kept for the progress line's UTF-8 text
+  std::string status_utf8_;                 // kept for the progress line's UTF-8 text
   std::string notice_cp949_, notice_utf8_;  // the last notice shown, both forms
 };
 

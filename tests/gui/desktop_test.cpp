@@ -14,8 +14,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -92,8 +92,8 @@ void DoubleClick(QWidget* w, QPoint at) {
   QTest::mousePress(w, Qt::LeftButton, {}, at);
   QTest::mouseRelease(w, Qt::LeftButton, {}, at);
   QTest::mousePress(w, Qt::LeftButton, {}, at);
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(w->mapToGlobal(at)),
-                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
   QApplication::sendEvent(w, &dbl);
   QTest::mouseRelease(w, Qt::LeftButton, {}, at);
 }
@@ -179,8 +179,7 @@ class DesktopTest : public QObject {
     QTest::addColumn<QString>("focusName");
     QTest::newRow("general, from the input box") << 1020 << Q("한국") << Q("hanguk ") << "input";
     QTest::newRow("proper noun, from the list") << 1023 << Q("부산") << Q("Busan ") << "examples";
-    QTest::newRow("transliteration, from the button")
-        << 1024 << Q("한국") << Q("hangug ") << "convert";
+    QTest::newRow("transliteration, from the button") << 1024 << Q("한국") << Q("hangug ") << "convert";
     QTest::newRow("notice shown") << 1020 << Q("집현전") << Q("jiphyeonjeon ") << "output";
   }
   void enterConverts() {
@@ -251,12 +250,18 @@ class DesktopTest : public QObject {
     QTest::addColumn<QString>("take");
     QTest::addColumn<QString>("paste");
     QTest::addColumn<bool>("cut");
-    QTest::newRow("menu copy, menu paste") << "menu" << "menu" << false;
-    QTest::newRow("Ctrl+C, Ctrl+V") << "Ctrl+C" << "Ctrl+V" << false;
-    QTest::newRow("Ctrl+Insert, Shift+Insert") << "Ctrl+Ins" << "Shift+Ins" << false;
-    QTest::newRow("menu cut, menu paste") << "menu" << "menu" << true;
-    QTest::newRow("Ctrl+X, Ctrl+V") << "Ctrl+X" << "Ctrl+V" << true;
-    QTest::newRow("Shift+Delete, Shift+Insert") << "Shift+Del" << "Shift+Ins" << true;
+    QTest::newRow("menu copy, menu paste") << "menu"
+                                           << "menu" << false;
+    QTest::newRow("Ctrl+C, Ctrl+V") << "Ctrl+C"
+                                    << "Ctrl+V" << false;
+    QTest::newRow("Ctrl+Insert, Shift+Insert") << "Ctrl+Ins"
+                                               << "Shift+Ins" << false;
+    QTest::newRow("menu cut, menu paste") << "menu"
+                                          << "menu" << true;
+    QTest::newRow("Ctrl+X, Ctrl+V") << "Ctrl+X"
+                                    << "Ctrl+V" << true;
+    QTest::newRow("Shift+Delete, Shift+Insert") << "Shift+Del"
+                                                << "Shift+Ins" << true;
   }
   void clipboardThroughMenuAndKeys() {
     QFETCH(QString, take);
@@ -327,9 +332,9 @@ class DesktopTest : public QObject {
       const char* name;
       int x, y, w, h;
     } const cases[] = {
-        {"convert", 172, 43, 40, 26}, {"input", 16, 22, 196, 13},   {"output", 16, 90, 196, 14},
+        {"convert", 172, 43, 40, 26},  {"input", 16, 22, 196, 13},     {"output", 16, 90, 196, 14},
         {"radio1020", 16, 41, 29, 10}, {"radio1023", 111, 41, 61, 10}, {"radio1024", 16, 60, 47, 10},
-        {"progress", 111, 9, 99, 8},  {"notice", 16, 176, 204, 8},  {"examples", 16, 118, 196, 54},
+        {"progress", 111, 9, 99, 8},   {"notice", 16, 176, 204, 8},    {"examples", 16, 118, 196, 54},
     };
     for (const Case& c : cases) {
       shell::Rect r = shell::DluToPixels(u, c.x, c.y, c.w, c.h);
@@ -387,9 +392,12 @@ class DesktopTest : public QObject {
   void f1OpensHelpAndTheMenuOpensTheRules_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("page");
-    QTest::newRow("F1") << "F1" << "help1.htm";
-    QTest::newRow("menu contents") << "contents" << "help1.htm";
-    QTest::newRow("menu rules") << "rules" << "reg.htm";
+    QTest::newRow("F1") << "F1"
+                        << "help1.htm";
+    QTest::newRow("menu contents") << "contents"
+                                   << "help1.htm";
+    QTest::newRow("menu rules") << "rules"
+                                << "reg.htm";
   }
   void f1OpensHelpAndTheMenuOpensTheRules() {
     QFETCH(QString, how);
@@ -521,22 +529,21 @@ class DesktopTest : public QObject {
       f.write("hangug\n");
     }
     QString done;
-    runFileCommand(
-        file,
-        [&](QWidget* w) {
-          auto* combo = w->findChild<QComboBox*>(QStringLiteral("direction"));
-          combo->setFocus();
-          QTest::keyClick(combo, Qt::Key_Down);
-          QTest::keyClick(w->findChild<QPushButton*>(QStringLiteral("ok")), Qt::Key_Space);
-        },
-        {[&](QWidget* w) {
-          auto* box = qobject_cast<QMessageBox*>(w);
-          QVERIFY(box);
-          done = box->text();
-          QCOMPARE(box->windowTitle(), QStringLiteral("Zuvin"));
-          QCOMPARE(box->icon(), QMessageBox::Warning);
-          box->accept();
-        }});
+    runFileCommand(file,
+                   [&](QWidget* w) {
+                     auto* combo = w->findChild<QComboBox*>(QStringLiteral("direction"));
+                     combo->setFocus();
+                     QTest::keyClick(combo, Qt::Key_Down);
+                     QTest::keyClick(w->findChild<QPushButton*>(QStringLiteral("ok")), Qt::Key_Space);
+                   },
+                   {[&](QWidget* w) {
+                     auto* box = qobject_cast<QMessageBox*>(w);
+                     QVERIFY(box);
+                     done = box->text();
+                     QCOMPARE(box->windowTitle(), QStringLiteral("Zuvin"));
+                     QCOMPARE(box->icon(), QMessageBox::Warning);
+                     box->accept();
+                   }});
     QCOMPARE(done, Q("작업이 완료되었습니다."));
     QVERIFY(radio(1024)->isChecked());
     QCOMPARE(child<QComboBox>("direction")->currentIndex(), 1);

@@ -39,10 +39,9 @@ std::string TempDir::Read(const std::string& name) const {
 }
 
 void TempDir::CopyLetterTables() const {
-  for (const char* f : {"spell.txt", "sound1.txt", "sound2.txt", "sound3.txt", "sounda1.txt",
-                        "sounda3.txt", "spelleng.txt"})
-    fs::copy_file(fs::path(ZUVIN_TEST_DATA_DIR) / f, fs::path(path_) / f,
-                  fs::copy_options::overwrite_existing);
+  for (const char* f :
+       {"spell.txt", "sound1.txt", "sound2.txt", "sound3.txt", "sounda1.txt", "sounda3.txt", "spelleng.txt"})
+    fs::copy_file(fs::path(ZUVIN_TEST_DATA_DIR) / f, fs::path(path_) / f, fs::copy_options::overwrite_existing);
   Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n");
   Write("presear.txt", "W1:W2\n");
   Write("addrexp2.txt", "W1|W2\n");

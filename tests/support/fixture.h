@@ -48,7 +48,7 @@ struct EngineFixture {
   std::vector<std::string> messages;  // every request's messages so far (UTF-8)
 };
 
-std::string K(const std::string& utf8);  // UTF-8 -> code page 949
+std::string K(const std::string& utf8);   // UTF-8 -> code page 949
 std::string U(const std::string& cp949);  // code page 949 -> UTF-8
 
 }  // namespace zuvin::test

@@ -131,8 +131,7 @@ void GiveToUnprivileged(const std::string& path) {
 bool DropToUnprivileged() {
   if (PermissionsHold()) return true;
   // Groups first: after setuid there is no right left to change them.
-  return setgroups(0, nullptr) == 0 && setgid(kGid) == 0 && setuid(kUid) == 0 && geteuid() == kUid &&
-         getegid() == kGid;
+  return setgroups(0, nullptr) == 0 && setgid(kGid) == 0 && setuid(kUid) == 0 && geteuid() == kUid && getegid() == kGid;
 }
 
 void RunUnprivileged(const std::function<void()>& body) {

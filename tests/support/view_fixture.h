@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "workspace/mode_controls.h"
 #include "platform/headless_controls.h"
 #include "support/fixture.h"
+#include "workspace/mode_controls.h"
 #include "workspace/view.h"
 
 namespace zuvin::test {
@@ -107,8 +107,7 @@ struct ViewFixture {
     }
     return true;
   }};
-  CZuvinView view{{list, combo, output, input, radios, progress, notice, sink, ime, shell, chooser,
-                   dialog}};
+  CZuvinView view{{list, combo, output, input, radios, progress, notice, sink, ime, shell, chooser, dialog}};
 };
 
 }  // namespace zuvin::test
