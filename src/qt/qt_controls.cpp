@@ -2,16 +2,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QRadioButton>
 
 #include "shell/shell.h"
@@ -143,17 +140,9 @@ void QtRadioSet::Check(int id) {
 
 QRadioButton* QtRadioSet::button(int id) const { return static_cast<QRadioButton*>(group_->button(id)); }
 
-// ---- Static text, clipboard ---------------------------------------------------
+// ---- Static text ----------------------------------------------------------------
 
 void QtStaticText::SetText(std::string_view utf8) { label_->setText(ToQ(utf8)); }
-
-std::optional<std::string> QtClipboard::Text() const {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data || !data->hasText()) return std::nullopt;
-  return FromQ(data->text());
-}
-
-void QtClipboard::SetText(std::string_view utf8) { QGuiApplication::clipboard()->setText(ToQ(utf8)); }
 
 // ---- Messages and the busy cursor ---------------------------------------------
 

@@ -102,13 +102,6 @@ class QtStaticText : public StaticText {
   QLabel* label_;
 };
 
-// The desktop's clipboard.
-class QtClipboard : public Clipboard {
- public:
-  std::optional<std::string> Text() const override;
-  void SetText(std::string_view utf8) override;
-};
-
 // Message boxes with the exclamation icon, caption "Zuvin" and OK; the busy
 // cursor as the application's override cursor, lifted while a box is shown
 // so the user can point at its button.
