@@ -116,7 +116,7 @@ class FilterOutput {
   bool write_ok() const { return write_ok_; }
 
  private:
-  static constexpr std::size_t kBuffer = 1 << 16;
+  static constexpr std::size_t kBuffer = 1 << 14;
   void Write() {
     if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) write_ok_ = false;
     out_.clear();

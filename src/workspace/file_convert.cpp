@@ -243,25 +243,7 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
     for (int k = 0; k < 3; ++k) std::getc(in);
     write_ok = out.Write("\xEF\xBB\xBF");
   }
-  const LinePolicy policy{utf8, true, true};
-  std::vector<std::unique_ptr<LineConverter>> converters;
-  converters.reserve(static_cast<std::size_t>(file_jobs_));
-  for (int k = 0; k < file_jobs_; ++k) converters.push_back(std::make_unique<LineConverter>(data_dir(), *mode, policy));
-  LineStream stream;
-  // A read error ends the last line like the end of the file.
-  stream.read = [in](char* into, std::size_t room) { return std::fread(into, 1, room, in); };
-  stream.refresh = [] { FileCache::Global().Refresh(); };
-  stream.go_on = [&] { return write_ok; };
-  stream.empty_last_line = policy.empty_last_line;
-  bool long_reported = false;
-  {
-    LinePipeline pipeline(converters);
-    stream.Run(pipeline, [&](std::span<ConvertedLine> lines, std::string_view text) {
-      for (ConvertedLine& line : lines)
-        if (write_ok) write_ok = ShowLine(line, text, out, &long_reported);
-    });
-    for (const std::string& message : pipeline.Finish()) Say(Cp949ToUtf8(message));
-  }
+  if (write_ok) write_ok = ConvertLines(in, *mode, utf8, out);
   std::fclose(in);
 
   if (!write_ok || !out.Commit()) {
@@ -282,6 +264,27 @@ bool CZuvinView::ConvertFile(const std::string& input, const std::string& output
   c_.shell.Open(input);
   c_.shell.Open(output);
   return true;
+}
+
+bool CZuvinView::ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, OutputFile& out) {
+  const LinePolicy policy{utf8, true, true};
+  std::vector<std::unique_ptr<LineConverter>> converters;
+  converters.reserve(static_cast<std::size_t>(file_jobs_));
+  for (int k = 0; k < file_jobs_; ++k) converters.push_back(std::make_unique<LineConverter>(data_dir(), mode, policy));
+  bool write_ok = true, long_reported = false;
+  LineStream stream;
+  // A read error ends the last line like the end of the file.
+  stream.read = [in](char* into, std::size_t room) { return std::fread(into, 1, room, in); };
+  stream.refresh = [] { FileCache::Global().Refresh(); };
+  stream.go_on = [&] { return write_ok; };
+  stream.empty_last_line = policy.empty_last_line;
+  LinePipeline pipeline(converters);
+  stream.Run(pipeline, [&](std::span<ConvertedLine> lines, std::string_view text) {
+    for (ConvertedLine& line : lines)
+      if (write_ok) write_ok = ShowLine(line, text, out, &long_reported);
+  });
+  for (const std::string& message : pipeline.Finish()) Say(Cp949ToUtf8(message));
+  return write_ok;
 }
 
 bool CZuvinView::ShowLine(ConvertedLine& line, std::string_view output, OutputFile& out, bool* long_reported) {

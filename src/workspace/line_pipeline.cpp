@@ -58,48 +58,55 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
     if (!problems_.empty()) line.left_out = DescribeLeftOut(problems_);
     text = text_;
   }
+  if (policy_.through_form)
+    ConvertThroughForm(text, plain, body, line, output);
+  else
+    ConvertText(text, line, output);
+}
 
-  if (!policy_.through_form) {
-    // The line's text alone; its line end comes back as it came.
-    engine_.Convert({mode_, text}, result_);
-    line.output_begin = output.size();
-    AppendCp949AsUtf8(result_.Text(), &output);
-    if (end != LineEnd::kNone) output += end == LineEnd::kCrLf ? "\r\n" : "\n";
-    line.output_end = output.size();
-    if (result_.messages.empty() && result_.notice.empty()) return;
-    if (line.pieces.empty()) line.pieces.resize(1);
-    line.piece_count = 1;
-    ConvertedLine::Piece& piece = line.pieces[0];
-    piece.result.messages.swap(result_.messages);
-    piece.result.notice.swap(result_.notice);
-    piece.output_begin = line.output_begin;
-    piece.output_end = line.output_end;
-    return;
-  }
+void LineConverter::ConvertText(std::string_view text, ConvertedLine& line, std::string& output) {
+  // The line's text alone; its line end comes back as it came.
+  engine_.Convert({mode_, text}, result_);
+  line.output_begin = output.size();
+  AppendCp949AsUtf8(result_.Text(), &output);
+  if (line.end != LineEnd::kNone) output += line.end == LineEnd::kCrLf ? "\r\n" : "\n";
+  line.output_end = output.size();
+  if (result_.messages.empty() && result_.notice.empty()) return;
+  if (line.pieces.empty()) line.pieces.resize(1);
+  line.piece_count = 1;
+  ConvertedLine::Piece& piece = line.pieces[0];
+  piece.result.messages.swap(result_.messages);
+  piece.result.notice.swap(result_.notice);
+  piece.output_begin = line.output_begin;
+  piece.output_end = line.output_end;
+}
 
-  // Pieces of at most kLineLimit bytes through the form: cut at the last
-  // space that keeps the piece within the limit (the space itself is left
-  // out, since the request ends a word there anyway), or, in a word longer
-  // than the limit, at a character boundary.
+void LineConverter::CutAtLineLimit(std::string_view text) {
+  // Pieces of at most kLineLimit bytes: cut at the last space that keeps
+  // the piece within the limit (the space itself is left out, since the
+  // request ends a word there anyway), or, in a word longer than the limit,
+  // at a character boundary.
   cuts_.clear();
   std::size_t start = 0;
-  line.too_long = text.size() > kLineLimit;
-  {
-    while (text.size() - start > kLineLimit) {
-      const std::size_t space = text.rfind(' ', start + kLineLimit);
-      if (space != std::string_view::npos && space >= start) {
-        cuts_.push_back({text.substr(start, space - start), false});
-        start = space + 1;
-        continue;
-      }
-      std::size_t cut = start;
-      while (cut < text.size() && cut + CharLength(text, cut) - start <= kLineLimit) cut += CharLength(text, cut);
-      cuts_.push_back({text.substr(start, cut - start), true});
-      start = cut;
+  while (text.size() - start > kLineLimit) {
+    const std::size_t space = text.rfind(' ', start + kLineLimit);
+    if (space != std::string_view::npos && space >= start) {
+      cuts_.push_back({text.substr(start, space - start), false});
+      start = space + 1;
+      continue;
     }
+    std::size_t cut = start;
+    while (cut < text.size() && cut + CharLength(text, cut) - start <= kLineLimit) cut += CharLength(text, cut);
+    cuts_.push_back({text.substr(start, cut - start), true});
+    start = cut;
   }
   cuts_.push_back({text.substr(start), false});
+}
 
+void LineConverter::ConvertThroughForm(std::string_view text, bool plain, std::string_view body, ConvertedLine& line,
+                                       std::string& output) {
+  line.too_long = text.size() > kLineLimit;
+  CutAtLineLimit(text);
   if (line.pieces.size() < cuts_.size()) line.pieces.resize(cuts_.size());
   line.piece_count = cuts_.size();
   line.output_begin = output.size();
@@ -282,11 +289,15 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
   // Runs in flight beyond those being converted: enough to keep every
   // thread busy while the sink works.
   const std::size_t keep = 2 * pipeline.converters();
+  // Each block is read in after the unfinished line the last one left.
+  constexpr std::size_t kBlock = 1 << 16;
   std::string pending;
-  std::vector<char> buf(1 << 16);
   std::size_t line = 1, since_refresh = 0;
   while (go_on()) {
-    const std::size_t n = read(buf.data(), buf.size());
+    const std::size_t kept = pending.size();
+    pending.resize(kept + kBlock);
+    const std::size_t n = read(pending.data() + kept, kBlock);
+    pending.resize(kept + n);
     if (n == 0) break;
     // An edit of the data directory made before these lines were read
     // counts for them (once the lines before them are all done).
@@ -294,7 +305,6 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
       refresh();
       since_refresh = 0;
     }
-    pending.append(buf.data(), n);
     // The complete lines read so far, in runs.
     const std::size_t nl = pending.rfind('\n');
     const std::size_t start = nl == std::string::npos ? 0 : nl + 1;

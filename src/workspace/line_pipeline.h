@@ -97,6 +97,12 @@ class LineConverter {
   std::optional<std::string> Finish() { return engine_.EndWorkTableBatch(); }
 
  private:
+  // The line's text alone (the filter).
+  void ConvertText(std::string_view text, ConvertedLine& line, std::string& output);
+  // Through the form, in pieces that fit its line buffer.
+  void ConvertThroughForm(std::string_view text, bool plain, std::string_view body, ConvertedLine& line,
+                          std::string& output);
+  void CutAtLineLimit(std::string_view text);
   void ConvertPiece(ConvertedLine::Piece& piece, ConvertedLine& line, bool last, bool plain, std::string_view body,
                     std::string& output);
 

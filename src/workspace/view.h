@@ -126,6 +126,9 @@ class CZuvinView {
   void RunRequest(ConversionMode mode, std::string_view cp949);
   // Shows what a request gave (its output box text made already).
   void ShowResult(const Result& result, std::string shown_output);
+  // Converts the lines of an open file through the pipeline, showing and
+  // writing each; false on a write error.
+  bool ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, OutputFile& out);
   // Shows a converted line of a file and writes it; false on a write error.
   bool ShowLine(ConvertedLine& line, std::string_view output, OutputFile& out, bool* long_reported);
   // A UTF-8 text as code page 949 into *into; characters it cannot hold
