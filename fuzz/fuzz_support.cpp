@@ -5,10 +5,48 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <vector>
 
+#include "engine/letters.h"
+#include "platform/codec.h"
+#include "platform/helpers.h"
+
 namespace zuvin::fuzz {
+
+namespace {
+
+// The two-byte characters of a text that are no letter, as whole
+// characters, and how many characters of it code page 949 cannot read.
+struct Characters {
+  std::map<std::string, int> symbols;
+  std::size_t unreadable = 0;
+};
+
+Characters Read(std::string_view text) {
+  Characters c;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = CharLength(text, i);
+    const std::string_view one = text.substr(i, n);
+    if (n == 2 && !IsLetterPair(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])))
+      ++c.symbols[std::string(one)];
+    // Each character read on its own, as the engine takes it: a decoder
+    // that resynchronises after a byte it cannot read would pair the bytes
+    // of damaged text differently.
+    if (Cp949ToUtf8(one).find("\xEF\xBF\xBD") != std::string::npos) ++c.unreadable;
+    i += n;
+  }
+  return c;
+}
+
+}  // namespace
+
+void CheckCharactersKept(std::string_view input, std::string_view output) {
+  const Characters in = Read(input), out = Read(output);
+  if (out.symbols != in.symbols) Fail("a symbol was lost, cut or made", output);
+  if (out.unreadable > in.unreadable) Fail("a character that code page 949 cannot read was made", output);
+}
 
 namespace fs = std::filesystem;
 

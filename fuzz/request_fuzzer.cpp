@@ -22,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // when the user typed it.
   if (text.find('@') == std::string::npos && result.output.find('@') != std::string::npos)
     fuzz::Fail("a no-letters mark reached the result", result.output);
+  // Searches move by whole characters: every symbol stands where it was.
+  if (!result.from_presearch) fuzz::CheckCharactersKept(text, result.output);
   return 0;
 }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A word of a request holds no space.
   for (char& ch : word)
     if (ch == ' ') ch = '-';
-  engine->Convert({ConversionMode::kReverse, word});
+  const Result result = engine->Convert({ConversionMode::kReverse, word});
+  fuzz::CheckCharactersKept(word, result.output);
   // Every row's position lies within the word.
   for (const WorkRow& r : engine->work_rows())
     if (r.n1 > word.size() + 1) fuzz::Fail("row beyond the word", r.f1);

@@ -75,7 +75,9 @@ TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
       {"ga[da", "3 gad, 4 a"},  // the bytes between capitals and small letters spell nothing
       {"ga@da", "1 ga, 2 @, 4 da"},
       {"ga\rda", "1 ga, 2 \r, 4 da"},
-      {"ga가", "1 ga, 2 \xB0, 3 \xA1"},
+      {"ga가", "1 ga, 2 \xB0\xA1"},                // a two-byte character is one row, whole
+      {"「ga」", "0 \xA1\xB8, 3 ga, 4 \xA1\xB9"},  // its second byte (B8, B9) is no letter
+      {"ga갂", "1 ga, 2 \x81\x41"},                // nor when it is a letter ("갂" is 81 41)
       {"ga\tb-a", "1 ga, 2 ♣, 4 -, 5 a"},
       {"ga\r\nb-a", "1 ga, 2 ♠, 5 ◈, 6 a"},  // a line end keeps the boundary open
       {"k", ""},

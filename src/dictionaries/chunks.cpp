@@ -99,7 +99,10 @@ bool LookUpGeneralWord(const TokenList& words, std::string& chunk) {
 
 void HyphenateAddressUnit(const TokenList& exceptions, std::string& chunk) {
   if (exceptions.Contains(chunk)) return;
-  for (const EndingRule& r : EndingRules()) ReplaceSuffix(chunk, r.ending, r.replacement);
+  // An ending counts only as whole characters at the end.
+  for (const EndingRule& r : EndingRules())
+    if (chunk.size() >= r.ending.size() && IsCharBoundary(chunk, chunk.size() - r.ending.size()))
+      ReplaceSuffix(chunk, r.ending, r.replacement);
 }
 
 ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const DictionaryTables& tables,
@@ -156,9 +159,13 @@ ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const 
     } else if (IsDigit(word[i])) {
       chunk += word[i++];
     } else {
+      // Any other character ends the chunk and stays as it is: a two-byte
+      // symbol whole, so that its second byte never starts a syllable.
       rewrite(chunk);
       result += chunk;
-      result += word[i++];
+      const std::size_t length = CharLength(word, i);
+      result.append(word, i, length);
+      i += length;
       chunk.clear();
     }
   }

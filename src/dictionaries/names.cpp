@@ -1,5 +1,7 @@
 #include "dictionaries/names.h"
 
+#include "platform/helpers.h"
+
 namespace zuvin {
 namespace {
 
@@ -16,8 +18,9 @@ bool SplitSurname(const TokenList& surnames, std::string& name) {
   bool found = false;
   for (const std::string& s : surnames.tokens()) {
     if (s.size() > 4) continue;  // longer than any surname of one or two syllables
-    // Against the name as split so far: a second surname must begin it too.
-    if (name.compare(0, s.size(), s) != 0) continue;
+    // Against the name as split so far: a second surname must begin it too,
+    // and end on a character of it.
+    if (name.compare(0, s.size(), s) != 0 || !IsCharBoundary(name, s.size())) continue;
     if (!found) {
       found = true;
       // A name that is only a surname (typed apart from the given name, or

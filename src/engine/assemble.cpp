@@ -77,10 +77,13 @@ void AppendLetters(const LetterRow& row, bool rules, bool empty_at, std::string&
 }  // namespace
 
 void CleanSeparators(std::string& word) {
-  ReplaceAll(word, "--", "-");
-  ReplaceAll(word, " -", " ");
-  ReplaceAll(word, "- ", " ");
-  ReplaceAll(word, "sss", "ss-s");
+  // Most words are ASCII alone; in the others a match must be of whole
+  // characters (a symbol's second byte may be an "s").
+  auto replace = IsAscii(word) ? &ReplaceAll : &ReplaceAllWhole;
+  replace(word, "--", "-");
+  replace(word, " -", " ");
+  replace(word, "- ", " ");
+  replace(word, "sss", "ss-s");
 }
 
 void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
@@ -92,8 +95,11 @@ void ConversionEngine::AssembleReverse(const Connection& connection, Word& word,
   if (reverse_rows_.rows.empty()) return;
   std::string& out = assembled_;
   out.clear();
-  for (std::string_view v : reverse_rows_.rows) {
-    if (v == marks::kLineEnd)
+  for (const ReverseRow& row : reverse_rows_.rows) {
+    const std::string_view v = row.text;
+    if (row.literal)
+      out += v;  // what the user typed, even when it looks like a mark
+    else if (v == marks::kLineEnd)
       out += "\r\n";
     else if (v == marks::kTab)
       out += '\t';

@@ -128,7 +128,7 @@ class ConversionEngine {
   // Room reused from word to word.
   std::string word_room_;
   QueryResult<LetterRow> letter_rows_;
-  QueryResult<std::string_view> reverse_rows_;
+  QueryResult<ReverseRow> reverse_rows_;
   std::string assembled_, seg_jamo_, seg_roman_;
   std::vector<char> piece_jamo_, piece_roman_;  // the pieces' assembly, with room for block copies
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/marks.h"
+#include "platform/helpers.h"
 
 namespace zuvin {
 namespace {
@@ -245,6 +246,18 @@ std::size_t ReverseCut::ReadOther(std::size_t i) {
   StartSyllable();
   if (w_[i] == '\r' && At(i + 1) == '\n') {
     Emit(i, marks::kLineEnd);
+    return i + 2;
+  }
+  // A two-byte character (a symbol, Hanja, a syllable typed among the
+  // letters) stands for itself, whole: its second byte may look like a
+  // letter.
+  if (CharLength(w_, i) == 2) {
+    WorkRow& r = writer_.Next();
+    r.n1 = static_cast<std::uint32_t>(i);
+    r.f1.assign(w_.substr(i, 2));
+    r.literal = true;
+    r.text.assign(w_.substr(i, 2));
+    hyphen_is_boundary_ = false;
     return i + 2;
   }
   if (w_[i] == ' ')

@@ -230,7 +230,7 @@ bool Connection::LettersOf(std::string_view item, LetterSet set, std::span<const
   return true;
 }
 
-bool Connection::SelectReverse(const std::vector<WorkRow>& work, QueryResult<std::string_view>* out,
+bool Connection::SelectReverse(const std::vector<WorkRow>& work, QueryResult<ReverseRow>* out,
                                std::string* statement) const {
   out->rows.clear();
   const BoundTable& b = Bound(TableFile::kSpelleng);
@@ -250,7 +250,11 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work, QueryResult<std
     for (std::size_t r = 0; r < t.size(); ++r) state.reverse_f1[r] = Cut(t.Field(r, c[1]), 2);
   }
   auto emit = [&](const WorkRow& w) {
-    for (std::uint32_t r : t.RowsWhere(c[0], w.f1)) out->rows.push_back(state.reverse_f1[r]);
+    if (w.literal) {
+      out->rows.push_back({w.text, true});
+      return;
+    }
+    for (std::uint32_t r : t.RowsWhere(c[0], w.f1)) out->rows.push_back({state.reverse_f1[r]});
   };
   if (std::is_sorted(work.begin(), work.end(), [](const WorkRow& x, const WorkRow& y) { return x.n1 < y.n1; })) {
     for (const WorkRow& w : work) emit(w);

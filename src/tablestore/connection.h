@@ -70,6 +70,12 @@ struct LetterRow {
   const WorkRow* literal = nullptr;  // a literal work row, carried through
 };
 
+// A row of the reverse query: spelleng.F1, or a literal work row's text.
+struct ReverseRow {
+  std::string_view text;
+  bool literal = false;
+};
+
 // A row of the rule query, each value cut to 2 bytes, ID1 to 1.
 struct RuleRow {
   std::string_view df4, df2, oe4, oe2, ef4, ef2, of3, of5, id1;
@@ -139,9 +145,8 @@ class Connection {
   bool LettersOf(std::string_view item, LetterSet set, std::span<const LetterRow>* rows, std::string* statement) const;
 
   // spelleng.F1 (cut to 2 bytes) for each work row whose F1 is a spelleng E1,
-  // ordered by dataorg.N1.
-  bool SelectReverse(const std::vector<WorkRow>& work, QueryResult<std::string_view>* out,
-                     std::string* statement) const;
+  // ordered by dataorg.N1; literal rows come through unjoined, in place.
+  bool SelectReverse(const std::vector<WorkRow>& work, QueryResult<ReverseRow>* out, std::string* statement) const;
 
   // change.txt as the rule query reads it: null when it cannot be read (the
   // statement is then set, with the class filter the caller asked for).

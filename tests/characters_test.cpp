@@ -1,0 +1,128 @@
+// Searches over a word's text move by whole characters: a two-byte symbol
+// before a syllable is never cut in two, in any mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "engine/engine.h"
+#include "platform/codec.h"
+#include "platform/helpers.h"
+#include "support/fixture.h"
+
+namespace zuvin {
+namespace {
+
+using test::K;
+using test::U;
+
+// A copy of the shipped data directory.
+struct ShippedData {
+  ShippedData() {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
+      if (e.path().filename() != "dataorg.txt") fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
+  }
+  test::TempDir dir;
+};
+
+// The symbols and Hanja Korean writing uses every day (code page 949).
+const std::vector<std::string>& Symbols() {
+  static const std::vector<std::string> symbols = [] {
+    std::vector<std::string> s;
+    for (const char* utf8 : {"「", "」", "【", "】", "·", "…", "※", "★", "○", "韓", "國", "〈", "〉"})
+      s.push_back(K(utf8));
+    return s;
+  }();
+  return symbols;
+}
+
+// How often each symbol stands in a text, as whole characters.
+std::map<std::string, int> CountSymbols(std::string_view text) {
+  std::map<std::string, int> counts;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = CharLength(text, i);
+    const std::string c(text.substr(i, n));
+    for (const std::string& s : Symbols())
+      if (c == s) ++counts[c];
+    i += n;
+  }
+  return counts;
+}
+
+std::size_t CountReplacement(const std::string& utf8) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = utf8.find("\xEF\xBF\xBD", at)) != std::string::npos; at += 3) ++n;
+  return n;
+}
+
+TEST(Characters, ExamplesKeepTheSymbolAndTheSyllableAfterIt) {
+  ShippedData data;
+  ConversionEngine engine(data.dir.path());
+  auto convert = [&](const std::string& utf8, ConversionMode mode) {
+    return U(std::string(engine.Convert({mode, K(utf8)}).Text()));
+  };
+  // 「 is A1 B8 and 췎 AE 48: the bytes B8 AE in between read as 리.
+  const std::string address = convert("라리딯「췎얋혻", ConversionMode::kAddress);
+  EXPECT_NE(address.find("「"), std::string::npos) << address;
+  EXPECT_EQ(address.find("-ri"), std::string::npos) << address;
+  EXPECT_EQ(CountReplacement(address), 0u) << address;
+  EXPECT_EQ(convert("「타군여꺎", ConversionMode::kPersonalName),
+            "「" + convert("타군여꺎", ConversionMode::kPersonalName));
+  EXPECT_EQ(convert("종혴【궁】학ㄴ", ConversionMode::kPersonalName), "Jong Hyek【Gung】Hakn");
+  // The reverse mode keeps a two-byte character whole, even one whose second
+  // byte is a letter ("갂" is 81 41), or one that looks like its marks.
+  EXPECT_EQ(convert("「han-gug」 ga갂 ♠", ConversionMode::kReverse), "「한국」 가갂 ♠");
+  // The transliteration's separators are tidied on whole characters only.
+  EXPECT_EQ(convert("가「sss」", ConversionMode::kTransliteration), "ga「ss-s」");
+}
+
+TEST(Characters, RandomWordsKeepEverySymbolAndStayValid) {
+  // Words of syllables, jamo, ASCII and symbols, in every mode: the output
+  // is valid code page 949 and holds each symbol as often as the word.
+  ShippedData data;
+  ConversionEngine engine(data.dir.path());
+  engine.BeginWorkTableBatch();
+  std::mt19937 random(20241218);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::string ascii = "abcdeghijklmnopstuwy0123456789-.,'()#$^@";
+  const ConversionMode modes[] = {ConversionMode::kGeneral,         ConversionMode::kAddress,
+                                  ConversionMode::kPersonalName,    ConversionMode::kProperNoun,
+                                  ConversionMode::kTransliteration, ConversionMode::kReverse};
+  int failures = 0;
+  for (int k = 0; k < 20000 && failures < 10; ++k) {
+    std::string word;
+    for (int n = 1 + pick(8); n > 0; --n) {
+      switch (pick(4)) {
+        case 0: {
+          const char32_t syllable = 0xAC00 + static_cast<char32_t>(pick(11172));
+          word += Utf8ToCp949(std::string{static_cast<char>(0xE0 | (syllable >> 12)),
+                                          static_cast<char>(0x80 | ((syllable >> 6) & 0x3F)),
+                                          static_cast<char>(0x80 | (syllable & 0x3F))});
+          break;
+        }
+        case 1:
+          word += "\xA4";
+          word += static_cast<char>(0xA1 + pick(51));  // a jamo
+          break;
+        case 2:
+          word += ascii[static_cast<std::size_t>(pick(static_cast<int>(ascii.size())))];
+          break;
+        default:
+          word += Symbols()[static_cast<std::size_t>(pick(static_cast<int>(Symbols().size())))];
+      }
+    }
+    const ConversionMode mode = modes[k % 6];
+    const Result result = engine.Convert({mode, word});
+    const std::string shown = U(result.output);
+    if (CountReplacement(shown) != 0 || CountSymbols(result.output) != CountSymbols(word)) {
+      ADD_FAILURE() << "mode " << static_cast<int>(mode) << ": " << U(word) << " gives " << shown;
+      ++failures;
+    }
+  }
+  EXPECT_FALSE(engine.EndWorkTableBatch());
+}
+
+}  // namespace
+}  // namespace zuvin
