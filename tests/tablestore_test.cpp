@@ -67,6 +67,13 @@ TEST(TableReader, ScannedAndIndexedLookupsAgree) {
     RowSet found = t->RowsWhere(1, "4");
     EXPECT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), std::vector<std::uint32_t>{4});
   }
+  // A line that is the delimiter alone holds two empty fields, not "|".
+  auto q = ParseTable("A|B\n\"|\"|1\n|\n", LayoutOf("x.txt"));
+  for (int round = 0; round < 6; ++round) {
+    RowSet bar = q->RowsWhere(0, "|"), empty = q->RowsWhere(0, "");
+    EXPECT_EQ(std::vector<std::uint32_t>(bar.begin(), bar.end()), std::vector<std::uint32_t>{0}) << round;
+    EXPECT_EQ(std::vector<std::uint32_t>(empty.begin(), empty.end()), std::vector<std::uint32_t>{1}) << round;
+  }
   // A later column of a table without quotes: missing and empty fields.
   auto u = ParseTable("A|B|C\nx|y|z\nx\nx||q\nw|y\nv|yy|\n", LayoutOf("x.txt"));
   const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> later = {

@@ -119,6 +119,14 @@ void Table::Fields(std::size_t row, std::vector<std::string_view>& out, std::siz
 RowSet Table::Scan(int column, std::string_view value) const {
   std::vector<std::uint32_t> hits;
   const std::size_t n = value.size();
+  // A value with the delimiter in it can only be a quoted field (or the
+  // rest of a line): the quick looks below, which take an unquoted field to
+  // end at the first delimiter, do not apply to it.
+  if (value.find(delimiter_) != std::string_view::npos) {
+    for (std::uint32_t r = 0; r < row_count_; ++r)
+      if (Field(r, column) == value) hits.push_back(r);
+    return RowSet(std::move(hits));
+  }
   const bool first = column == 0 && !(last_takes_rest_ && columns_.size() == 1);
   if (first && n > 0 && value[0] != '"') {
     // The first field: a quick look at its first byte passes over most
