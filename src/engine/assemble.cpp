@@ -97,9 +97,11 @@ void ConversionEngine::AssembleReverse(const Connection& connection, Word& word,
   out.clear();
   for (const ReverseRow& row : reverse_rows_.rows) {
     const std::string_view v = row.text;
-    if (row.literal)
+    if (row.literal) {
       out += v;  // what the user typed, even when it looks like a mark
-    else if (v == marks::kLineEnd)
+      continue;
+    }
+    if (v == marks::kLineEnd)
       out += "\r\n";
     else if (v == marks::kTab)
       out += '\t';
