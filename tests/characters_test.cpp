@@ -14,18 +14,10 @@
 namespace zuvin {
 namespace {
 
+using test::ShippedData;
+
 using test::K;
 using test::U;
-
-// A copy of the shipped data directory.
-struct ShippedData {
-  ShippedData() {
-    namespace fs = std::filesystem;
-    for (const auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
-      if (e.path().filename() != "dataorg.txt") fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
-  }
-  test::TempDir dir;
-};
 
 // The symbols and Hanja Korean writing uses every day (code page 949).
 const std::vector<std::string>& Symbols() {

@@ -40,10 +40,7 @@ Outcome Zuvin(const std::vector<std::string>& args) {
 
 // A full copy of the shipped data directory, and a place for the files.
 struct CliFileTest : ::testing::Test {
-  CliFileTest() {
-    for (auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
-      if (e.path().filename() != "dataorg.txt") fs::copy_file(e.path(), fs::path(data.path()) / e.path().filename());
-  }
+  CliFileTest() { test::CopyShippedData(data.path()); }
   Outcome With(std::vector<std::string> args) {
     args.insert(args.begin(), {"--data-dir", data.path()});
     return Zuvin(args);

@@ -40,11 +40,7 @@ Outcome Zuvin(const std::vector<std::string>& args, const std::string& input = "
 }
 
 struct CliTest : ::testing::Test {
-  CliTest() {
-    for (auto& e : std::filesystem::directory_iterator(ZUVIN_TEST_DATA_DIR))
-      if (e.path().filename() != "dataorg.txt")
-        std::filesystem::copy_file(e.path(), std::filesystem::path(data.path()) / e.path().filename());
-  }
+  CliTest() { test::CopyShippedData(data.path()); }
   Outcome With(std::vector<std::string> args, const std::string& input = "", bool merged = false) {
     args.insert(args.begin(), {"--data-dir", data.path()});
     return Zuvin(args, input, merged);

@@ -53,10 +53,7 @@ Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "",
   return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, io.Read("out"), io.Read("err")};
 }
 
-void CopyShippedData(const std::string& to) {
-  for (auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
-    if (e.path().filename() != "dataorg.txt") fs::copy_file(e.path(), fs::path(to) / e.path().filename());
-}
+using test::CopyShippedData;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

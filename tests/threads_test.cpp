@@ -16,18 +16,10 @@
 namespace zuvin {
 namespace {
 
+using test::ShippedData;
+
 using test::K;
 using test::U;
-
-// A copy of the shipped data directory.
-struct ShippedData {
-  ShippedData() {
-    namespace fs = std::filesystem;
-    for (const auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
-      if (e.path().filename() != "dataorg.txt") fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
-  }
-  test::TempDir dir;
-};
 
 const char* const kTexts[] = {"한국 사람", "서울특별시 종로구", "김민준", "같이 먹는 밥", "독립문", "값진 삶"};
 const ConversionMode kModes[] = {ConversionMode::kGeneral, ConversionMode::kAddress, ConversionMode::kPersonalName,

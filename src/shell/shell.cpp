@@ -8,7 +8,7 @@
 namespace zuvin::shell {
 
 namespace {
-constexpr OptionSpec kDesktopOptions[] = {
+constexpr OptionRule kDesktopOptions[] = {
     {"--help", 'h', OptionKind::kHelp},
     {"--version", 0, OptionKind::kVersion},
     {"--data-dir", 'd', OptionKind::kDirectory},

@@ -8,14 +8,14 @@
 namespace zuvin {
 namespace {
 
-struct TableSpec {
+struct TableColumns {
   std::string_view name;
   std::initializer_list<std::string_view> columns;
 };
 
 // In TableFile order: each file with the columns its queries read.
-const TableSpec& SpecOf(TableFile file) {
-  static const TableSpec specs[kTableFileCount] = {
+const TableColumns& ColumnsOf(TableFile file) {
+  static const TableColumns tables[kTableFileCount] = {
       {"spell.txt", {"F1", "F2", "F3", "F4"}},
       {"sound1.txt", {"F2", "E2"}},
       {"sound2.txt", {"F3", "E3"}},
@@ -27,12 +27,12 @@ const TableSpec& SpecOf(TableFile file) {
       {"presear.txt", {"W1", "W2"}},
       {"addrexp2.txt", {"W1", "W2"}},
   };
-  return specs[static_cast<std::size_t>(file)];
+  return tables[static_cast<std::size_t>(file)];
 }
 
 }  // namespace
 
-std::string_view FileName(TableFile file) { return SpecOf(file).name; }
+std::string_view FileName(TableFile file) { return ColumnsOf(file).name; }
 
 std::string_view FileName(WordListFile file) {
   static constexpr std::string_view names[kWordListFileCount] = {"dicsam.txt", "addrexp.txt", "seong.txt"};
@@ -67,12 +67,12 @@ const BoundTable& Snapshot::ReadTable(TableFile file) const {
   const auto k = static_cast<std::size_t>(file);
   std::lock_guard<std::mutex> lock(mutex_);
   if (!table_read_[k].load(std::memory_order_relaxed)) {
-    const TableSpec& spec = SpecOf(file);
+    const TableColumns& shape = ColumnsOf(file);
     BoundTable& b = tables_[k];
-    b.table = LoadTable(dir_, spec.name);
+    b.table = LoadTable(dir_, shape.name);
     b.ok = b.table != nullptr;
     std::size_t c = 0;
-    for (std::string_view column : spec.columns) {
+    for (std::string_view column : shape.columns) {
       if (!b.ok) break;
       b.cols[c] = b.table->ColumnIndex(column);
       b.ok = b.cols[c++] >= 0;

@@ -7,7 +7,7 @@ namespace zuvin {
 
 namespace {
 
-constexpr OptionSpec kZuvinOptions[] = {
+constexpr OptionRule kZuvinOptions[] = {
     {"--help", 'h', OptionKind::kHelp, kStopsReading},
     {"--version", 'V', OptionKind::kVersion, kStopsReading},
     {"--mode", 'm', OptionKind::kMode},
@@ -51,19 +51,19 @@ std::string Needs(OptionKind kind) {
 
 // The option an argument names, and the value written into it after "=".
 struct Named {
-  const OptionSpec* spec = nullptr;
+  const OptionRule* rule = nullptr;
   std::optional<std::string_view> value;
 };
 
-Named Find(std::span<const OptionSpec> options, std::string_view arg) {
+Named Find(std::span<const OptionRule> options, std::string_view arg) {
   if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
-    for (const OptionSpec& s : options)
+    for (const OptionRule& s : options)
       if (s.letter != 0 && s.letter == arg[1]) return {&s, std::nullopt};
     return {};
   }
   if (!arg.starts_with("--")) return {};
   const std::size_t eq = arg.find('=');
-  for (const OptionSpec& s : options) {
+  for (const OptionRule& s : options) {
     if (s.name != arg.substr(0, eq)) continue;
     // A "=" after an option that takes no value makes another, unknown option.
     if (eq == std::string_view::npos) return {&s, std::nullopt};
@@ -148,15 +148,15 @@ ParsedOptions ParseCommandLine(const CommandLine& line, const std::vector<std::s
       continue;
     }
     Named n = Find(line.options, a);
-    if (!n.spec) return Failed("unknown option '" + a + "'");
-    if (!TakesValue(n.spec->kind)) {
-      Flag(n.spec->kind, o) = true;
+    if (!n.rule) return Failed("unknown option '" + a + "'");
+    if (!TakesValue(n.rule->kind)) {
+      Flag(n.rule->kind, o) = true;
     } else {
-      if (!n.value && i + 1 == args.size()) return Failed("option '" + a + "' needs " + Needs(n.spec->kind));
+      if (!n.value && i + 1 == args.size()) return Failed("option '" + a + "' needs " + Needs(n.rule->kind));
       if (!n.value) n.value = args[++i];
-      if (std::string error = Store(n.spec->kind, a, *n.value, o); !error.empty()) return Failed(std::move(error));
+      if (std::string error = Store(n.rule->kind, a, *n.value, o); !error.empty()) return Failed(std::move(error));
     }
-    if (n.spec->stops) return o;
+    if (n.rule->stops) return o;
   }
   return o;
 }

@@ -32,7 +32,7 @@ enum class OptionKind {
   kThreads,    // a number of threads, 0 to 256 (0: one per processor)
 };
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // the long name, with its "--"
   char letter = 0;        // the short one, without its "-"; 0 for none
   OptionKind kind = OptionKind::kHelp;
@@ -42,7 +42,7 @@ inline constexpr bool kStopsReading = true;
 
 // What a program's command line takes.
 struct CommandLine {
-  std::span<const OptionSpec> options;
+  std::span<const OptionRule> options;
   std::size_t most_operands = std::numeric_limits<std::size_t>::max();
   std::string_view too_many_operands;  // the error for one more than that
 };

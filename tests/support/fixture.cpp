@@ -38,6 +38,11 @@ std::string TempDir::Read(const std::string& name) const {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+void CopyShippedData(const std::string& to) {
+  for (const auto& e : fs::directory_iterator(ZUVIN_TEST_DATA_DIR))
+    if (e.path().filename() != "dataorg.txt") fs::copy_file(e.path(), fs::path(to) / e.path().filename());
+}
+
 void TempDir::CopyLetterTables() const {
   for (const char* f :
        {"spell.txt", "sound1.txt", "sound2.txt", "sound3.txt", "sounda1.txt", "sounda3.txt", "spelleng.txt"})

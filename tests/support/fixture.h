@@ -48,6 +48,15 @@ struct EngineFixture {
   std::vector<std::string> messages;  // every request's messages so far (UTF-8)
 };
 
+// Copies the shipped data directory (all but its work table) into `to`.
+void CopyShippedData(const std::string& to);
+
+// A temporary copy of the shipped data directory.
+struct ShippedData {
+  ShippedData() { CopyShippedData(dir.path()); }
+  TempDir dir;
+};
+
 std::string K(const std::string& utf8);   // UTF-8 -> code page 949
 std::string U(const std::string& cp949);  // code page 949 -> UTF-8
 
