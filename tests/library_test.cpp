@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fixture.h"
@@ -224,6 +225,15 @@ TEST_F(Library, TheCApi) {
 
   EXPECT_EQ(zuvin_romanize(r, "한국", 6, "korean", &n), nullptr);
   EXPECT_NE(std::string(zuvin_error(r)).find("unknown mode 'korean'"), std::string::npos) << zuvin_error(r);
+  // The modes the message lists are the modes taken, by name and number.
+  EXPECT_STREQ(zuvin_error(r),
+               "unknown mode 'korean' (general, address, name, proper, translit, reverse, rr-reverse, or 1 to 7)");
+  for (const char* mode : {"general", "address", "name", "proper", "translit", "reverse", "rr-reverse", "1", "7"}) {
+    s = zuvin_romanize(r, "Busan", 5, mode, &n);
+    EXPECT_NE(s, nullptr) << mode << ": " << zuvin_error(r);
+    zuvin_string_free(s);
+  }
+  EXPECT_EQ(zuvin_romanize(r, "한국", 6, "8", &n), nullptr);
   EXPECT_EQ(zuvin_romanize(r, "한국", 6, nullptr, &n), nullptr);
   // The reason of a failure inside (no letter table) arrives as text.
   fs::remove(dir() + "/spell.txt");
@@ -236,6 +246,79 @@ TEST_F(Library, TheCApi) {
   zuvin_free(nullptr);
   zuvin_string_free(nullptr);
   EXPECT_STREQ(zuvin_version(), zuvin::Version());
+}
+
+// What a C caller learns of a conversion that went on without something:
+// what the C++ API's messages and notice say, for the last call alone.
+TEST_F(Library, TheCApiTellsWhatAConversionWentOnWithout) {
+  zuvin_romanizer* r = zuvin_new(dir().c_str());
+  ASSERT_NE(r, nullptr) << zuvin_last_error();
+  size_t count = 99;
+  EXPECT_EQ(zuvin_messages(r, &count), nullptr);  // no call yet
+  EXPECT_EQ(count, 0u);
+  EXPECT_STREQ(zuvin_notice(r), "");
+
+  fs::remove(dir() + "/change.txt");
+  const std::string text = "국어 같이\n\xff";
+  size_t n = 0;
+  char* s = zuvin_romanize(r, text.data(), text.size(), "general", &n);
+  ASSERT_NE(s, nullptr) << zuvin_error(r);
+  EXPECT_STREQ(zuvin_error(r), "");
+  const zuvin::Conversion expected = zuvin::Romanizer(dir()).Convert(text, Mode::General);
+  EXPECT_EQ(std::string(s, n), expected.text);
+  zuvin_string_free(s);
+  const zuvin_message* messages = zuvin_messages(r, &count);
+  ASSERT_EQ(count, 2u);
+  ASSERT_EQ(expected.messages.size(), 2u);
+  for (size_t k = 0; k < count; ++k) {
+    EXPECT_EQ(messages[k].severity, ZUVIN_PROBLEM);
+    EXPECT_EQ(messages[k].line, expected.messages[k].line);
+    EXPECT_EQ(messages[k].text, expected.messages[k].text);
+  }
+  EXPECT_EQ(messages[0].line, 0u);  // the table: the whole call's
+  EXPECT_NE(std::string(messages[0].text).find(dir() + "/change.txt"), std::string::npos) << messages[0].text;
+  EXPECT_EQ(messages[1].line, 2u);  // the byte: its line's
+  EXPECT_NE(std::string(messages[1].text).find("0xFF"), std::string::npos) << messages[1].text;
+
+  // Each call's own: a call that meets nothing clears them, a failure
+  // too, and the name mode's notice comes and goes with its call.
+  s = zuvin_romanize_ex(r, "김민준", std::strlen("김민준"), "name", nullptr, &n);
+  ASSERT_NE(s, nullptr) << zuvin_error(r);
+  zuvin_string_free(s);
+  EXPECT_EQ(zuvin_messages(r, nullptr), nullptr);
+  EXPECT_EQ(zuvin_notice(r), zuvin::Romanizer(dir()).Convert("김민준", Mode::Name).notice);
+  EXPECT_STRNE(zuvin_notice(r), "");
+  s = zuvin_romanize(r, "\xff", 1, "general", &n);
+  zuvin_string_free(s);
+  EXPECT_NE(zuvin_messages(r, &count), nullptr);
+  EXPECT_STREQ(zuvin_notice(r), "");
+  EXPECT_EQ(zuvin_romanize(r, "\xff", 1, "bogus", &n), nullptr);
+  EXPECT_EQ(zuvin_messages(r, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+
+  // Another thread's calls leave this thread's messages as they were.
+  s = zuvin_romanize(r, "\xff", 1, "general", &n);
+  zuvin_string_free(s);
+  const zuvin_message* mine = zuvin_messages(r, &count);
+  ASSERT_EQ(count, 1u);
+  std::thread([r] {
+    size_t k = 0;
+    EXPECT_EQ(zuvin_messages(r, &k), nullptr);
+    char* other = zuvin_romanize(r, "한국", 6, "general", nullptr);
+    EXPECT_NE(other, nullptr);
+    zuvin_string_free(other);
+    const zuvin_message* theirs = zuvin_messages(r, &k);
+    ASSERT_EQ(k, 1u);
+    EXPECT_EQ(theirs[0].line, 0u);  // change.txt
+  }).join();
+  EXPECT_EQ(zuvin_messages(r, &count), mine);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(mine[0].line, 1u);
+
+  EXPECT_EQ(zuvin_messages(nullptr, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+  EXPECT_STREQ(zuvin_notice(nullptr), "");
+  zuvin_free(r);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@
 namespace zuvin {
 
 // The kinds of text, as the command line names them (general, address,
-// name, proper, translit, reverse).
+// name, proper, translit, reverse, rr-reverse).
 enum class Mode {
   General,    // words, with their sound changes: 같이 -> gachi
   Address,    // addresses: 서울특별시 종로구 -> Seoul Jongno-gu
@@ -148,7 +148,8 @@ class ZUVIN_API Romanizer {
 };
 
 // The mode that the command line names so ("general", "address", "name",
-// "proper", "translit", "reverse", or "1" to "6"); false when none is.
+// "proper", "translit", "reverse", "rr-reverse", or "1" to "7"); false when
+// none is.
 ZUVIN_API bool ModeFromName(std::string_view name, Mode* mode);
 // The command line's name of a mode ("general", ...).
 ZUVIN_API const char* ModeName(Mode mode);

@@ -16,19 +16,27 @@
  *
  * Ownership: a string returned by zuvin_romanize belongs to the caller, who
  * frees it with zuvin_string_free. A handle from zuvin_new is freed with
- * zuvin_free. Strings returned by zuvin_last_error and zuvin_error belong
- * to the library.
+ * zuvin_free. What zuvin_last_error, zuvin_error, zuvin_messages and
+ * zuvin_notice return belongs to the library. As with free(), a handle or
+ * a string once freed must not be used or freed again, and nothing a
+ * handle gave (zuvin_error, zuvin_messages, zuvin_notice) may be used after
+ * zuvin_free; the behaviour is undefined.
  *
  * Failure: NULL is returned, and the reason (UTF-8, naming the directory
  * or file concerned) is kept: for zuvin_new in zuvin_last_error(), which is
  * per thread and valid until that thread's next zuvin_new; for
  * zuvin_romanize in zuvin_error(handle), per handle and thread, valid until
- * that thread's next call on the handle. No C++ exception leaves the
- * library.
+ * that thread's next conversion on the handle (zuvin_romanize,
+ * zuvin_romanize_ex). No C++ exception leaves the library.
+ *
+ * Problems short of failure: a conversion that goes on without something
+ * (a missing dictionary or table of sound changes, bytes that are no
+ * UTF-8, letters that spell no Hangul) still returns its text, and tells
+ * what it met in zuvin_messages(handle), kept as zuvin_error is.
  *
  * Threads: one handle may be used by several threads at the same time
- * (zuvin_romanize, zuvin_romanize_ex, zuvin_error); zuvin_free must not
- * overlap a call on its handle.
+ * (zuvin_romanize, zuvin_romanize_ex, zuvin_error, zuvin_messages,
+ * zuvin_notice); zuvin_free must not overlap a call on its handle.
  *
  * Data: the default data directory is the one the program `zuvin` uses
  * ([Directory] DataDir of $XDG_CONFIG_HOME/zuvin01.ini, else the one
@@ -75,7 +83,8 @@ ZUVIN_C_API const char* zuvin_last_error(void);
  * new NUL-terminated string, its length in bytes in *out_len (when
  * out_len is not NULL). NULL on failure (an unknown mode, a NULL argument,
  * nothing convertible: no usable data directory or letter table, no
- * memory), the reason in zuvin_error(r). */
+ * memory), the reason in zuvin_error(r). What it went on without is in
+ * zuvin_messages(r). */
 ZUVIN_C_API char* zuvin_romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mode, size_t* out_len);
 
 /* The same with the name options (NULL: the defaults). */
@@ -85,10 +94,40 @@ ZUVIN_C_API char* zuvin_romanize_ex(zuvin_romanizer* r, const char* utf8, size_t
 /* Why the calling thread's last call on `r` failed; "" when it did not. */
 ZUVIN_C_API const char* zuvin_error(const zuvin_romanizer* r);
 
-/* Frees a string returned by zuvin_romanize; NULL is ignored. */
+/* The kinds of message. */
+enum {
+  ZUVIN_NOTICE = 0, /* worth knowing; the conversion is whole */
+  ZUVIN_PROBLEM = 1 /* the conversion went on without something */
+};
+
+/* One thing a conversion met. */
+typedef struct zuvin_message {
+  int severity;     /* ZUVIN_PROBLEM or ZUVIN_NOTICE */
+  size_t line;      /* the line of the text it is about, from 1; 0 for a
+                       fault of the data directory's files */
+  const char* text; /* UTF-8, one line: what is wrong with which file or
+                       input, and what is lost ("/usr/share/zuvin/data/
+                       change.txt: not found; sound-change rules not
+                       applied") */
+} zuvin_message;
+
+/* What the calling thread's last conversion on `r` met, in the order met,
+ * each fault of the files once: an array of *count messages (count may be
+ * NULL), or NULL and 0 when there were none or the call failed. Valid
+ * until that thread's next conversion on the handle. */
+ZUVIN_C_API const zuvin_message* zuvin_messages(const zuvin_romanizer* r, size_t* count);
+
+/* The note of the rules that the calling thread's last conversion on `r`
+ * applied (the name mode's); "" when none. Valid as zuvin_messages. */
+ZUVIN_C_API const char* zuvin_notice(const zuvin_romanizer* r);
+
+/* Frees a string returned by zuvin_romanize or zuvin_romanize_ex; NULL is
+ * ignored. The string must not be used or freed again. */
 ZUVIN_C_API void zuvin_string_free(char* s);
 
-/* Frees a romanizer; NULL is ignored. */
+/* Frees a romanizer, with what its calls left (zuvin_error, zuvin_messages,
+ * zuvin_notice); NULL is ignored. The handle must not be used or freed
+ * again. */
 ZUVIN_C_API void zuvin_free(zuvin_romanizer* r);
 
 /* The library's version, "MAJOR.MINOR". */

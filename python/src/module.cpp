@@ -156,6 +156,11 @@ class PyRomanizer {
     std::string dir = data_dir.value_or(std::string());
     if (data_dir && dir.empty())
       throw py::value_error("data_dir is empty (None stands for the default data directory)");
+    // The system would see such a path cut at the NUL, and another
+    // directory would be read.
+    if (dir.find('\0') != std::string::npos)
+      throw py::value_error(std::string("data_dir ") + std::string(py::repr(MessageText(dir))) +
+                            " holds a NUL character, which no file name can");
     py::gil_scoped_release unlocked;
     romanizer_ = std::make_unique<zuvin::Romanizer>(std::move(dir));
   }

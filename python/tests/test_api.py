@@ -202,6 +202,17 @@ class ErrorsTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             zuvin.Romanizer("")
 
+    def test_a_nul_in_the_data_dir_refused_not_cut(self):
+        # The part before the NUL is a usable data directory: cut there, the
+        # path would be taken for it.
+        for data_dir in (DATA + "\0junk", (DATA + "\0").encode(), "\0" + DATA):
+            with self.subTest(data_dir=data_dir):
+                with self.assertRaises(ValueError) as caught:
+                    zuvin.Romanizer(data_dir)
+                self.assertIn("data_dir", str(caught.exception))
+                self.assertIn("NUL", str(caught.exception))
+                self.assertIn(DATA, str(caught.exception))
+
     def test_missing_letter_table_named_by_the_call(self):
         data = scratch_data(self, "spell.txt")
         r = zuvin.Romanizer(data)

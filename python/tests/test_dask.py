@@ -6,15 +6,20 @@ Run by ctest with PYTHONPATH on the build's package (the workers inherit
 it), ZUVIN_CLI naming the filter and ZUVIN_TEST_DATA_DIR the tables.
 """
 
+import errno
 import os
 import pathlib
 import re
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
+import unittest.mock
 
 import dask.bag
 from distributed import Client, LocalCluster
@@ -180,17 +185,39 @@ class DaskTest(unittest.TestCase):
             (dict(inputs=[self.inputs[0], str(self.dir / "a.txt")], output_dir=out), ValueError, "a.txt"),
             (dict(inputs=self.inputs, output_dir=self.dir / "in"), ValueError, "is the input"),
             (dict(inputs=self.inputs, output=self.inputs[2]), ValueError, "is the input"),
+            # The same file under another name, a link or a hard link.
+            (dict(inputs=self.inputs, output=self.dir / "in" / ".." / "in" / "c.txt"), ValueError, "is the input"),
+            (dict(inputs=self.inputs, output=self.dir / "link"), ValueError, "is the input"),
+            (dict(inputs=self.inputs, output=self.dir / "hard"), ValueError, "is the input"),
+            (dict(inputs=self.inputs, output_dir=self.dir / "links"), ValueError, "is the input"),
+            (dict(inputs=self.inputs, output=self.dir / "in"), IsADirectoryError, "in"),
+            (dict(inputs=self.inputs, output_dir=self.dir / "dirs"), IsADirectoryError, "d.txt"),
+            # A NUL would cut the path at it: refused, named.
+            (dict(inputs=self.inputs, output=str(out) + "\0x"), ValueError, "output"),
+            (dict(inputs=self.inputs, output_dir=str(out) + "\0x"), ValueError, "output_dir"),
+            (dict(inputs=[self.inputs[0] + "\0x"], output_dir=out), ValueError, "input"),
+            (dict(inputs=str(self.dir / "in") + "\0x", output_dir=out), ValueError, "input"),
+            (dict(inputs=self.inputs, output_dir=out, data_dir=DATA + "\0x"), ValueError, "data_dir"),
             (dict(inputs=self.inputs), TypeError, "output_dir or output"),
             (dict(inputs=self.inputs, output_dir=out, mode="bogus"), ValueError, "bogus"),
             (dict(inputs=self.inputs, output_dir=out, surnme="rr"), TypeError, "surnme"),
         ]
         write(self.dir / "a.txt", b"x\n")
+        os.symlink(self.inputs[2], self.dir / "link")
+        os.link(self.inputs[2], self.dir / "hard")
+        (self.dir / "links").mkdir()
+        os.symlink(os.path.join("..", "in", "a.txt"), self.dir / "links" / "a.txt")
+        (self.dir / "dirs" / "d.txt").mkdir(parents=True)
+        source = pathlib.Path(self.inputs[2]).read_bytes()
         for kwargs, error, named in cases:
             with self.subTest(kwargs=kwargs):
                 with self.assertRaises(error) as caught:
-                    zuvin.dask.romanize_files(kwargs.pop("inputs"), data_dir=DATA, **kwargs)
+                    zuvin.dask.romanize_files(kwargs.pop("inputs"), **{"data_dir": DATA, **kwargs})
                 self.assertIn(named, str(caught.exception))
                 self.assertFalse(out.exists() and os.listdir(out))
+                for d in ("links", "dirs"):
+                    self.assertEqual(len(os.listdir(self.dir / d)), 1)
+        self.assertEqual(pathlib.Path(self.inputs[2]).read_bytes(), source)
 
     def test_partitions_of_a_bag(self):
         text = pathlib.Path(self.inputs[0]).read_bytes().decode() + "\n" + self.words.decode()
@@ -216,6 +243,143 @@ class DaskTest(unittest.TestCase):
         for p in self.inputs:
             got = (self.dir / "corpus-rr" / os.path.basename(p)).read_bytes()
             self.assertEqual(got, run_filter(p)[0], p)
+
+
+def no_replacing_under_dev(test):
+    """Makes a call that would rename, replace or remove anything under
+    /dev fail instead, for the rest of the test: a fault of the code under
+    test must not cost the machine its /dev/null or /dev/full."""
+    def guarded(real):
+        def call(*paths, **kwargs):
+            for path in paths:
+                if os.path.realpath(path).startswith("/dev/"):
+                    raise AssertionError(f"{real.__name__} {paths!r}: a device would be replaced")
+            return real(*paths, **kwargs)
+        return call
+    for name in ("replace", "rename", "unlink", "remove"):
+        patcher = unittest.mock.patch.object(os, name, guarded(getattr(os, name)))
+        patcher.start()
+        test.addCleanup(patcher.stop)
+
+
+class OutputsTest(unittest.TestCase):
+    """The output written as the command line writes it, on the default
+    scheduler (no cluster is needed to write)."""
+
+    def setUp(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.input = write(self.dir / "in.txt", "한국 사람\n같이\n".encode())
+        self.expected = run_filter(self.input)[0]
+
+    def romanize(self, output):
+        return zuvin.dask.romanize_files([self.input], output=output, data_dir=DATA)
+
+    def hidden(self):
+        return [n for n in os.listdir(self.dir) if n.startswith(".")]
+
+    def test_a_regular_file_replaced_through_its_links(self):
+        targets = self.dir / "targets"
+        targets.mkdir()
+        earlier = write(targets / "earlier.txt", b"an earlier output\n")
+        os.chmod(earlier, 0o640)
+        os.symlink(os.path.join("targets", "earlier.txt"), self.dir / "link")
+        os.symlink("link", self.dir / "link-to-link")
+        os.symlink(os.path.join("targets", "new.txt"), self.dir / "dangling")
+        for output, target, mode in [
+            ("link", "targets/earlier.txt", 0o640),  # the replaced file's permissions
+            ("link-to-link", "targets/earlier.txt", 0o640),
+            ("dangling", "targets/new.txt", 0o666 & ~current_umask()),
+            ("plain.txt", "plain.txt", 0o666 & ~current_umask()),
+        ]:
+            with self.subTest(output=output):
+                report = self.romanize(self.dir / output)
+                self.assertEqual(report.outputs, [str(self.dir / output)])
+                self.assertEqual((self.dir / target).read_bytes(), self.expected)
+                self.assertEqual(stat.S_IMODE(os.stat(self.dir / target).st_mode), mode)
+                if output != target:
+                    self.assertTrue(os.path.islink(self.dir / output))
+                    self.assertEqual(os.path.realpath(self.dir / output), str(self.dir / target))
+                self.assertEqual(self.hidden(), [])
+        self.assertEqual(sorted(os.listdir(targets)), ["earlier.txt", "new.txt"])
+
+    def test_a_pipe_or_a_device_written_in_place_never_replaced(self):
+        no_replacing_under_dev(self)
+        # A pipe of the test's own first: written in place, directly and
+        # through a link. Only then the machine's devices.
+        fifo = self.dir / "fifo"
+        os.mkfifo(fifo)
+        os.symlink("fifo", self.dir / "fifo-link")
+        for output in ("fifo", "fifo-link"):
+            with self.subTest(output=output):
+                # The reading end open first: the writer does not wait, and
+                # the text (far less than a pipe holds) is read after.
+                reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+                try:
+                    report = self.romanize(self.dir / output)
+                    got = os.read(reader, 1 << 16)
+                finally:
+                    os.close(reader)
+                self.assertEqual(report.outputs, [str(self.dir / output)])
+                self.assertEqual(got, self.expected)
+                self.assertEqual(self.hidden(), [])
+        # Outside the subtests: a failure stops the test before /dev.
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+        self.assertTrue(os.path.islink(self.dir / "fifo-link"))
+
+        os.symlink("/dev/null", self.dir / "null-link")
+        self.assertEqual(self.romanize(self.dir / "null-link").outputs, [str(self.dir / "null-link")])
+        self.assertTrue(os.path.islink(self.dir / "null-link"))
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+        self.assertEqual(self.romanize("/dev/null").outputs, ["/dev/null"])
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+        self.assertEqual(self.hidden(), [])
+
+        with self.assertRaises(OSError) as caught:
+            self.romanize("/dev/full")
+        self.assertEqual(caught.exception.errno, errno.ENOSPC)
+        self.assertIn("No space left on device", str(caught.exception))
+        self.assertIn("/dev/full", str(caught.exception))
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/full").st_mode))
+
+    def test_an_interrupted_run_leaves_no_temporary_file(self):
+        # Big enough to be caught while its output is written.
+        big = write(self.dir / "big.txt", ("한국 사람 같이 부산 " * 12 + "\n").encode() * 20000)
+        out = self.dir / "out"
+        out.mkdir()
+        earlier = write(out / "big.txt", b"an earlier output\n")
+        code = textwrap.dedent(f"""
+            import signal, sys, zuvin.dask
+            signal.signal(signal.SIGINT, signal.default_int_handler)
+            kind = sys.argv[1]
+            target = dict(output={earlier!r}) if kind == "output" else dict(output_dir={str(out)!r})
+            zuvin.dask.romanize_files([{big!r}], data_dir={DATA!r}, blocksize=1 << 14, **target)
+        """)
+        for run in range(10):
+            kind = ("output", "output_dir")[run % 2]
+            with self.subTest(run=run, kind=kind):
+                proc = subprocess.Popen([sys.executable, "-c", code, kind], stderr=subprocess.DEVNULL)
+                try:
+                    # Interrupted while its temporary file is there.
+                    deadline = time.monotonic() + 60
+                    while not [n for n in os.listdir(out) if n.startswith(".")]:
+                        self.assertIsNone(proc.poll(), "the run ended before it was interrupted")
+                        self.assertLess(time.monotonic(), deadline)
+                        time.sleep(0.005)
+                    proc.send_signal(signal.SIGINT)
+                    self.assertEqual(proc.wait(timeout=60), -signal.SIGINT)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.wait()
+                self.assertEqual(os.listdir(out), ["big.txt"])
+                self.assertEqual(pathlib.Path(earlier).read_bytes(), b"an earlier output\n")
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
 
 
 class WithoutClusterTest(unittest.TestCase):

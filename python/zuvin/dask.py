@@ -6,8 +6,10 @@ the file itself (the workers must see the files under the same paths, as
 on one machine or a shared file system). Each worker process loads the
 tables of a data directory once and keeps them for all its tasks. The
 outputs are written by the calling process, block after block in input
-order, each to a temporary file beside it that replaces the output once it
-is complete. A file's output is byte for byte what the ``zuvin`` filter
+order, as the command line writes its output: to a temporary file beside
+the output, which replaces it once complete (through a symbolic link, the
+file the link names; a device or a pipe is written in place, never
+replaced). A file's output is byte for byte what the ``zuvin`` filter
 writes for it: each line converted alone, its line end (LF or CR LF) put
 back as it came, a last line without one left without one, bytes that are
 not UTF-8 written back as they stand.
@@ -33,8 +35,10 @@ from __future__ import annotations
 
 import collections
 import dataclasses
+import errno
 import os
-import tempfile
+import secrets
+import stat
 import threading
 
 import zuvin
@@ -124,12 +128,12 @@ def _blocks(path, blocksize):
 
 def _input_paths(inputs):
     if isinstance(inputs, (str, os.PathLike)):
-        root = os.fspath(inputs)
+        root = _path("input", inputs)
         if os.path.isdir(root):
             names = sorted(n for n in os.listdir(root) if os.path.isfile(os.path.join(root, n)))
             return [os.path.join(root, n) for n in names]
         return [root]
-    return [os.fspath(p) for p in inputs]
+    return [_path("input", p) for p in inputs]
 
 
 def _run_in_order(client, calls, ahead):
@@ -183,30 +187,99 @@ def _default_client():
 
 
 class _Output:
-    """An output file written into a temporary file beside it, put in its
-    place when complete and removed otherwise."""
+    """An output file, written as the command line writes one. A regular
+    file (or a new one) gets a temporary file beside it that takes its
+    place once complete and is removed otherwise, so an earlier output is
+    replaced only by a complete one. A symbolic link is written through:
+    the file it names is replaced (or made) and the link kept. Anything
+    else (a device, a pipe) is written in place, never replaced.
+
+    Nothing is made on disk until ``open``; after it, ``commit`` or
+    ``discard`` always leaves no temporary file, whatever interrupts them.
+    """
 
     def __init__(self, path):
         self.path = path
-        directory = os.path.dirname(os.path.abspath(path))
-        fd, self.temporary = tempfile.mkstemp(dir=directory, prefix="." + os.path.basename(path) + ".")
+        self.file = None
+        self.target = None  # the file replaced, when not written in place
+        self.temporary = None
+
+    def open(self):
+        try:
+            st = os.stat(self.path)  # what the path names, through its links
+        except FileNotFoundError:
+            st = None  # a new file (through a dangling link, its target)
+        if st is not None and stat.S_ISDIR(st.st_mode):
+            raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), self.path)
+        if st is not None and not stat.S_ISREG(st.st_mode):
+            # No O_CREAT: what is not there is not made, and a device or a
+            # pipe is not truncated.
+            fd = os.open(self.path, os.O_WRONLY | os.O_NOCTTY | os.O_CLOEXEC)
+            if not stat.S_ISREG(os.fstat(fd).st_mode):
+                self.file = os.fdopen(fd, "wb")
+                return
+            os.close(fd)  # a regular file in its place meanwhile
+            st = os.stat(self.path)
+        if st is not None:
+            mode = stat.S_IMODE(st.st_mode)  # the replaced file's permissions
+        else:
+            umask = os.umask(0)
+            os.umask(umask)
+            mode = 0o666 & ~umask
+        # The file at the end of the links is replaced (or made, as a
+        # shell's redirection makes a dangling link's target), in its own
+        # directory; the links stay.
+        self.target = os.path.realpath(self.path)
+        directory, name = os.path.split(self.target)
+        while True:
+            # The name is kept before the file is made, so an interruption
+            # at any point finds it to remove.
+            self.temporary = os.path.join(directory, f".{name}.{secrets.token_hex(4)}")
+            try:
+                fd = os.open(self.temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o600)
+                break
+            except FileExistsError:
+                self.temporary = None
+            except OSError as e:
+                self.temporary = None
+                raise self._error(e) from None
         self.file = os.fdopen(fd, "wb")
+        os.fchmod(self.file.fileno(), mode)
+
+    def write(self, data):
+        try:
+            self.file.write(data)
+        except OSError as e:
+            raise self._error(e) from None
 
     def commit(self):
-        self.file.close()
-        # mkstemp makes the file for its owner alone; an output gets the
-        # usual permissions of a new file.
-        umask = os.umask(0)
-        os.umask(umask)
-        os.chmod(self.temporary, 0o666 & ~umask)
-        os.replace(self.temporary, self.path)
+        try:
+            self.file.close()
+        except OSError as e:
+            raise self._error(e) from None
+        if self.temporary is not None:
+            try:
+                os.replace(self.temporary, self.target)
+            except OSError as e:
+                raise self._error(e) from None
+            self.temporary = None
 
     def discard(self):
-        self.file.close()
-        try:
-            os.unlink(self.temporary)
-        except FileNotFoundError:
-            pass
+        if self.file is not None:
+            try:
+                self.file.close()
+            except OSError:
+                pass  # the write's own error is the one told
+        if self.temporary is not None:
+            try:
+                os.unlink(self.temporary)
+            except FileNotFoundError:
+                pass
+            self.temporary = None
+
+    def _error(self, e):
+        """A failed write, naming the output as it was given."""
+        return OSError(e.errno, e.strerror, self.path)
 
 
 def romanize_files(inputs, output_dir=None, *, output=None, mode="general", data_dir=None,
@@ -226,7 +299,11 @@ def romanize_files(inputs, output_dir=None, *, output=None, mode="general", data
 
     Returns a Report. Raises zuvin.Error when nothing can be converted (no
     usable data directory): then no output is written. An earlier output
-    is replaced only by a complete one.
+    is replaced only by a complete one, and a failed or interrupted run
+    (an exception, KeyboardInterrupt) leaves no temporary file; an output
+    that is an input (under any name or link) or a directory is refused
+    before anything is written. A write error is an OSError naming the
+    output.
     """
     if (output_dir is None) == (output is None):
         raise TypeError("romanize_files: give either output_dir or output")
@@ -236,7 +313,12 @@ def romanize_files(inputs, output_dir=None, *, output=None, mode="general", data
     # any task is made: a fault is told by this call, not by every worker.
     _romanizer(data_dir).romanize_result("", mode, **options)
     paths = _input_paths(inputs)
+    inputs_by_file = {}
+    for p in paths:
+        st = os.stat(p)
+        inputs_by_file.setdefault((st.st_dev, st.st_ino), p)
     if output_dir is not None:
+        output_dir = _path("output_dir", output_dir)
         os.makedirs(output_dir, exist_ok=True)
         targets = [os.path.join(output_dir, os.path.basename(p)) for p in paths]
         seen = {}
@@ -244,13 +326,11 @@ def romanize_files(inputs, output_dir=None, *, output=None, mode="general", data
             if t in seen:
                 raise ValueError(f"romanize_files: {seen[t]} and {p} would both be written to {t}")
             seen[t] = p
-            if os.path.exists(t) and os.path.samefile(t, p):
-                raise ValueError(f"romanize_files: the output {t} is the input {p}")
+            _check_output(t, inputs_by_file)
     else:
-        targets = [os.fspath(output)] * len(paths)
-        for p in paths:
-            if os.path.exists(targets[0]) and os.path.samefile(targets[0], p):
-                raise ValueError(f"romanize_files: the output {targets[0]} is the input {p}")
+        output = _path("output", output)
+        targets = [output] * len(paths)
+        _check_output(output, inputs_by_file)
     if client is None:
         client = _default_client()
     ahead = 4
@@ -271,26 +351,50 @@ def romanize_files(inputs, output_dir=None, *, output=None, mode="general", data
                     report.outputs.append(current[1].path)
                 if current is None or output_dir is not None:
                     current = (i, _Output(targets[i]))
+                    current[1].open()
                 else:
                     current = (i, current[1])
                 line_base = 0
-            current[1].file.write(text)
+            current[1].write(text)
             for severity, line, text in messages:
                 _tell(report, told, paths[i], line_base, line, text)
             if notices and notices not in report.notices:
                 report.notices.append(notices)
             line_base += line_count
+        if current is None and output is not None:
+            current = (0, _Output(output))  # no inputs: an empty output
+            current[1].open()
         if current is not None:
             current[1].commit()
             report.outputs.append(current[1].path)
-        elif output is not None:
-            _Output(os.fspath(output)).commit()  # no inputs: an empty output
-            report.outputs.append(os.fspath(output))
     except BaseException:
         if current is not None:
             current[1].discard()
         raise
     return report
+
+
+def _path(what, path):
+    """A path argument as a str or bytes. One with a NUL in it names no
+    file: it is refused here, with the argument it came in."""
+    path = os.fspath(path)
+    if ("\0" if isinstance(path, str) else b"\0") in path:
+        raise ValueError(f"romanize_files: {what} {path!r} holds a NUL character, which no file name can")
+    return path
+
+
+def _check_output(target, inputs_by_file):
+    """Refuses, before anything is written, an output that is a directory
+    or one of the inputs: the same file, under any name, link or hard link."""
+    try:
+        st = os.stat(target)
+    except FileNotFoundError:
+        return  # made by the run (through a dangling link, its target)
+    if stat.S_ISDIR(st.st_mode):
+        raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), target)
+    p = inputs_by_file.get((st.st_dev, st.st_ino))
+    if p is not None:
+        raise ValueError(f"romanize_files: the output {target} is the input {p}")
 
 
 def _tell(report, told, path, line_base, line, text):

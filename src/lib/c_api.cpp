@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "zuvin/zuvin.h"
 #include "zuvin/zuvin_c.h"
@@ -14,24 +15,65 @@
 struct zuvin_romanizer {
   explicit zuvin_romanizer(std::string dir) : romanizer(std::move(dir)) {}
   zuvin::Romanizer romanizer;
-  // The reason of each thread's last failed call on this handle.
-  mutable std::mutex mutex;
-  mutable std::unordered_map<std::thread::id, std::string> errors;
 
-  void SetError(std::string why) const {
+  // What each thread's last call on this handle left: its failure, or the
+  // notice and messages of its conversion.
+  struct Last {
+    std::string error;
+    std::string notice;
+    std::vector<zuvin::Message> messages;
+    std::vector<zuvin_message> views;  // of messages, for C
+  };
+  mutable std::mutex mutex;
+  mutable std::unordered_map<std::thread::id, Last> last;
+
+  Last& Mine() const {
     std::lock_guard<std::mutex> lock(mutex);
-    errors[std::this_thread::get_id()] = std::move(why);
+    return last[std::this_thread::get_id()];
   }
-  const char* GetError() const {
+  void SetError(std::string why) const {
+    Last& mine = Mine();
+    mine.error = std::move(why);
+    mine.notice.clear();
+    mine.messages.clear();
+    mine.views.clear();
+  }
+  void SetConversion(zuvin::Conversion& c) const {
+    Last& mine = Mine();
+    mine.error.clear();
+    mine.notice = std::move(c.notice);
+    mine.messages = std::move(c.messages);
+    mine.views.clear();
+    mine.views.reserve(mine.messages.size());
+    for (const zuvin::Message& m : mine.messages)
+      mine.views.push_back(
+          {m.severity == zuvin::Message::Severity::Notice ? ZUVIN_NOTICE : ZUVIN_PROBLEM, m.line, m.text.c_str()});
+  }
+  // The calling thread's, when it has made a call on this handle.
+  const Last* Find() const {
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = errors.find(std::this_thread::get_id());
-    return it == errors.end() ? "" : it->second.c_str();
+    auto it = last.find(std::this_thread::get_id());
+    return it == last.end() ? nullptr : &it->second;
   }
 };
 
 namespace {
 
 thread_local std::string last_error;
+
+// The modes a call takes: their names, then their numbers.
+std::string ModeList() {
+  std::string list;
+  int count = 0;
+  while (true) {
+    const char* name = zuvin::ModeName(static_cast<zuvin::Mode>(count));
+    if (*name == '\0') break;
+    list += name;
+    list += ", ";
+    ++count;
+  }
+  return list + "or 1 to " + std::to_string(count);
+}
 
 char* Romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mode, const zuvin_options* options,
                size_t* out_len) {
@@ -40,8 +82,7 @@ char* Romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mod
     r->SetError({});
     zuvin::Mode m{};
     if (!mode || !zuvin::ModeFromName(mode, &m)) {
-      r->SetError(std::string("unknown mode '") + (mode ? mode : "(null)") +
-                  "' (general, address, name, proper, translit, reverse, or 1 to 6)");
+      r->SetError(std::string("unknown mode '") + (mode ? mode : "(null)") + "' (" + ModeList() + ")");
       return nullptr;
     }
     if (!utf8 && len > 0) {
@@ -59,15 +100,21 @@ char* Romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mod
       if (options->hyphen_syllables) o.syllables = zuvin::Options::Syllables::Hyphen;
       if (options->read_hanja) o.hanja = zuvin::Options::Hanja::Read;
     }
-    const std::string out = r->romanizer.Romanize(std::string_view(utf8 ? utf8 : "", len), m, o);
-    char* s = static_cast<char*>(std::malloc(out.size() + 1));
+    zuvin::Conversion c = r->romanizer.Convert(std::string_view(utf8 ? utf8 : "", len), m, o);
+    char* s = static_cast<char*>(std::malloc(c.text.size() + 1));
     if (!s) {
       r->SetError("not enough memory for the result");
       return nullptr;
     }
-    std::memcpy(s, out.data(), out.size());
-    s[out.size()] = '\0';
-    if (out_len) *out_len = out.size();
+    std::memcpy(s, c.text.data(), c.text.size());
+    s[c.text.size()] = '\0';
+    if (out_len) *out_len = c.text.size();
+    try {
+      r->SetConversion(c);
+    } catch (...) {
+      std::free(s);
+      throw;
+    }
     return s;
   } catch (const std::exception& e) {
     try {
@@ -119,9 +166,32 @@ char* zuvin_romanize_ex(zuvin_romanizer* r, const char* utf8, size_t len, const 
 const char* zuvin_error(const zuvin_romanizer* r) {
   if (!r) return "no romanizer (NULL)";
   try {
-    return r->GetError();
+    const zuvin_romanizer::Last* mine = r->Find();
+    return mine ? mine->error.c_str() : "";
   } catch (...) {
     return "unknown failure";
+  }
+}
+
+const zuvin_message* zuvin_messages(const zuvin_romanizer* r, size_t* count) {
+  const zuvin_romanizer::Last* mine = nullptr;
+  if (r) {
+    try {
+      mine = r->Find();
+    } catch (...) {
+    }
+  }
+  if (count) *count = mine ? mine->views.size() : 0;
+  return mine && !mine->views.empty() ? mine->views.data() : nullptr;
+}
+
+const char* zuvin_notice(const zuvin_romanizer* r) {
+  if (!r) return "";
+  try {
+    const zuvin_romanizer::Last* mine = r->Find();
+    return mine ? mine->notice.c_str() : "";
+  } catch (...) {
+    return "";
   }
 }
 
