@@ -33,6 +33,13 @@ namespace {
 
 thread_local std::string last_error;
 
+// The modes a call takes: their names, then their numbers.
+std::string ModeList() {
+  std::string list;
+  for (int k = 0; k < zuvin::kModeCount; ++k) list += zuvin::ModeName(zuvin::Mode(k)) + std::string(", ");
+  return list + "or 1 to " + std::to_string(zuvin::kModeCount);
+}
+
 char* Romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mode, const zuvin_options* options,
                size_t* out_len) {
   if (!r) return nullptr;
@@ -40,8 +47,7 @@ char* Romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mod
     r->SetError({});
     zuvin::Mode m{};
     if (!mode || !zuvin::ModeFromName(mode, &m)) {
-      r->SetError(std::string("unknown mode '") + (mode ? mode : "(null)") +
-                  "' (general, address, name, proper, translit, reverse, or 1 to 6)");
+      r->SetError(std::string("unknown mode '") + (mode ? mode : "(null)") + "' (" + ModeList() + ")");
       return nullptr;
     }
     if (!utf8 && len > 0) {
