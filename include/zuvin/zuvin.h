@@ -48,8 +48,8 @@
 
 namespace zuvin {
 
-// The kinds of text, as the command line names them (general, address,
-// name, proper, translit, reverse, rr-reverse).
+// The modes, as the command line names them (general, address, name,
+// proper, translit, reverse, rr-reverse), in the order of their numbers.
 enum class Mode {
   General,    // words, with their sound changes: 같이 -> gachi
   Address,    // addresses: 서울특별시 종로구 -> Seoul Jongno-gu
@@ -147,11 +147,15 @@ class ZUVIN_API Romanizer {
   std::unique_ptr<State> state_;
 };
 
+// How many modes there are: Mode's values are 0 to kModeCount - 1.
+inline constexpr int kModeCount = 7;
+
 // The mode that the command line names so ("general", "address", "name",
-// "proper", "translit", "reverse", "rr-reverse", or "1" to "7"); false when
-// none is.
+// "proper", "translit", "reverse", "rr-reverse", or its number "1" to
+// "7"); false when none is.
 ZUVIN_API bool ModeFromName(std::string_view name, Mode* mode);
-// The command line's name of a mode ("general", ...).
+// The command line's name of a mode ("general", ...); "" for a value out
+// of range.
 ZUVIN_API const char* ModeName(Mode mode);
 
 // The library's version, "MAJOR.MINOR".

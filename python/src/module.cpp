@@ -31,14 +31,19 @@ constexpr Choice kChoices[] = {
     {"syllables", "none", "hyphen"},          {"hanja", "keep", "read"},
 };
 
+// The modes' names, in their order, as the library names them.
+std::string ModeList() {
+  std::string list;
+  for (int k = 0; k < zuvin::kModeCount; ++k) list += (k ? ", " : "") + std::string(zuvin::ModeName(zuvin::Mode(k)));
+  return list;
+}
+
 zuvin::Mode ModeOf(const py::handle& mode) {
   if (!py::isinstance<py::str>(mode))
     throw py::type_error("mode must be a str, not " + std::string(py::str(py::type::handle_of(mode).attr("__name__"))));
   const std::string name = mode.cast<std::string>();
   zuvin::Mode m;
-  if (!zuvin::ModeFromName(name, &m))
-    throw py::value_error("unknown mode '" + name +
-                          "' (general, address, name, proper, translit, reverse, rr-reverse)");
+  if (!zuvin::ModeFromName(name, &m)) throw py::value_error("unknown mode '" + name + "' (" + ModeList() + ")");
   return m;
 }
 
@@ -201,6 +206,9 @@ class PyRomanizer {
 PYBIND11_MODULE(_zuvin, m) {
   m.doc() = "Korean (Hangul) in Roman letters by the Revised Romanization of Korean (compiled part)";
   m.attr("__version__") = zuvin::Version();
+  py::tuple modes(zuvin::kModeCount);
+  for (int k = 0; k < zuvin::kModeCount; ++k) modes[static_cast<std::size_t>(k)] = zuvin::ModeName(zuvin::Mode(k));
+  m.attr("MODES") = modes;
 
   py::register_exception<zuvin::Error>(m, "Error", PyExc_RuntimeError).doc() =
       "Nothing can be converted: the data directory or a letter table cannot be used. The text names the "

@@ -47,6 +47,7 @@ class ModesTest(unittest.TestCase):
         ("proper", "부산", "Busan"),
         ("translit", "한국", "hangug"),
         ("reverse", "hangug", None),  # whatever the filter gives
+        ("rr-reverse", "Jongno-gu", "종로구"),
     ]
 
     def setUp(self):
@@ -61,6 +62,14 @@ class ModesTest(unittest.TestCase):
                     self.assertEqual(got, expected)
                 self.assertEqual(self.r.romanize(text, mode=mode), got)
                 self.assertEqual(self.r.romanize_result(text, mode).text, got)
+
+    def test_modes_listed_are_the_modes_taken(self):
+        self.assertEqual({mode for mode, _, _ in self.CASES}, set(zuvin.MODES))
+        for number, mode in enumerate(zuvin.MODES, start=1):
+            self.assertEqual(self.r.romanize("한국", str(number)), self.r.romanize("한국", mode))
+        with self.assertRaises(ValueError) as caught:
+            self.r.romanize("한국", "bogus")
+        self.assertIn(", ".join(zuvin.MODES), str(caught.exception))
 
     def test_module_functions_use_the_default_directory(self):
         self.assertEqual(zuvin.romanize("한국 사람"), "hanguk saram")

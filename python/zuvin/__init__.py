@@ -40,14 +40,14 @@ threads at a time: the conversion runs without the GIL.
 
 import threading
 
-from ._zuvin import Error, Message, Result, Romanizer, __version__
+from ._zuvin import MODES, Error, Message, Result, Romanizer, __version__
 
 # Shown as the package's own in messages and tracebacks.
 for _name in ("Error", "Message", "Result", "Romanizer"):
     globals()[_name].__module__ = __name__
 del _name
 
-__all__ = ["Error", "Message", "Result", "Romanizer", "romanize", "romanize_result"]
+__all__ = ["MODES", "Error", "Message", "Result", "Romanizer", "romanize", "romanize_result"]
 
 _default = None
 _default_lock = threading.Lock()

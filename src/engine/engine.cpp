@@ -33,15 +33,6 @@ bool IsNameText(std::string_view text) { return !text.empty() && AllLetterPairs(
 
 }  // namespace
 
-std::optional<ConversionMode> ParseModeName(std::string_view name) {
-  static constexpr std::string_view names[7] = {"general",  "address", "name",      "proper",
-                                                "translit", "reverse", "rr-reverse"};
-  for (std::size_t i = 0; i < 7; ++i)
-    if (name == names[i] || (name.size() == 1 && name[0] == static_cast<char>('1' + i)))
-      return static_cast<ConversionMode>(i + 1);
-  return std::nullopt;
-}
-
 void ConversionEngine::SetDataDirectory(std::string value) {
   if (auto nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
   if (!value.empty() && (value.back() == '/' || value.back() == '\\')) value.pop_back();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "dictionaries/presearch.h"
+#include "engine/catalogue.h"
 #include "engine/lexicon.h"
 #include "engine/pieces.h"
 #include "engine/request.h"

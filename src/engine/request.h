@@ -26,10 +26,6 @@ enum class ConversionMode {
 // between them (han-guk).
 enum class SyllableMarks { kNone, kHyphen };
 
-// A mode by name (general, address, name, proper, translit, reverse,
-// rr-reverse) or by number 1 to 7.
-std::optional<ConversionMode> ParseModeName(std::string_view name);
-
 struct Request {
   ConversionMode mode = ConversionMode::kGeneral;
   std::string_view text;  // code page 949

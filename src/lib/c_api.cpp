@@ -64,15 +64,8 @@ thread_local std::string last_error;
 // The modes a call takes: their names, then their numbers.
 std::string ModeList() {
   std::string list;
-  int count = 0;
-  while (true) {
-    const char* name = zuvin::ModeName(static_cast<zuvin::Mode>(count));
-    if (*name == '\0') break;
-    list += name;
-    list += ", ";
-    ++count;
-  }
-  return list + "or 1 to " + std::to_string(count);
+  for (int k = 0; k < zuvin::kModeCount; ++k) list += zuvin::ModeName(zuvin::Mode(k)) + std::string(", ");
+  return list + "or 1 to " + std::to_string(zuvin::kModeCount);
 }
 
 char* Romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mode, const zuvin_options* options,

@@ -21,23 +21,9 @@ namespace zuvin {
 namespace {
 
 ConversionMode EngineMode(Mode mode) {
-  switch (mode) {
-    case Mode::General:
-      return ConversionMode::kGeneral;
-    case Mode::Address:
-      return ConversionMode::kAddress;
-    case Mode::Name:
-      return ConversionMode::kPersonalName;
-    case Mode::Proper:
-      return ConversionMode::kProperNoun;
-    case Mode::Translit:
-      return ConversionMode::kTransliteration;
-    case Mode::Reverse:
-      return ConversionMode::kReverse;
-    case Mode::RrReverse:
-      return ConversionMode::kRrReverse;
-  }
-  throw Error("zuvin: no such mode (" + std::to_string(static_cast<int>(mode)) + ")");
+  const auto k = static_cast<std::size_t>(mode);
+  if (k >= kModes.size()) throw Error("zuvin: no such mode (" + std::to_string(static_cast<int>(mode)) + ")");
+  return kModes[k].mode;
 }
 
 NameOptions EngineNames(const Options& o) {
@@ -201,10 +187,12 @@ bool ModeFromName(std::string_view name, Mode* mode) {
   return true;
 }
 
+// The library's modes are the catalogue's, one less than their numbers.
+static_assert(kModeCount == static_cast<int>(kModes.size()), "the library has every mode of the catalogue");
+
 const char* ModeName(Mode mode) {
-  static constexpr const char* kNames[] = {"general", "address", "name", "proper", "translit", "reverse", "rr-reverse"};
   const auto k = static_cast<std::size_t>(mode);
-  return k < std::size(kNames) ? kNames[k] : "";
+  return k < kModes.size() ? kModes[k].name.data() : "";
 }
 
 const char* Version() { return ZUVIN_LIBRARY_VERSION; }

@@ -97,6 +97,4 @@ void HeadlessListBox::DoubleClick(std::optional<int> line) {
   if (on_dblclk_) on_dblclk_();
 }
 
-std::vector<std::string> DirectionItems() { return {"한글->로마자", "로마자->한글", "발음 로마자->한글"}; }
-
 }  // namespace zuvin

@@ -108,7 +108,4 @@ class HeadlessStaticText : public StaticText {
   std::string text_;
 };
 
-// The two items of the direction combo box, in their order.
-std::vector<std::string> DirectionItems();
-
 }  // namespace zuvin

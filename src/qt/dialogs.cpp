@@ -16,7 +16,9 @@
 #include "qt/app_icon.h"
 #include "qt/dialog_units.h"
 #include "qt/qt_controls.h"
+#include "qt/translations.h"
 #include "workspace/ids.h"
+#include "workspace/mode_controls.h"
 
 namespace zuvin::qt {
 
@@ -104,19 +106,15 @@ int QtMethodDialog::DoModal(CConvertMethodDlg& dlg) {
   Place(combo, u, 66, 39, 56, 12);
 
   QtRadioSet radios(&d);
+  // The catalogue's radio buttons, placed.
   struct Radio {
     int id;
-    const char* text;
     int x, y, w, h;
   } const list[] = {
-      {1020, QT_TRANSLATE_NOOP("Zuvin", "일반"), 14, 27, 26, 8},
-      {1021, QT_TRANSLATE_NOOP("Zuvin", "주소"), 42, 27, 26, 8},
-      {1022, QT_TRANSLATE_NOOP("Zuvin", "인명"), 69, 27, 26, 8},
-      {1023, QT_TRANSLATE_NOOP("Zuvin", "고유명사/체언"), 97, 27, 54, 8},
-      {1024, QT_TRANSLATE_NOOP("Zuvin", "학술용 변환"), 14, 42, 48, 8},
+      {1020, 14, 27, 26, 8}, {1021, 42, 27, 26, 8}, {1022, 69, 27, 26, 8}, {1023, 97, 27, 54, 8}, {1024, 14, 42, 48, 8},
   };
   for (const Radio& r : list) {
-    auto* b = new QRadioButton(Tr(r.text), &d);
+    auto* b = new QRadioButton(Tr(RadioText(r.id)), &d);
     b->setObjectName(QStringLiteral("radio%1").arg(r.id));
     b->setFocusPolicy(Qt::ClickFocus);
     Place(b, u, r.x, r.y, r.w, r.h);

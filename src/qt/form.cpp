@@ -16,7 +16,9 @@
 
 #include "qt/dialog_units.h"
 #include "qt/dialogs.h"
+#include "qt/translations.h"
 #include "workspace/ids.h"
+#include "workspace/mode_controls.h"
 
 namespace zuvin::qt {
 
@@ -34,13 +36,6 @@ enum Grow : unsigned {
 };
 
 QString Tr(const char* text) { return QCoreApplication::translate("Zuvin", text); }
-
-// The direction combo's items (workspace's DirectionItems), for the
-// translations.
-[[maybe_unused]] constexpr const char* kDirectionTexts[] = {
-    QT_TRANSLATE_NOOP("Zuvin", "한글->로마자"),
-    QT_TRANSLATE_NOOP("Zuvin", "로마자->한글"),
-};
 
 QLabel* MakeLabel(QWidget* parent, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -97,19 +92,16 @@ ZuvinForm::ZuvinForm(InputMethod& ime, ShellOpener& shell, QWidget* parent) : QW
   Add(MakeLabel(this, Tr(QT_TRANSLATE_NOOP("Zuvin", "변환할 낱말"))), 16, 10, 88, 8);
 
   radios_ = std::make_unique<QtRadioSet>(this);
+  // The catalogue's radio buttons, placed.
   struct Radio {
     int id;
-    const char* text;
     int x, y, w, h;
   } const radios[] = {
-      {1020, QT_TRANSLATE_NOOP("Zuvin", "일반"), 16, 41, 29, 10},
-      {1021, QT_TRANSLATE_NOOP("Zuvin", "주소"), 48, 41, 29, 10},
-      {1022, QT_TRANSLATE_NOOP("Zuvin", "인명"), 79, 41, 29, 10},
-      {1023, QT_TRANSLATE_NOOP("Zuvin", "고유명사/체언"), 111, 41, 61, 10},
-      {1024, QT_TRANSLATE_NOOP("Zuvin", "학술용 변환"), 16, 60, 47, 10},
+      {1020, 16, 41, 29, 10},  {1021, 48, 41, 29, 10}, {1022, 79, 41, 29, 10},
+      {1023, 111, 41, 61, 10}, {1024, 16, 60, 47, 10},
   };
   for (const Radio& r : radios) {
-    auto* b = new QRadioButton(Tr(r.text), this);
+    auto* b = new QRadioButton(Tr(RadioText(r.id)), this);
     b->setObjectName(QStringLiteral("radio%1").arg(r.id));
     // Not a tab stop: the tab order runs over the button, the boxes, the
     // combo box and the list only.

@@ -20,3 +20,11 @@ bool PrefersKorean(const QStringList& ui_languages);
 bool InstallTranslations(QCoreApplication& app, const QStringList& ui_languages);
 
 }  // namespace zuvin::qt
+
+namespace zuvin::qt {
+
+// The text of the form's radio button `id`, from the modes' catalogue
+// (untranslated: pass it through the translation).
+const char* RadioText(int id);
+
+}  // namespace zuvin::qt

@@ -50,13 +50,6 @@ void AddLeftOut(ConvertedLine& line, const std::string& message) {
 
 }  // namespace
 
-std::string_view ModeName(ConversionMode mode) {
-  static constexpr std::string_view kNames[] = {"general",  "address", "name",      "proper",
-                                                "translit", "reverse", "rr-reverse"};
-  const auto k = static_cast<std::size_t>(mode) - 1;
-  return k < std::size(kNames) ? kNames[k] : "general";
-}
-
 void AppendJsonString(std::string_view utf8, std::string& into) {
   into += '"';
   for (std::size_t i = 0; i < utf8.size();) {

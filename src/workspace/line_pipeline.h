@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "platform/codec.h"
 #include "workspace/columns.h"
@@ -46,10 +47,6 @@ enum class LineEnd { kNone, kCrLf, kLf };
 // line's name of the mode, "notice": the rules' notice in the command
 // line's English (texts::ForCommandLine), "" for none}.
 enum class OutputFormat { kText, kJsonl };
-
-// The command line's name of a mode: general, address, name, proper,
-// translit, reverse.
-std::string_view ModeName(ConversionMode mode);
 
 // Appends a text (UTF-8) as a JSON string, in its quotes: the quote, the
 // backslash and the control characters escaped, a byte that is no UTF-8

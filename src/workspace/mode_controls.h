@@ -1,9 +1,13 @@
 // How a form shows a conversion mode: the radio set 1020 to 1024 and the
-// direction combo box ("한글->로마자", "로마자->한글", "발음 로마자->한글").
-// The form and the conversion-method dialog share this rule.
+// direction combo box ("한글->로마자", "로마자->한글", "발음 로마자->한글"),
+// as the modes' catalogue places them. The form and the conversion-method
+// dialog share this rule.
 #pragma once
 
-#include "engine/request.h"
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
 #include "workspace/ids.h"
 
 namespace zuvin {
@@ -18,20 +22,19 @@ struct ModeControls {
 // back the pronunciation-based romanization; a set with no mode
 // radio checked reads as the first, as the form starts.
 inline ConversionMode ModeFromControls(int checked_radio, int direction_selection) {
-  if (checked_radio == ids::kRadioLast)
-    return direction_selection == 1   ? ConversionMode::kReverse
-           : direction_selection == 2 ? ConversionMode::kRrReverse
-                                      : ConversionMode::kTransliteration;
-  if (checked_radio < ids::kRadioFirst || checked_radio > ids::kRadioLast) return ConversionMode::kGeneral;
-  return static_cast<ConversionMode>(checked_radio - ids::kRadioFirst + 1);
+  return ModeOfControls(checked_radio, direction_selection);
 }
 
 // The controls that show a mode.
 inline ModeControls ControlsForMode(ConversionMode mode) {
-  if (mode == ConversionMode::kReverse) return {ids::kRadioLast, 1};
-  if (mode == ConversionMode::kRrReverse) return {ids::kRadioLast, 2};
-  if (mode == ConversionMode::kTransliteration) return {ids::kRadioLast, 0};
-  return {ids::kRadioFirst - 1 + static_cast<int>(mode), 0};
+  const ModeInfo& m = InfoOf(mode);
+  return {m.radio, m.direction_item};
 }
+
+// The direction combo's items, in their order.
+inline std::vector<std::string> DirectionItems() { return {kDirectionItems.begin(), kDirectionItems.end()}; }
+
+static_assert(kFormRadios.front().id == ids::kRadioFirst && kFormRadios.back().id == ids::kRadioLast,
+              "the catalogue's radio buttons are the form's");
 
 }  // namespace zuvin

@@ -12,6 +12,10 @@
         <translation>Roman-&gt;Hangul</translation>
     </message>
     <message>
+        <source>발음 로마자-&gt;한글</source>
+        <translation>RR-&gt;Hangul</translation>
+    </message>
+    <message>
         <source>일반</source>
         <translation>General</translation>
     </message>

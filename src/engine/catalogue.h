@@ -1,0 +1,128 @@
+// The one list of what Zuvin converts: the romanization systems, the kinds
+// of text and the directions, and the modes that are named points of these
+// three axes, with what each front end shows for them. The command line,
+// the desktop's radios and direction combo, the library, its C API and
+// the Python module take their lists from here; a test compares the texts
+// that cannot (help pages, README) with it.
+//
+// A new system is a row of kSystems with its letter tables; a mode that
+// writes it is a row of kModes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/request.h"
+
+namespace zuvin {
+
+// A romanization system: the letters it writes and whether it writes the
+// sounds (after the sound-change rules) or the letters as spelled.
+enum class SystemId : std::uint8_t {
+  kRevised,          // Revised Romanization of Korean, as pronounced
+  kRevisedTranslit,  // its letter-by-letter transliteration
+};
+
+// What the text is, which decides the dictionaries and the orthography.
+enum class TextKind : std::uint8_t { kGeneral, kAddress, kName, kProper };
+
+// Hangul to Roman letters, or Roman letters back to Hangul.
+enum class Direction : std::uint8_t { kForward, kReverse };
+
+struct SystemInfo {
+  SystemId id;
+  std::string_view name;   // its short name: "rr", "rr-translit"
+  std::string_view title;  // what it is called in full
+  bool sound_changes;      // the rules of pronunciation apply
+};
+
+inline constexpr std::array<SystemInfo, 2> kSystems = {{
+    {SystemId::kRevised, "rr", "Revised Romanization of Korean", true},
+    {SystemId::kRevisedTranslit, "rr-translit", "Revised Romanization of Korean, transliteration", false},
+}};
+
+// A mode: its number (the value of its ConversionMode, 1 to 7, also the
+// command line's number for it), its name (the command line's, the
+// library's, JSON Lines' and zuvin01.ini's), its point on the three axes,
+// and the form's controls that show it: a radio button and an item of
+// the direction combo box.
+struct ModeInfo {
+  ConversionMode mode;
+  std::string_view name;
+  SystemId system;
+  TextKind kind;
+  Direction direction;
+  int radio;           // the form's radio button (1020 to 1024)
+  int direction_item;  // the direction combo's item (0 to 2)
+};
+
+inline constexpr std::array<ModeInfo, 7> kModes = {{
+    {ConversionMode::kGeneral, "general", SystemId::kRevised, TextKind::kGeneral, Direction::kForward, 1020, 0},
+    {ConversionMode::kAddress, "address", SystemId::kRevised, TextKind::kAddress, Direction::kForward, 1021, 0},
+    {ConversionMode::kPersonalName, "name", SystemId::kRevised, TextKind::kName, Direction::kForward, 1022, 0},
+    {ConversionMode::kProperNoun, "proper", SystemId::kRevised, TextKind::kProper, Direction::kForward, 1023, 0},
+    {ConversionMode::kTransliteration, "translit", SystemId::kRevisedTranslit, TextKind::kGeneral, Direction::kForward,
+     1024, 0},
+    {ConversionMode::kReverse, "reverse", SystemId::kRevisedTranslit, TextKind::kGeneral, Direction::kReverse, 1024, 1},
+    {ConversionMode::kRrReverse, "rr-reverse", SystemId::kRevised, TextKind::kGeneral, Direction::kReverse, 1024, 2},
+}};
+
+// The form's radio buttons (a system and kind of text each) and the
+// direction combo's items, with their texts, as the desktop shows them.
+struct FormRadio {
+  int id;
+  const char* text;
+};
+inline constexpr std::array<FormRadio, 5> kFormRadios = {{
+    {1020, "일반"},
+    {1021, "주소"},
+    {1022, "인명"},
+    {1023, "고유명사/체언"},
+    {1024, "학술용 변환"},
+}};
+inline constexpr std::array<const char*, 3> kDirectionItems = {"한글->로마자", "로마자->한글", "발음 로마자->한글"};
+
+// The row of a mode; every ConversionMode has one.
+constexpr const ModeInfo& InfoOf(ConversionMode mode) {
+  for (const ModeInfo& m : kModes)
+    if (m.mode == mode) return m;
+  return kModes[0];
+}
+
+constexpr const SystemInfo& InfoOf(SystemId system) {
+  for (const SystemInfo& s : kSystems)
+    if (s.id == system) return s;
+  return kSystems[0];
+}
+
+// The modes are numbered 1 to 7 in the list's order, as the command line
+// and the library count them.
+constexpr bool NumberedInOrder() {
+  for (std::size_t k = 0; k < kModes.size(); ++k)
+    if (static_cast<std::size_t>(kModes[k].mode) != k + 1) return false;
+  return true;
+}
+static_assert(NumberedInOrder(), "kModes lists the modes by their numbers, from 1");
+
+// A mode's number, as the command line and the library count it.
+constexpr int NumberOf(ConversionMode mode) { return static_cast<int>(mode); }
+
+// The command line's name of a mode ("general" for a value out of range).
+std::string_view ModeName(ConversionMode mode);
+
+// A mode by name or by number ("1" to "7").
+std::optional<ConversionMode> ParseModeName(std::string_view name);
+
+// The modes' names as a message lists them: "general, address, ...,
+// rr-reverse, or 1 to 7".
+std::string ModeNameList();
+
+// The mode that the form's radio button and direction combo item show; a
+// radio outside the list reads as the first mode, as the form starts, and
+// a direction with no mode of that radio as its first one.
+ConversionMode ModeOfControls(int radio, int direction_item);
+
+}  // namespace zuvin
