@@ -63,6 +63,12 @@ TEST_F(CliTest, ConvertsArgumentsAndStandardInput) {
       {{}, "한국\r\n부산", "hanguk\r\nbusan"},
       {{"--mode", "reverse"}, "han-gug\n", "한국\n"},
       {{"--mode", "reverse", "hangug", "gagog", "han-gug-eo"}, "", "한국 가곡 한국어\n"},
+      // Symbols and control bytes in place; r is no letter of the
+      // transliteration (사람 is salam) and stays as typed.
+      {{"--mode", "reverse"},
+       "hangug[1] hangug_salam C:\\hangug\\a[b] \"q\" hangug-q a\tb\x01\x7F\n",
+       "한국[1] 한국_사람 C:\\한국\\아[b] \"q\" 한국-q 아\tb\x01\x7F\n"},
+      {{"--mode", "reverse"}, "hangug[1] hangug_saram\n", "한국[1] 한국_사r암\n"},
       // Pronunciation-based romanization read back: words, places with
       // their units, names with their surname's spellings.
       {{"--mode", "rr-reverse"},

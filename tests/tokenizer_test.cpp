@@ -1,6 +1,10 @@
 // The reverse mode's cut of Roman letters into syllable rows.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+#include <utility>
+
 #include "engine/marks.h"
 #include "engine/reverse_rows.h"
 #include "support/fixture.h"
@@ -43,13 +47,13 @@ TEST(Tokenizer, GreedyCutWithHyphenBoundaries) {
       {"dalg-gwa", "3 dalg, 4 ◈, 7 gwa"},
       {"cheong", "5 cheong"},
       {"jjajang", "3 jjaj, 6 ang"},
-      {"bbang", "4 bang"},
-      {"k-a", "1 -, 2 a"},
+      {"bbang", "0 b, 4 bang"},  // bb is no letter group: the first b stays as typed
+      {"k-a", "0 k, 1 -, 2 a"},  // a consonant without a vowel, and the hyphen after it, as typed
       {"--a", "0 -, 1 -, 2 a"},
       {"han--gug", "2 han, 3 ◈, 4 -, 7 gug"},
       {"ga2", "1 ga, 2 2"},
       {"ga na\tda\r\nla", "1 ga, 2 ♥, 4 na, 5 ♣, 7 da, 8 ♠, 11 la"},
-      {"rara", "2 a, 3 a"},  // r is no letter of the system
+      {"rara", "0 r, 1 a, 2 r, 3 a"},  // r is no letter of the system: as typed
       {"", ""},
   };
   for (auto& c : cases) {
@@ -70,18 +74,26 @@ TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
       {"ajja", "1 aj, 3 ja"},  // no jj as a final
       {"wae-yeo", "2 wae, 3 ◈, 6 yeo"},
       {"kka", "2 kka"},
-      {"KKa", "2 ka"},  // a capital ends a token
+      {"KKa", "0 K, 2 ka"},  // a capital ends a token
       {"HAn", "2 han"},
-      {"ga[da", "3 gad, 4 a"},  // the bytes between capitals and small letters spell nothing
+      {"ga[da", "1 ga, 2 [, 4 da"},  // the bytes between capitals and small letters are symbols
       {"ga@da", "1 ga, 2 @, 4 da"},
       {"ga\rda", "1 ga, 2 \r, 4 da"},
       {"ga가", "1 ga, 2 \xB0\xA1"},                // a two-byte character is one row, whole
       {"「ga」", "0 \xA1\xB8, 3 ga, 4 \xA1\xB9"},  // its second byte (B8, B9) is no letter
       {"ga갂", "1 ga, 2 \x81\x41"},                // nor when it is a letter ("갂" is 81 41)
-      {"ga\tb-a", "1 ga, 2 ♣, 4 -, 5 a"},
-      {"ga\r\nb-a", "1 ga, 2 ♠, 5 ◈, 6 a"},  // a line end keeps the boundary open
-      {"k", ""},
-      {"x", ""},
+      {"ga\tb-a", "1 ga, 2 ♣, 3 b, 4 -, 5 a"},
+      {"ga\r\n-a", "1 ga, 2 ♠, 4 ◈, 5 a"},  // a line end keeps the boundary open
+      {"ga-", "1 ga, 2 -"},                 // a boundary with no syllable after it stays a hyphen
+      {"ga-k", "1 ga, 2 -, 3 k"},
+      {"ga-q", "1 ga, 2 -, 3 q"},
+      {"gaq", "1 ga, 2 q"},
+      {"ca", "0 c, 1 a"},  // a c without h
+      {"cha", "2 cha"},
+      {"CHa", "0 C, 2 ha"},
+      {"ga\x01na\x7F", "1 ga, 2 \x01, 4 na, 5 \x7F"},
+      {"k", "0 k"},
+      {"x", "0 x"},
   };
   for (auto& c : cases) {
     std::size_t mismatches = 0;
@@ -91,15 +103,15 @@ TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
 }
 
 // A mismatch for each w or y that begins no vowel, and one problem for the
-// word; its syllable keeps the vowel before it, if any, and is dropped at a
-// byte that is no letter.
+// word; the letter stays as typed, as a letter that spells nothing does.
 TEST(Tokenizer, WAndYThatBeginNoVowelShowTheSpellingMessage) {
   test::EngineFixture f;
   struct Case {
     std::string word, rows;
     std::size_t messages;
   } cases[] = {
-      {"hwx", "2 h", 1}, {"w", "0 ", 1}, {"aw", "0 a, 1 a", 1}, {"hw-a", "2 -, 3 a", 1}, {"ww", "0 , 1 ", 2},
+      {"hwx", "0 h, 1 w, 2 x", 1},       {"w", "0 w", 1},       {"aw", "0 a, 1 w", 1},
+      {"hw-a", "0 h, 1 w, 2 -, 3 a", 1}, {"ww", "0 w, 1 w", 2}, {"wae-yx", "2 wae, 3 -, 4 y, 5 x", 1},
   };
   for (auto& c : cases) {
     std::size_t mismatches = 0;
@@ -110,7 +122,7 @@ TEST(Tokenizer, WAndYThatBeginNoVowelShowTheSpellingMessage) {
     f.Word(c.word, ConversionMode::kReverse);
     EXPECT_EQ(f.messages, std::vector<std::string>{"'" + c.word +
                                                    "': a w or y that begins no vowel is no transliteration of "
-                                                   "Hangul; it is left out"})
+                                                   "Hangul; it is kept as typed"})
         << c.word;
     EXPECT_EQ(test::U(f.last.problems.at(0).detail), "철자가 맞지 않습니다!!");
   }
@@ -132,7 +144,9 @@ TEST(Tokenizer, HyphenFreeWordsAreCutAsTheTransliterationWritesThem) {
   EXPECT_EQ(reverse("hangugeo"), "한구거");  // 한국어 is written han-gug-eo
   EXPECT_EQ(reverse("hang-ug gag-og"), "항욱 각옥");
   EXPECT_EQ(reverse("「hangug」 gagog, 3gagog"), "「한국」 가곡, 3가곡");
-  EXPECT_EQ(reverse("sarang"), "사앙");  // no r in the transliteration: the greedy cut, as before
+  // No r in the transliteration: it stays as typed, and parts the letters
+  // around it as a space would.
+  EXPECT_EQ(reverse("sarang"), "사r앙");
 }
 
 TEST(Tokenizer, TwoWordsOfTheLexiconAreBothGiven) {
@@ -145,6 +159,94 @@ TEST(Tokenizer, TwoWordsOfTheLexiconAreBothGiven) {
   f.dir.Write("lexicon.txt", "가싸\n갓사\n");
   EXPECT_EQ(f.Word("gassa", ConversionMode::kReverse), "갓사 또는 가싸");
   EXPECT_TRUE(f.messages.empty());
+}
+
+// Whatever spells nothing (a symbol, a control byte, a letter of no letter
+// group) stays in its place, and the letters around it read as they would
+// around a space: each piece between as it reads alone, marked with hyphens
+// or not. The pieces are pinned first, so that a symbol kept while the
+// letters next to it are lost shows.
+TEST(Tokenizer, WhatSpellsNothingStaysInPlaceAndPartsTheLettersAsASpace) {
+  test::EngineFixture f;
+  const std::pair<std::string, std::string> pieces[] = {
+      {"hangug", "한국"},
+      {"salam", "사람"},
+      {"a", "아"},
+      {"b", "b"},
+      {"q", "q"},
+      {"Kim", "킴"},
+      {"Minjun", "민준"},
+      {"han-gug", "한국"},
+      {"sa-lam", "사람"},
+      {"gagog", "가곡"},
+      {"han-gug-eo", "한국어"},
+  };
+  std::map<std::string, std::string> alone;  // code page 949
+  for (const auto& [roman, hangul] : pieces) {
+    alone[roman] = f.WordBytes(roman, ConversionMode::kReverse);
+    EXPECT_EQ(test::U(alone[roman]), hangul) << roman;
+  }
+  // Every ASCII byte but the letters that begin letter groups, the space
+  // (it ends a word) and the hyphen (a boundary between two syllables).
+  std::vector<char> symbols;
+  for (int c = 0; c < 0x80; ++c) {
+    const char ch = static_cast<char>(c);
+    const char small = ch >= 'A' && ch <= 'Z' ? static_cast<char>(c + 32) : ch;
+    const bool letter = small >= 'a' && small <= 'z';
+    if (ch != ' ' && ch != '-' && (!letter || std::string_view("fqrvxz").find(small) != std::string_view::npos))
+      symbols.push_back(ch);
+  }
+  const std::string patterns[] = {"hangug{}salam", "{}hangug",        "hangug{}",     "a{}b",           "{}q{}",
+                                  "Kim{}Minjun",   "han-gug{}sa-lam", "{}han-gug-eo", "gagog{}{}hangug"};
+  for (const char s : symbols) {
+    for (const std::string& pattern : patterns) {
+      std::string typed, expected;
+      for (std::size_t from = 0;;) {
+        const std::size_t at = pattern.find("{}", from);
+        const std::string piece = pattern.substr(from, at == std::string::npos ? at : at - from);
+        typed += piece;
+        if (!piece.empty()) expected += alone.at(piece);
+        if (at == std::string::npos) break;
+        typed += s;
+        expected += s;
+        from = at + 2;
+      }
+      EXPECT_EQ(f.WordBytes(typed, ConversionMode::kReverse), expected) << "byte " << int(s) << " in " << pattern;
+    }
+  }
+  EXPECT_TRUE(f.messages.empty());
+}
+
+// The hyphen is a boundary between two syllables; anywhere else it is a
+// symbol like another. A run of letters with a hyphen typed in it is marked
+// by the user and cut greedily; a run without, as the transliteration
+// writes it.
+TEST(Tokenizer, AHyphenIsABoundaryOnlyBetweenSyllables) {
+  test::EngineFixture f;
+  struct Case {
+    std::string typed, hangul;
+  } cases[] = {
+      {"hang-ug", "항욱"},
+      {"Kim-Minjun", "킴믽운"},  // marked: "Minjun" cut greedily
+      {"hangug-q", "한국-q"},
+      {"hangug-", "한국-"},
+      {"-hangug", "-한국"},
+      {"-q-", "-q-"},
+      {"a-b", "아-b"},
+      {"k-a", "k-아"},
+      {"han--gug", "한-국"},  // two hyphens write one between syllables
+      {"hangug,han-gug", "한국,한국"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(f.Word(c.typed, ConversionMode::kReverse), c.hangul) << c.typed;
+  EXPECT_TRUE(f.messages.empty());
+}
+
+// A symbol takes what the reverse table writes for it, as every row does; a
+// byte that no table spells (a control byte) passes as typed.
+TEST(Tokenizer, SymbolsAreSpelledByTheReverseTable) {
+  test::EngineFixture f;
+  f.dir.Write("spelleng.txt", "E1|F1\nga|가\n_|·\n");
+  EXPECT_EQ(f.Word("ga_ga\x01ga", ConversionMode::kReverse), "가·가\x01가");
 }
 
 TEST(Tokenizer, ReadsBackToHangul) {

@@ -300,10 +300,12 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
 
   Shape shape = Shape::kMixed;
   try {
-    // Typed without hyphens, a word of the reverse mode is cut where the
-    // lexicon's words are (the rows then keep the hyphens it is given).
-    if (mode == ConversionMode::kReverse && word.text.find('-') == std::string::npos)
+    // Typed without hyphens, the letters of the reverse mode are cut where
+    // the lexicon's words are (the rows then keep the hyphens they are given).
+    if (mode == ConversionMode::kReverse) {
+      typed_word_.assign(word.text);
       CutHyphenFree(word.text, [this]() -> const Lexicon& { return LexiconNow(); });
+    }
     const std::string_view text = word.text;
     const std::size_t n = text.size();
     if (mode != ConversionMode::kReverse && n > 0 && (word.left_syllables || AllLetterPairs(text)))
@@ -313,7 +315,7 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
       shape = Shape::kSyllablesThenLineEnd;
     if (mode == ConversionMode::kReverse) {
       if (BuildReverseRows(text, work_table_.rows()) > 0)
-        AddProblem(result.problems, {Problem::Kind::kSpelling, {}, {}, std::string(text), texts::SpellingMismatch()});
+        AddProblem(result.problems, {Problem::Kind::kSpelling, {}, {}, typed_word_, texts::SpellingMismatch()});
     } else if (work_table_.in_batch() && shape != Shape::kMixed) {
       work_table_.Defer(text);
     } else {

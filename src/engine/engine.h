@@ -212,6 +212,7 @@ class ConversionEngine {
   bool judge_only_ = false;  // a judge's forward conversions: no work table
   // Room reused from word to word.
   std::string word_room_;
+  std::string typed_word_;  // a reverse-mode word as typed, before its cut
   QueryResult<LetterRow> letter_rows_;
   QueryResult<ReverseRow> reverse_rows_;
   std::string assembled_, seg_jamo_, seg_roman_;

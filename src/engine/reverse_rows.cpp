@@ -2,23 +2,38 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/marks.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
+
+bool BeginsLetterGroup(char letter, char next) {
+  switch (letter) {
+    case 'f':
+    case 'q':
+    case 'r':
+    case 'v':
+    case 'x':
+    case 'z':
+      return false;
+    case 'c':
+      return next == 'h';
+    case 'w':
+      return next == 'a' || next == 'e' || next == 'i' || next == 'o';
+    case 'y':
+      return next == 'a' || next == 'e' || next == 'o' || next == 'u';
+    default:
+      return letter >= 'a' && letter <= 'z';
+  }
+}
+
 namespace {
 
-enum class Kind {
-  kVowel,
-  kConsonant,
-  kFailure,  // a w or a y that begins no vowel
-  kNothing,  // a letter that begins no spelling (f, q, r, a lone c, ...)
-};
-
 struct Token {
-  std::string_view text;  // its spelling; empty for kFailure and kNothing
-  Kind kind;
+  std::string_view text;  // its spelling
+  bool vowel;
 };
 
 // The letter (made small) and the two bytes after it as typed ('\0' past
@@ -41,7 +56,7 @@ constexpr std::string_view kYVowels[] = {"yae", "yeo", "ya", "ye", "yo", "yu"};
 constexpr std::string_view kLFinals[] = {"lb", "lg", "lh", "lm", "lp", "ls", "lt", "l"};
 constexpr std::string_view kNFinals[] = {"ng", "nh", "nj", "n"};
 
-// A vowel at a e i o u w y; empty at a w or a y that begins none ("wx").
+// A vowel at a e i o u w y (a w or y that begins one).
 std::string_view ReadVowel(const Typed& typed) {
   const char n1 = typed[1];
   switch (typed[0]) {
@@ -63,7 +78,7 @@ std::string_view ReadVowel(const Typed& typed) {
 }
 
 // A consonant, maybe doubled ("kk", "ss"); a final may be a cluster ("eobs",
-// "dalg") and is never jj. Empty at a letter that begins none.
+// "dalg") and is never jj.
 std::string_view ReadConsonant(const Typed& typed, bool as_final) {
   const char n1 = typed[1];
   switch (typed[0]) {
@@ -72,7 +87,7 @@ std::string_view ReadConsonant(const Typed& typed, bool as_final) {
     case 'g':
       return as_final && n1 == 's' ? "gs" : "g";
     case 'c':
-      return n1 == 'h' ? "ch" : "";
+      return "ch";
     case 'd':
       return "d";
     case 'h':
@@ -91,15 +106,13 @@ std::string_view ReadConsonant(const Typed& typed, bool as_final) {
       return n1 == 'p' ? "pp" : "p";
     case 's':
       return n1 == 's' ? "ss" : "s";
-    case 't':
+    default:  // t
       return n1 == 't' ? "tt" : "t";
-    default:
-      return {};  // f q r v x z [ \ ] ^ _ `
   }
 }
 
-// One Roman token, a vowel or a consonant (an initial, or a final as the
-// syllable stands).
+// One Roman token at a letter that begins a letter group: a vowel or a
+// consonant (an initial, or a final as the syllable stands).
 Token ReadToken(const Typed& typed, bool as_final) {
   switch (typed[0]) {
     case 'a':
@@ -108,14 +121,10 @@ Token ReadToken(const Typed& typed, bool as_final) {
     case 'o':
     case 'u':
     case 'w':
-    case 'y': {
-      const std::string_view vowel = ReadVowel(typed);
-      return {vowel, vowel.empty() ? Kind::kFailure : Kind::kVowel};
-    }
-    default: {
-      const std::string_view consonant = ReadConsonant(typed, as_final);
-      return {consonant, consonant.empty() ? Kind::kNothing : Kind::kConsonant};
-    }
+    case 'y':
+      return {ReadVowel(typed), true};
+    default:
+      return {ReadConsonant(typed, as_final), false};
   }
 }
 
@@ -123,19 +132,21 @@ Token ReadToken(const Typed& typed, bool as_final) {
 enum class Phase {
   // No vowel yet: a consonant is the initial (the last one read).
   kInitial,
-  // The vowel read (or a w or y in its place): a consonant is the final and
-  // ends the syllable.
+  // The vowel read: a consonant is the final and ends the syllable.
   kAfterVowel,
 };
 
 // Walks the word a token at a time, keeping the syllable being read, and
-// writes a row for each syllable and each byte that is no letter.
+// writes a row for each syllable and for each byte, letter or consonant
+// that spells none.
 class ReverseCut {
  public:
   ReverseCut(std::string_view word, std::vector<WorkRow>& rows) : w_(word), writer_(rows) {}
 
   std::size_t Run() {
-    for (std::size_t i = 0; i < w_.size();) i = IsLetter(Small(i)) ? ReadLetter(i) : ReadOther(i);
+    for (std::size_t i = 0; i < w_.size();) i = BeginsToken(i) ? ReadLetter(i) : ReadOther(i);
+    KeepInitial();
+    FlushHyphen(false);
     return mismatches_;
   }
 
@@ -144,25 +155,46 @@ class ReverseCut {
     const char ch = w_[i];
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
   }
-  // A letter of the system's alphabet, or one of the bytes between the
-  // capitals and the small letters, which spell nothing.
-  static bool IsLetter(char small) { return small >= 'A' && small <= 'z'; }
   char At(std::size_t i) const { return i < w_.size() ? w_[i] : '\0'; }
+  // The look-ahead compares the next byte as typed: "CH" is no ch.
+  bool BeginsToken(std::size_t i) const { return BeginsLetterGroup(Small(i), At(i + 1)); }
 
+  // A row; a hyphen held back before it is written first (see ReadOther).
+  void Put(std::size_t at, std::string_view f1, bool literal, bool keeps_boundary) {
+    FlushHyphen(keeps_boundary);
+    WorkRow& r = writer_.Next();
+    r.n1 = static_cast<std::uint32_t>(at);
+    r.f1.assign(f1);
+    r.literal = literal;
+    if (literal)
+      r.text.assign(f1);
+    else
+      r.text.clear();
+  }
   // A syllable's row, at the position of its last byte (but see TakeVowel).
   void EmitSyllable(std::size_t at, std::string_view initial, std::string_view vowel, std::string_view final = {}) {
     char buf[9];  // three spellings of at most three letters
     std::size_t k = 0;
     for (std::string_view part : {initial, vowel, final})
       for (char ch : part) buf[k++] = ch;
-    Emit(at, std::string_view(buf, k));
+    Put(at, std::string_view(buf, k), false, true);
   }
-  void Emit(std::size_t at, std::string_view f1) {
-    WorkRow& r = writer_.Next();
-    r.n1 = static_cast<std::uint32_t>(at);
-    r.f1.assign(f1);
-    r.literal = false;
-    r.text.clear();
+  // Bytes that stand for themselves, whatever the reverse table says.
+  void EmitAsTyped(std::size_t at, std::size_t length) { Put(at, w_.substr(at, length), true, false); }
+  // A consonant read with no vowel after it stays as it was typed ("a\tb",
+  // "k-a", the first b of "bbang").
+  void KeepInitial() {
+    if (!initial_.empty()) EmitAsTyped(initial_at_, initial_.size());
+    initial_ = {};
+  }
+  // The hyphen right after a syllable is its boundary when a syllable
+  // follows ("han-gug"), or another hyphen ("han--gug": 한-국); before
+  // anything else, or at the end, it stays a hyphen ("hangug-q", "ga-").
+  void FlushHyphen(bool boundary) {
+    if (!held_hyphen_) return;
+    const std::size_t at = *held_hyphen_;
+    held_hyphen_.reset();
+    Put(at, boundary ? marks::kBoundary : std::string_view("-"), false, false);
   }
   void StartSyllable() {
     initial_ = {};
@@ -171,7 +203,7 @@ class ReverseCut {
   }
 
   std::size_t ReadLetter(std::size_t i);
-  void TakeVowel(const Token& token, std::size_t end);
+  void TakeVowel(std::string_view vowel, std::size_t end);
   void TakeFinal(std::string_view final, std::size_t end);
   std::size_t ReadOther(std::size_t i);
 
@@ -179,30 +211,28 @@ class ReverseCut {
   WorkRowWriter writer_;
   Phase phase_ = Phase::kInitial;
   std::string_view initial_, vowel_;  // of the syllable being read
+  std::size_t initial_at_ = 0;        // where the initial was typed
   // A hyphen met now is a boundary (◈): a syllable ended right before it.
   // The next byte that is no letter clears it, but a line end does not
-  // ("ga\r\nb-": ga, ♠, ◈).
+  // ("ga\r\n-a": ga, ♠, ◈, a).
   bool hyphen_is_boundary_ = false;
+  // Such a hyphen, until what follows it is known.
+  std::optional<std::size_t> held_hyphen_;
   std::size_t mismatches_ = 0;
 };
 
 // Reads the token at a letter and returns the position after it.
 std::size_t ReverseCut::ReadLetter(std::size_t i) {
   const Token token = ReadToken({Small(i), At(i + 1), At(i + 2)}, phase_ == Phase::kAfterVowel);
-  const std::size_t end = token.text.empty() ? i : i + token.text.size() - 1;  // its last byte
-  switch (token.kind) {
-    case Kind::kVowel:
-    case Kind::kFailure:
-      TakeVowel(token, end);
-      break;
-    case Kind::kConsonant:
-      if (phase_ == Phase::kAfterVowel)
-        TakeFinal(token.text, end);
-      else
-        initial_ = token.text;  // "bbang": the last of the two b's
-      break;
-    case Kind::kNothing:
-      break;
+  const std::size_t end = i + token.text.size() - 1;  // its last byte
+  if (token.vowel) {
+    TakeVowel(token.text, end);
+  } else if (phase_ == Phase::kAfterVowel) {
+    TakeFinal(token.text, end);
+  } else {
+    KeepInitial();
+    initial_ = token.text;
+    initial_at_ = i;
   }
   // The word ends inside a syllable past its vowel.
   if (phase_ == Phase::kAfterVowel && end + 1 == w_.size()) {
@@ -212,19 +242,16 @@ std::size_t ReverseCut::ReadLetter(std::size_t i) {
   return end + 1;
 }
 
-// A vowel, or a w or y that begins none (its syllable keeps the vowel it
-// had: "aw" is a, a). A second vowel right after the first ends the
-// first's syllable, without a final, and begins one without an initial
-// ("aiga": a, ig, a); the first's row stands one byte before the second
-// vowel's end ("eoeo": 2 eo, 3 eo).
-void ReverseCut::TakeVowel(const Token& token, std::size_t end) {
-  if (token.kind == Kind::kFailure) ++mismatches_;
+// A second vowel right after the first ends the first's syllable, without a
+// final, and begins one without an initial ("aiga": a, ig, a); the first's
+// row stands one byte before the second vowel's end ("eoeo": 2 eo, 3 eo).
+void ReverseCut::TakeVowel(std::string_view vowel, std::size_t end) {
   if (phase_ == Phase::kAfterVowel) {
     EmitSyllable(end - 1, initial_, vowel_);
     initial_ = {};
     if (At(end + 1) == '-') hyphen_is_boundary_ = true;
   }
-  if (token.kind == Kind::kVowel) vowel_ = token.text;
+  vowel_ = vowel;
   phase_ = Phase::kAfterVowel;
 }
 
@@ -235,41 +262,48 @@ void ReverseCut::TakeFinal(std::string_view final, std::size_t end) {
   if (At(end + 1) == '-') hyphen_is_boundary_ = true;
 }
 
-// A byte that is no letter ends the syllable being read (one with no vowel
-// is dropped) and is a row of its own, a mark for a space, a tab, a line
-// end and a boundary hyphen. Returns the position after it.
+// What begins no token parts the letters around it as a space does: the
+// syllable being read ends (a consonant without a vowel is kept as typed),
+// and it is a row of its own: a mark for a space, a tab and a line end; a
+// boundary for a hyphen right after a syllable; the byte itself for a
+// symbol, which the reverse table spells; and as typed for a letter that
+// begins no letter group, a control byte or a two-byte character. Returns
+// the position after it.
 std::size_t ReverseCut::ReadOther(std::size_t i) {
   if (!vowel_.empty()) {
     EmitSyllable(i - 1, initial_, vowel_);
     hyphen_is_boundary_ = true;
+  } else {
+    KeepInitial();
   }
   StartSyllable();
   if (w_[i] == '\r' && At(i + 1) == '\n') {
-    Emit(i, marks::kLineEnd);
+    Put(i, marks::kLineEnd, false, false);
     return i + 2;
   }
   // A two-byte character (a symbol, Hanja, a syllable typed among the
   // letters) stands for itself, whole: its second byte may look like a
   // letter.
-  if (CharLength(w_, i) == 2) {
-    WorkRow& r = writer_.Next();
-    r.n1 = static_cast<std::uint32_t>(i);
-    r.f1.assign(w_.substr(i, 2));
-    r.literal = true;
-    r.text.assign(w_.substr(i, 2));
-    hyphen_is_boundary_ = false;
-    return i + 2;
+  const std::size_t length = CharLength(w_, i);
+  const auto ch = static_cast<unsigned char>(w_[i]);
+  const char small = Small(i);
+  if (length == 2 || ch < 0x20 || ch >= 0x7F) {
+    if (ch == '\t')
+      Put(i, marks::kTab, false, false);
+    else
+      EmitAsTyped(i, length);
+  } else if (small >= 'a' && small <= 'z') {
+    if (small == 'w' || small == 'y') ++mismatches_;  // no vowel after it
+    EmitAsTyped(i, 1);
+  } else if (ch == ' ') {
+    Put(i, marks::kSpace, false, false);
+  } else if (ch == '-' && hyphen_is_boundary_) {
+    held_hyphen_ = i;
+  } else {
+    Put(i, w_.substr(i, 1), false, ch == '-');
   }
-  if (w_[i] == ' ')
-    Emit(i, marks::kSpace);
-  else if (w_[i] == '-' && hyphen_is_boundary_)
-    Emit(i, marks::kBoundary);
-  else if (w_[i] == '\t')
-    Emit(i, marks::kTab);
-  else
-    Emit(i, w_.substr(i, 1));
   hyphen_is_boundary_ = false;
-  return i + 1;
+  return i + length;
 }
 
 }  // namespace

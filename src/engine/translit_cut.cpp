@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/hangul.h"
+#include "engine/reverse_rows.h"
 #include "messages/texts.h"
 #include "platform/helpers.h"
 
@@ -132,29 +133,44 @@ std::string CutRun(std::string_view run, const std::function<const Lexicon&()>& 
   return out;
 }
 
-bool IsRomanLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
+
+// A letter that begins a letter group, letter case aside (see reverse_rows.h).
+bool Spells(std::string_view word, std::size_t i) {
+  const char next = i + 1 < word.size() ? Lower(word[i + 1]) : '\0';
+  return BeginsLetterGroup(Lower(word[i]), next);
+}
 
 }  // namespace
 
 bool CutHyphenFree(std::string& word, const std::function<const Lexicon&()>& lexicon) {
-  if (word.find('-') != std::string::npos) return false;
   std::string out;
   bool changed = false;
   for (std::size_t i = 0; i < word.size();) {
-    // A two-byte character stands whole: its second byte may look like a letter.
-    if (!IsRomanLetter(word[i]) || CharLength(word, i) == 2) {
+    // What spells nothing stands as it is and parts the runs around it. A
+    // two-byte character stands whole: its second byte may look like a letter.
+    if (!Spells(word, i)) {
       const std::size_t length = CharLength(word, i);
       out.append(word, i, length);
       i += length;
       continue;
     }
-    std::size_t end = i;
-    std::string run;
-    while (end < word.size() && IsRomanLetter(word[end]) && CharLength(word, end) == 1) {
-      const char ch = word[end++];
-      run += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+    // A run of letters, with the hyphens typed between two of them.
+    std::size_t end = i + 1;
+    bool hyphens = false;
+    while (end < word.size()) {
+      if (word[end] == '-' && end + 1 < word.size() && Spells(word, end + 1))
+        hyphens = true;
+      else if (!Spells(word, end))
+        break;
+      ++end;
     }
-    const std::string cut = CutRun(run, lexicon);
+    std::string cut;
+    if (!hyphens) {
+      std::string run(word, i, end - i);
+      for (char& ch : run) ch = Lower(ch);
+      cut = CutRun(run, lexicon);
+    }
     if (cut.empty()) {
       out.append(word, i, end - i);
     } else {

@@ -90,7 +90,7 @@ std::string Describe(const Problem& p) {
     case Problem::Kind::kWorkTable:
       return "the work table " + p.subject + " is not written (" + p.why + "); the conversion does not need it";
     case Problem::Kind::kSpelling:
-      return "'" + input + "': a w or y that begins no vowel is no transliteration of Hangul; it is left out";
+      return "'" + input + "': a w or y that begins no vowel is no transliteration of Hangul; it is kept as typed";
     case Problem::Kind::kNameTooLong:
       return "'" + input + "': too long for a name; not split into surname and given name";
     case Problem::Kind::kMemory:
