@@ -44,7 +44,9 @@ n=$(wc -l <"$words")
 printf 'Per call, %s words of %s, general mode, median of %s runs (ns per word)\n' "$n" "$words" "$RUNS"
 read -r cxx _ < <("$BUILD/cxx_loop" "$words" "$RUNS")
 printf '  %-44s %8s\n' "C++: Romanizer::Romanize(w)" "$cxx"
+declare -A PY
 while IFS=$'\t' read -r name ns; do
+  PY[$name]=$ns
   if [[ $ns =~ ^[0-9]+$ ]]; then
     printf '  %-44s %8s   (%+d against C++)\n' "Python: $name" "$ns" "$((ns - cxx))"
   else
@@ -57,4 +59,20 @@ if [[ -d $PEERS/node_modules/es-hangul ]]; then
   printf '  %-44s %8s\n' "node: es-hangul $version romanize(w)" "$es"
 else
   printf '  %-44s %s\n' "node: es-hangul" "not available (npm install failed)"
+fi
+
+# The targets, as ratios of the figures of this run.
+target() { # DESCRIPTION VALUE LIMIT (at least)
+  awk -v d="$1" -v v="$2" -v l="$3" 'BEGIN { printf "  %-66s %8.2f %8s  (target >= %s)\n", d, v, (v >= l ? "met" : "MISSED"), l }'
+}
+printf '\nTargets (ratios in this run)\n'
+if [[ ${es:-} =~ ^[0-9]+$ && $cxx -gt 0 ]]; then
+  target "C++ call vs es-hangul's call in node (x)" "$(awk -v a="$es" -v b="$cxx" 'BEGIN { print a / b }')" 30
+fi
+kr=${PY[korean-romanizer]:-}
+python_call=${PY["Romanizer.romanize(w)"]:-}
+if [[ $kr =~ ^[0-9]+$ && $python_call =~ ^[0-9]+$ ]]; then
+  target "Python call vs korean-romanizer's (x)" "$(awk -v a="$kr" -v b="$python_call" 'BEGIN { print a / b }')" 10
+else
+  printf '  Python call vs korean-romanizer: n/a (korean-romanizer not available)\n'
 fi

@@ -219,6 +219,9 @@ measure "hangul-romanization text"   "$TEXT" 1 "${HR[@]}"
 measure "aromanize rr text"          "$TEXT" 1 "${AR[@]}"
 # One word, one process
 measure "zuvin one-shot"      /dev/null "$ONESHOT_N" "${Z[@]}" 한국
+if "$ZUVIN" --help 2>&1 | grep -q -- 'rr-reverse'; then
+  measure "zuvin rr-reverse one-shot" /dev/null "$ONESHOT_N" "${Z[@]}" --mode rr-reverse Busan
+fi
 measure "uconv one-shot"             "$ONE" "$ONESHOT_N" "${U[@]}" -x Hangul-Latin
 measure "hangul-romanization one-shot" "$ONE" "$ONESHOT_N" "${HR[@]}"
 measure "aromanize one-shot"         "$ONE" "$ONESHOT_N" "${AR[@]}"
@@ -298,15 +301,24 @@ speedup() { # ZUVIN PEER LIMIT  -> throughput ratio peer_time / zuvin_time
   ok "$1" && ok "$2" || { printf "$tfmt" "$1 vs $2" "-" "n/a" ""; return; }
   target "$1 vs $2 (throughput x)" "$(ratio "${MED[$2]}" "${MED[$1]}")" ">=" "$3"
 }
-speedup "zuvin general" "hangul-romanization" 5
-speedup "zuvin general" "aromanize rr" 5
-speedup "zuvin general" "uconv Hangul-Latin" 5
-speedup "zuvin translit" "uconv Hangul-Latin" 5
-speedup "zuvin reverse" "uconv Latin-Hangul" 5
+if ok "zuvin general"; then
+  best=$(fastest_peer "zuvin general")
+  [[ -n $best ]] && speedup "zuvin general" "$best" 10
+fi
+speedup "zuvin translit" "uconv Hangul-Latin" 10
+speedup "zuvin reverse" "uconv Latin-Hangul" 8
+speedup "zuvin rr-reverse" "uconv Latin-Hangul rr" 3
 if ok "zuvin --file text.txt"; then
   best=$(fastest_peer "zuvin --file text.txt")
-  speedup "zuvin --file text.txt" "$best" 5
+  speedup "zuvin --file text.txt" "$best" 8
 fi
+if ok "zuvin rr-reverse one-shot"; then
+  target "zuvin rr-reverse one-shot time (ms)" \
+    "$(awk -v u="${MED["zuvin rr-reverse one-shot"]}" 'BEGIN { printf "%.3f", u / 1e3 }')" "<=" 30
+fi
+for z in "zuvin reverse" "zuvin rr-reverse"; do
+  ok "$z" && target "peak memory $z (MiB)" "$(awk -v k="${MEM[$z]}" 'BEGIN { printf "%.2f", k / 1024 }')" "<=" 16
+done
 if ok "zuvin one-shot" && ok "uconv one-shot"; then
   target "zuvin one-shot time / uconv one-shot time" \
     "$(ratio "${MED["zuvin one-shot"]}" "${MED["uconv one-shot"]}")" "<=" 0.1
@@ -333,6 +345,22 @@ if ((HAVE_JOBS)) && ok "zuvin general 10x --jobs 1" && ok "zuvin general 10x --j
   fi
 else
   printf '  --jobs: not offered by this zuvin; no thread figure\n'
+fi
+
+# The cost of a word in instructions (callgrind counts them, whatever else
+# the machine is doing): the general mode over words.txt less a run over
+# no input, per line. Off with CALLGRIND=0.
+if [[ ${CALLGRIND:-1} == 1 ]] && command -v valgrind >/dev/null; then
+  instructions() { # INPUT -> the instructions zuvin general ran on it
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "${Z[@]}" <"$1" 2>&1 >/dev/null |
+      awk '/Collected :/ { print $NF }'
+  }
+  say "counting instructions with callgrind"
+  all=$(instructions "$WORDS") none=$(instructions /dev/null)
+  if [[ -n $all && -n $none ]]; then
+    target "zuvin general instructions a word (callgrind)" \
+      "$(awk -v a="$all" -v b="$none" -v n="$(wc -l <"$WORDS")" 'BEGIN { printf "%.1f", (a - b) / n }')" "<=" 1000
+  fi
 fi
 
 # Sanity of the outputs: one line out per line in, and how often each peer
