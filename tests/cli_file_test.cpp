@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "cli/cli_host.h"
 #include "support/view_fixture.h"
@@ -260,9 +262,9 @@ TEST_F(CliFileTest, ModeAndEncoding) {
   }
 }
 
-// -o names the output: a file, replaced only once the new one is complete
-// (even the input itself), its path printed; or "-", standard output,
-// nothing printed but the text.
+// -o names the output: a file, replaced only once the new one is complete,
+// its path printed; or "-", standard output, nothing printed but the text.
+// The input itself is refused as an output.
 TEST_F(CliFileTest, OutputNamedOrStandardOutput) {
   files.Write("in.txt", "한국\n부산", true);
   files.Write("kept.txt", "earlier", true);
@@ -291,8 +293,11 @@ TEST_F(CliFileTest, OutputNamedOrStandardOutput) {
   EXPECT_EQ(r.err, "zuvin: standard output: cannot be written (" + std::string(std::strerror(ENOSPC)) + ")\n");
 
   r = With({"--file", in, "-o", in});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(files.Read("in.txt"), "hanguk\nbusan");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zuvin: the output " + in + " and the input " + in +
+                       " are the same file\nTry 'zuvin --help' for more information.\n");
+  EXPECT_EQ(files.Read("in.txt"), "한국\n부산");
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(files.path())) ++entries;
   EXPECT_EQ(entries, 3u);  // in.txt, kept.txt, out.txt: no temporary file left
@@ -476,7 +481,8 @@ TEST_F(CliFileTest, JsonLines) {
 // the bar going first when the room is short.
 TEST(Progress, FitsTheWidth) {
   struct Case {
-    int total, done, width;
+    std::int64_t total, done;
+    int width;
     std::string text;
   } cases[] = {
       {2742, 1234, 80, "[######################............................] " + std::string(" 45%  1234/2742 lines")},
@@ -489,11 +495,60 @@ TEST(Progress, FitsTheWidth) {
       {-1, 500, 80, "500 lines"},
       {-1, 123456, 5, "1234"},
       {10, 20, 80, "[##################################################] 100%  20/10 lines"},
+      // Past 2^31 and 2^32 lines.
+      {3'000'000'000, 1'500'000'000, 60, "[###########............]  50%  1500000000/3000000000 lines"},
+      {5'000'000'000, 4'999'999'999, 40, " 99%  4999999999/5000000000 lines"},
+      {-1, 4'294'967'297, 80, "4294967297 lines"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProgressText(c.total, c.done, c.width), c.text) << c.width;
     EXPECT_LT(ProgressText(c.total, c.done, c.width).size(), static_cast<std::size_t>(std::max(c.width, 2)));
   }
+}
+
+// On a terminal the bar is drawn anew only when what it shows changes: a
+// thousandth of the file, or without a total the first three digits of the
+// count; so billions of lines draw it a few thousand times.
+TEST(Progress, DrawnWhenWhatItShowsChanges) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::FILE* err = fdopen(slave, "w");
+  ASSERT_NE(err, nullptr);
+  // The terminal is read meanwhile, so the drawing never waits for it.
+  std::string got;
+  std::thread reader([&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+  });
+  auto drawings = [&](const std::function<void(CliTerminal&)>& draw) {
+    CliTerminal terminal(err);
+    draw(terminal);
+    terminal.ClearProgress();
+    std::fflush(err);
+  };
+  drawings([](CliTerminal& t) {
+    for (std::int64_t done = 0; done <= 3'000'000'000; done += 1000) t.Progress(3'000'000'000, done);
+  });
+  drawings([](CliTerminal& t) {
+    for (std::int64_t done = 0; done <= 2'000'000; ++done) t.Progress(-1, done);
+  });
+  std::fclose(err);  // the reader sees the end
+  reader.join();
+  close(master);
+  std::vector<std::string> lines;
+  for (std::size_t at = got.find('\r'); at != std::string::npos; at = got.find('\r', at + 1)) {
+    const std::size_t end = got.find("\033[K", at);
+    if (end > at + 1) lines.push_back(got.substr(at + 1, end - at - 1));
+  }
+  const auto with_total = static_cast<std::size_t>(
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find('%') != std::string::npos; }));
+  EXPECT_EQ(with_total, 1001u);  // 0 to 1000 thousandths
+  EXPECT_NE(std::find(lines.begin(), lines.end(), ProgressText(3'000'000'000, 3'000'000'000, 80)), lines.end());
+  // 1,000 counts below 1,000, 900 in each decade after, 101 from 10^6 to
+  // 2 * 10^6: 3,801 drawings, not one every hundred lines.
+  EXPECT_EQ(lines.size() - with_total, 3801u);
+  EXPECT_EQ(lines.back(), "2000000 lines");
 }
 
 // On a terminal the bar fits its width, and is drawn anew for the new

@@ -5,12 +5,16 @@
 // command-line tool must exit non-zero when a message was shown.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "support/unprivileged.h"
@@ -31,7 +35,8 @@ struct Outcome {
 
 // Runs the command-line tool with standard input from /dev/null, in `cwd`
 // when given, with XDG_CONFIG_HOME set to `config` when given; as a user whom
-// permission bits bind when `unprivileged`.
+// permission bits bind when `unprivileged`. A run that hangs is ended after
+// a minute (status -1).
 Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "", const std::string& config = "",
               bool unprivileged = false) {
   TempDir io;
@@ -45,6 +50,7 @@ Outcome Zuvin(const std::vector<std::string>& args, const std::string& cwd = "",
         !freopen((io.path() + "/out").c_str(), "wb", stdout) || !freopen((io.path() + "/err").c_str(), "wb", stderr) ||
         (unprivileged && !test::DropToUnprivileged()))
       _exit(126);
+    alarm(60);
     execv(ZUVIN_CLI, argv.data());
     _exit(127);
   }
@@ -336,6 +342,52 @@ TEST(SettingsFaults, DataDirectoryNamedBySettings) {
   EXPECT_FALSE(fs::exists(home.path() + "/cwd/rel/dataorg.txt"));
 }
 
+// A DataDir of any length is taken whole: before, it was cut at 254
+// characters, and a directory of that name (here: one that does not hold
+// the tables) was used instead.
+TEST(SettingsFaults, ALongDataDirectoryIsTakenWhole) {
+  TempDir home;
+  const std::string config = home.path() + "/config";
+  fs::create_directories(config);
+  const std::string cut = home.path() + "/" + std::string(254 - home.path().size() - 1, 'd');
+  const std::string whole = cut + std::string(20, 'd') + "/" + std::string(100, 'e');
+  ASSERT_EQ(cut.size(), 254u);
+  fs::create_directories(whole);
+  CopyShippedData(whole);
+  WriteBytes(config + "/zuvin01.ini", "[Directory]\nDataDir=" + whole + "\n");
+  const Outcome r = Zuvin({"한국"}, home.path(), config);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "hanguk\n");
+  EXPECT_TRUE(fs::exists(whole + "/dataorg.txt"));
+}
+
+// A settings file that is no regular file is not read, and never holds the
+// start up: a pipe (which blocked every start until a writer came), a link
+// to a device that never ends, a directory. The default directory is used.
+TEST(SettingsFaults, ASettingsFileThatIsNoRegularFileIsNotRead) {
+  TempDir home, data, files;
+  CopyShippedData(data.path());
+  files.Write("in.txt", "한국\n", true);
+  const std::string config = home.path() + "/config", ini = config + "/zuvin01.ini";
+  std::function<void()> kinds[] = {
+      [&] { ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); },
+      [&] { fs::create_symlink("/dev/zero", ini); },
+      [&] { fs::create_directory(ini); },
+  };
+  for (const auto& make : kinds) {
+    fs::remove_all(config);
+    fs::create_directories(config);
+    make();
+    SCOPED_TRACE(fs::symlink_status(ini).type() == fs::file_type::fifo ? "fifo" : "other");
+    const Outcome one = Zuvin({"한국"}, home.path(), config);
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "hanguk\n");
+    const Outcome file = Zuvin({"--data-dir", data.path(), "--file", files.path() + "/in.txt", "-o", "-"}, "", config);
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(file.out, "hanguk\n");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // File conversion.
 
@@ -451,6 +503,392 @@ TEST(FileConversionFaults, CommandLineExitStatusAndWhatIsKept) {
   EXPECT_EQ(files.Read("in_zuv.txt"), "earlier");
   EXPECT_EQ(files.Read("dirout.txt"), "x");
   EXPECT_TRUE(fs::is_directory(files.path() + "/dirout_zuv.txt"));
+}
+
+// ---------------------------------------------------------------------------
+// Standard streams, outputs that are no new file, and signals.
+
+// Starts the command-line tool with standard input from /dev/null and
+// standard output and error into files of `io`, and a watchdog that ends a
+// run that hangs; `setup` runs in the child before exec and may set up its
+// descriptors otherwise.
+pid_t Start(const std::vector<std::string>& args, const TempDir& io, const std::function<void()>& setup = {}) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(ZUVIN_CLI)};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (!freopen("/dev/null", "rb", stdin) || !freopen((io.path() + "/out").c_str(), "wb", stdout) ||
+        !freopen((io.path() + "/err").c_str(), "wb", stderr))
+      _exit(126);
+    const struct rlimit no_core {};
+    setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT dumps none
+    alarm(60);
+    if (setup) setup();
+    execv(ZUVIN_CLI, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+Outcome Finish(pid_t pid, const TempDir& io) {
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, io.Read("out"), io.Read("err")};
+}
+
+Outcome ZuvinWith(const std::vector<std::string>& args, const std::function<void()>& setup) {
+  TempDir io;
+  return Finish(Start(args, io, setup), io);
+}
+
+// The hidden temporaries in `dir`: an output's stand-in, the work table's.
+std::vector<std::string> Temporaries(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().starts_with(".")) found.push_back(e.path().filename().string());
+  return found;
+}
+
+// A closed standard descriptor is never the number of a file the program
+// opens (before, the work table took standard output's, and the output went
+// into dataorg.txt); a closed, failing or unreadable standard stream is
+// told, with exit status 1, in every kind of run.
+TEST(StandardStreams, ClosedOrFailingAreTold) {
+  TempDir data, files;
+  CopyShippedData(data.path());
+  files.Write("in.txt", "한국\n", true);
+  files.Write("text.txt", "부산\n", true);
+  const std::string in = files.path() + "/in.txt", out = files.path() + "/out.txt";
+  enum class In { kNull, kText, kClosed, kDirectory };
+  enum class Out { kFile, kClosed, kFull, kErrorClosed };
+  const std::string bad = std::strerror(EBADF), full = std::strerror(ENOSPC);
+  struct Case {
+    std::vector<std::string> args;
+    In in;
+    Out out;
+    std::string err;
+    std::string table;  // the work table left, when checked
+  } cases[] = {
+      {{"한국"}, In::kNull, Out::kClosed, "zuvin: cannot write the output: " + bad + "\n", "0|한\r\n2|국\r\n4|★\r\n"},
+      {{}, In::kText, Out::kClosed, "zuvin: cannot write the output: " + bad + "\n", "0|부\r\n2|산\r\n4|★\r\n"},
+      // The one-shot's message is written where standard error was: the
+      // work table is what a run that could tell it leaves.
+      {{"가\xFF"}, In::kNull, Out::kErrorClosed, "", "as told"},
+      {{"--help"}, In::kNull, Out::kFull, "zuvin: cannot write the output: " + full + "\n", ""},
+      {{"--version"}, In::kNull, Out::kFull, "zuvin: cannot write the output: " + full + "\n", ""},
+      {{"한국"}, In::kNull, Out::kFull, "zuvin: cannot write the output: " + full + "\n", ""},
+      {{}, In::kText, Out::kFull, "zuvin: cannot write the output: " + full + "\n", ""},
+      // The output is complete: only its path is lost.
+      {{"--file", in, "-o", out},
+       In::kNull,
+       Out::kFull,
+       "zuvin: conversion complete\nzuvin: " + out +
+           " is written, but its path could not be printed on standard output (" + full + ")\n",
+       ""},
+      {{}, In::kDirectory, Out::kFile, "zuvin: standard input: " + std::string(std::strerror(EISDIR)) + "\n", ""},
+      {{}, In::kClosed, Out::kFile, "zuvin: standard input: " + bad + "\n", ""},
+      {{"--file", "-"}, In::kClosed, Out::kFile, "zuvin: standard input: " + bad + "\n", ""},
+  };
+  ASSERT_EQ(Zuvin({"--data-dir", data.path(), "가\xFF"}).status, 1);
+  const std::string told = ReadBytes(data.path() + "/dataorg.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + " in " + std::to_string(static_cast<int>(c.in)) + " out " +
+                 std::to_string(static_cast<int>(c.out)));
+    std::vector<std::string> args = {"--data-dir", data.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string text = files.path() + "/text.txt", dir = files.path();
+    const Outcome r = ZuvinWith(args, [&] {
+      if (c.in == In::kText && !freopen(text.c_str(), "rb", stdin)) _exit(126);
+      if (c.in == In::kDirectory) dup2(open(dir.c_str(), O_RDONLY), STDIN_FILENO);
+      if (c.in == In::kClosed) close(STDIN_FILENO);
+      if (c.out == Out::kClosed) close(STDOUT_FILENO);
+      if (c.out == Out::kFull && !freopen("/dev/full", "wb", stdout)) _exit(126);
+      if (c.out == Out::kErrorClosed) close(STDERR_FILENO);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    if (c.out == Out::kErrorClosed) {
+      EXPECT_EQ(r.out, "ga\xFF\n");
+    }
+    if (!c.table.empty()) {
+      EXPECT_EQ(ReadBytes(data.path() + "/dataorg.txt"), c.table == "as told" ? told : "N1 F1\r\n" + K(c.table));
+    }
+  }
+  EXPECT_EQ(files.Read("out.txt"), "hanguk\n");
+}
+
+// An output that is the input, by any name, link or standard stream, is bad
+// usage: refused before anything is written, naming both, the input kept.
+TEST(OutputEdges, AnOutputThatIsTheInputIsRefused) {
+  TempDir data, files;
+  CopyShippedData(data.path());
+  const std::string text = "한국 사람\n";
+  files.Write("in.txt", text, true);
+  files.Write("b.txt", text, true);
+  const std::string in = files.path() + "/in.txt", b = files.path() + "/b.txt";
+  fs::create_symlink(in, files.path() + "/link.txt");
+  fs::create_hard_link(in, files.path() + "/hard.txt");
+  fs::create_symlink("b.txt", files.path() + "/b_zuv.txt");  // the output beside b.txt
+  const std::string dir = files.path();
+  struct Case {
+    std::vector<std::string> args;
+    std::string output, input;
+    bool stdin_in = false, stdout_in = false;
+  } cases[] = {
+      {{"--file", in, "-o", in}, in, in},
+      {{"--file", "in.txt", "-o", "./in.txt"}, "./in.txt", "in.txt"},
+      {{"--file", in, "-o", dir + "/link.txt"}, dir + "/link.txt", in},
+      {{"--file", in, "-o", dir + "/hard.txt"}, dir + "/hard.txt", in},
+      {{"--file", in, "--column", "1", "-o", dir + "/hard.txt"}, dir + "/hard.txt", in},
+      {{"--file", b}, dir + "/b_zuv.txt", b},
+      {{"--file", "-", "-o", in}, in, "standard input", true},
+      {{"--file", in, "-o", "-"}, "standard output", in, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = {"--data-dir", data.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = ZuvinWith(args, [&] {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      if (c.stdin_in && !freopen(in.c_str(), "rb", stdin)) _exit(126);
+      if (c.stdout_in && !freopen(in.c_str(), "ab", stdout)) _exit(126);
+    });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zuvin: the output " + c.output + " and the input " + c.input +
+                         " are the same file\nTry 'zuvin --help' for more information.\n");
+    EXPECT_EQ(files.Read("in.txt"), text);
+    EXPECT_EQ(files.Read("b.txt"), text);
+    EXPECT_TRUE(Temporaries(files.path()).empty());
+  }
+  EXPECT_FALSE(fs::exists(data.path() + "/dataorg.txt"));
+
+  // The form, in the foreground and in the background, likewise.
+  test::ViewFixture f;
+  f.view.OnInitialUpdate();
+  f.chooser.path = b;
+  const std::string refused =
+      "the output " + dir + "/b_zuv.txt and the input " + b + " are the same file; nothing is written";
+  f.view.OnFileConvert();
+  EXPECT_EQ(f.sink.messages, std::vector<std::string>{refused});
+  struct : Poster {
+    void Post(Handler h) override { h(); }
+  } poster;
+  struct : ProgressPanel {
+    void Begin() override {}
+    void Update(long, long) override {}
+    void End() override {}
+    void SetCancelHandler(Handler) override {}
+  } panel;
+  f.view.SetBackgroundFileConversion(poster, panel);
+  f.view.OnFileConvert();
+  EXPECT_FALSE(f.view.file_job_running());
+  EXPECT_EQ(f.sink.messages, (std::vector<std::string>{refused, refused}));
+  EXPECT_TRUE(f.sink.done.empty());
+  EXPECT_TRUE(f.shell.opened.empty());
+  EXPECT_EQ(files.Read("b.txt"), text);
+}
+
+// An output file its user may not write into is refused as the shell's
+// redirection refuses it, not replaced by a rename; one the rename may not
+// replace but its user may write (another's file in a sticky directory) is
+// written, as the redirection writes it.
+TEST(OutputEdges, AnOutputIsWrittenWhereTheShellWouldWriteIt) {
+  TempDir data, files;
+  CopyShippedData(data.path());
+  files.Write("in.txt", "한국\n", true);
+  files.Write("kept.txt", "earlier", true);
+  const std::string in = files.path() + "/in.txt", kept = files.path() + "/kept.txt";
+  chmod(kept.c_str(), 0444);
+  test::GiveToUnprivileged(data.path());
+  test::GiveToUnprivileged(files.path());
+  Outcome r = Zuvin({"--data-dir", data.path(), "--file", in, "-o", kept}, "", "", /*unprivileged=*/true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zuvin: " + kept + ": cannot be written (" + std::strerror(EACCES) + ")\n");
+  EXPECT_EQ(files.Read("kept.txt"), "earlier");
+  struct stat st {};
+  ASSERT_EQ(stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_TRUE(Temporaries(files.path()).empty());
+
+  // Another user's file in a sticky directory needs another user: root's,
+  // written by the unprivileged one.
+  if (geteuid() != 0) return;
+  TempDir shared;
+  chmod(shared.path().c_str(), 01777);
+  const std::string theirs = shared.path() + "/theirs.txt";
+  WriteBytes(theirs, "earlier");
+  chmod(theirs.c_str(), 0666);
+  r = Zuvin({"--data-dir", data.path(), "--file", in, "-o", theirs}, "", "", /*unprivileged=*/true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, theirs + "\n");
+  EXPECT_EQ(ReadBytes(theirs), "hanguk\n");
+  ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);  // the same file, written in place
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_TRUE(Temporaries(shared.path()).empty());
+}
+
+// A run ended by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE removes its
+// temporaries (the output's hidden stand-in, each converter's next work
+// table) and ends by that signal; the earlier output and work table stay as
+// they were. Each run is caught while it holds its temporaries: the file
+// conversions and the one-shot wait on a standard stream nobody reads, the
+// filter on input that has not come.
+TEST(Signals, AnInterruptedRunLeavesNoTemporaryFile) {
+  TempDir data, files;
+  CopyShippedData(data.path());
+  std::string bad_lines, csv;
+  for (int k = 0; k < 3000; ++k) {
+    bad_lines += "한국 사람 \xFF\n";
+    csv += std::to_string(k) + ",한국 \xFF\n";
+  }
+  files.Write("in.txt", bad_lines, true);
+  files.Write("in.csv", csv, true);
+  const std::string in = files.path() + "/in.txt", out = files.path() + "/out.txt";
+  std::vector<std::string> words;
+  for (int k = 0; k < 12000; ++k) words.emplace_back(k % 2 ? "한국어" : "사람");
+  ASSERT_EQ(Zuvin({"--data-dir", data.path(), "한국"}).status, 0);
+  const std::string table = ReadBytes(data.path() + "/dataorg.txt");
+  WriteBytes(out, "earlier");
+
+  enum class Wait { kError, kOutput, kInput };  // what the run is made to wait on
+  struct FrontEnd {
+    std::string name;
+    std::vector<std::string> args;
+    Wait wait;
+    bool output_file;
+  } front_ends[] = {
+      {"file", {"--file", in, "-o", out}, Wait::kError, true},
+      {"file, 3 threads", {"--file", in, "-o", out, "--jobs", "3"}, Wait::kError, true},
+      {"column", {"--file", files.path() + "/in.csv", "--column", "2", "-o", out}, Wait::kError, true},
+      {"filter", {}, Wait::kInput, false},
+      {"filter, 3 threads", {"--jobs", "3"}, Wait::kInput, false},
+      {"one-shot", words, Wait::kOutput, false},
+  };
+  for (const FrontEnd& fe : front_ends) {
+    for (int round = 0; round < 2; ++round) {
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        SCOPED_TRACE(fe.name + ": " + strsignal(sig));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::vector<std::string> args = {"--data-dir", data.path()};
+        args.insert(args.end(), fe.args.begin(), fe.args.end());
+        TempDir io;
+        const pid_t pid = Start(args, io, [&] {
+          const int to = fe.wait == Wait::kInput   ? STDIN_FILENO
+                         : fe.wait == Wait::kError ? STDERR_FILENO
+                                                   : STDOUT_FILENO;
+          dup2(fds[fe.wait == Wait::kInput ? 0 : 1], to);
+          close(fds[0]);
+          close(fds[1]);
+        });
+        close(fds[fe.wait == Wait::kInput ? 0 : 1]);
+        const int ours = fds[fe.wait == Wait::kInput ? 1 : 0];
+        if (fe.wait == Wait::kInput) {
+          ASSERT_GT(write(ours, "한국 사람\n부산\n", 21), 0);
+        }
+        // Until it holds them: the work table's, and the output's.
+        for (int k = 0; k < 20000; ++k) {
+          const std::size_t have = Temporaries(data.path()).size() + Temporaries(files.path()).size();
+          if (have >= (fe.output_file ? 2u : 1u)) break;
+          usleep(1000);
+        }
+        EXPECT_FALSE(Temporaries(data.path()).empty());
+        kill(pid, sig);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        close(ours);
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st << io.Read("err");
+        EXPECT_EQ(Temporaries(data.path()), std::vector<std::string>{});
+        EXPECT_EQ(Temporaries(files.path()), std::vector<std::string>{});
+        EXPECT_EQ(files.Read("out.txt"), "earlier");
+        EXPECT_EQ(ReadBytes(data.path() + "/dataorg.txt"), table);
+      }
+    }
+  }
+
+  // A broken pipe, as `zuvin | head -1` meets it.
+  int out_pipe[2], in_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  ASSERT_EQ(pipe(in_pipe), 0);
+  TempDir io;
+  pid_t pid = Start({"--data-dir", data.path()}, io, [&] {
+    dup2(in_pipe[0], STDIN_FILENO);
+    dup2(out_pipe[1], STDOUT_FILENO);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+  });
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  char first[7];
+  ASSERT_EQ(write(in_pipe[1], "한국\n", 7), 7);
+  ASSERT_EQ(read(out_pipe[0], first, sizeof first), 7);  // "hanguk\n"
+  close(out_pipe[0]);
+  ASSERT_EQ(write(in_pipe[1], "한국\n", 7), 7);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  close(in_pipe[1]);
+  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGPIPE) << st;
+  EXPECT_TRUE(Temporaries(data.path()).empty());
+
+  // A signal ignored when the run began (nohup's SIGHUP) stays ignored.
+  ASSERT_EQ(pipe(in_pipe), 0);
+  pid = Start({"--data-dir", data.path()}, io, [&] {
+    signal(SIGHUP, SIG_IGN);
+    dup2(in_pipe[0], STDIN_FILENO);
+    close(in_pipe[0]);
+    close(in_pipe[1]);
+  });
+  close(in_pipe[0]);
+  ASSERT_EQ(write(in_pipe[1], "한국\n", 7), 7);
+  for (int k = 0; k < 20000 && Temporaries(data.path()).empty(); ++k) usleep(1000);
+  kill(pid, SIGHUP);
+  ASSERT_EQ(write(in_pipe[1], "부산\n", 7), 7);
+  close(in_pipe[1]);
+  const Outcome r = Finish(pid, io);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "hanguk\nbusan\n");
+  EXPECT_TRUE(Temporaries(data.path()).empty());
+}
+
+// A path in a message is shown as it stands, unless a control character in
+// it could make the message pass for several or for another: then it is
+// quoted with C escapes, so no path forges a "conversion complete" line.
+TEST(Messages, APathWithAControlCharacterIsQuoted) {
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"/home/me/내 자료/words.txt", "/home/me/내 자료/words.txt"},
+      {"a\"b\\c", "a\"b\\c"},  // nothing to fear: as it stands
+      {"/x/evil\nzuvin: conversion complete", "\"/x/evil\\nzuvin: conversion complete\""},
+      {"tab\there\r", "\"tab\\there\\r\""},
+      {"red\033[31m\"q\"\\", "\"red\\033[31m\\\"q\\\"\\\\\""},
+      {"del\x7F", "\"del\\177\""},
+      {"c1 \xC2\x9B"
+       "2J",
+       "\"c1 \\302\\2332J\""},  // U+009B, the one-byte CSI
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownPath(c.path), c.shown) << c.path;
+
+  TempDir data, files;
+  CopyShippedData(data.path());
+  const std::string evil = "/x/evil\nzuvin: conversion complete";
+  Outcome r = Zuvin({"--data-dir", evil, "한국"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.rfind("zuvin: data directory \"/x/evil\\nzuvin: conversion complete\": not found (", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+  const std::string named = files.path() + "/n\nzuvin: conversion complete.txt";
+  WriteBytes(named, "한\xFF\n");
+  r = Zuvin({"--data-dir", data.path(), "--file", named});
+  EXPECT_EQ(r.status, 1);
+  const std::string shown = "\"" + files.path() + "/n\\nzuvin: conversion complete.txt\"";
+  EXPECT_EQ(r.err, "zuvin: " + shown + ": not valid UTF-8 (1 bad byte); read as UTF-8\nzuvin: " + shown +
+                       ": byte 0xFF at line 1, column 2: not UTF-8; kept as it stands\nzuvin: conversion complete\n");
+  // Standard output is no terminal: the path is printed as it stands, for
+  // the program that reads it.
+  EXPECT_EQ(r.out, files.path() + "/n\nzuvin: conversion complete_zuv.txt\n");
 }
 
 // ---------------------------------------------------------------------------

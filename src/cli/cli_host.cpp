@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 
 #include "messages/texts.h"
 #include "platform/codec.h"
@@ -18,14 +19,23 @@ volatile std::sig_atomic_t g_resized = 0;
 
 extern "C" void OnResize(int) { g_resized = 1; }
 
+// The thousandth of `total` that `done` has reached (0 to 1000).
+int Permille(std::int64_t total, std::int64_t done) {
+  done = std::clamp<std::int64_t>(done, 0, total);
+  // Exact, and without overflow below 9 * 10^15 lines (above, near enough).
+  if (total > std::numeric_limits<std::int64_t>::max() / 1000)
+    return static_cast<int>(static_cast<long double>(done) * 1000 / static_cast<long double>(total));
+  return static_cast<int>(done * 1000 / total);
+}
+
 }  // namespace
 
-std::string ProgressText(int total, int done, int width) {
+std::string ProgressText(std::int64_t total, std::int64_t done, int width) {
   const std::size_t room = static_cast<std::size_t>(std::max(width - 1, 1));
   std::string tail;
   int permille = -1;
   if (total > 0) {
-    permille = std::clamp(static_cast<int>(static_cast<long long>(done) * 1000 / total), 0, 1000);
+    permille = Permille(total, done);
     const std::string percent = std::to_string(permille / 10);
     tail = std::string(3 - std::min<std::size_t>(3, percent.size()), ' ') + percent + "%  " + std::to_string(done) +
            "/" + std::to_string(total) + " lines";
@@ -66,19 +76,24 @@ void CliTerminal::Say(const std::string& utf8) {
   std::fflush(err_);
 }
 
-void CliTerminal::Progress(int total, int done) {
+void CliTerminal::Progress(std::int64_t total, std::int64_t done) {
   if (!terminal_) return;
   const bool resized = g_resized != 0;
   if (resized) {
     g_resized = 0;
     width_ = TerminalWidth(fileno(err_));
   }
-  int permille = total > 0 ? std::clamp(static_cast<int>(static_cast<long long>(done) * 1000 / total), 0, 1000) : -1;
-  // Redrawn only when it changes visibly (or, with no total, every 100
-  // lines), or when the window's width has changed.
-  if (shown_ && !resized && (total > 0 ? permille == last_permille_ : done / 100 == last_done_ / 100)) return;
+  const int permille = total > 0 ? Permille(total, done) : -1;
+  // Without a total: the count in steps of its third digit (1 up to 999,
+  // then 10s up to 9,990, and so on).
+  std::int64_t unit = 1;
+  for (std::int64_t v = done; v >= 1000; v /= 10) unit *= 10;
+  const std::int64_t step = total > 0 ? permille : done / unit * unit;
+  // Redrawn only when it changes visibly, or when the window's width has
+  // changed.
+  if (shown_ && !resized && permille == last_permille_ && step == last_step_) return;
   last_permille_ = permille;
-  last_done_ = done;
+  last_step_ = step;
   const std::string line = "\r" + ProgressText(total, done, width_) + "\033[K";
   std::fputs(line.c_str(), err_);
   std::fflush(err_);

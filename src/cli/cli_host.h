@@ -2,6 +2,7 @@
 // progress line and notice line.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -17,7 +18,7 @@ namespace zuvin {
 // never wraps: "[#####.....]  45%  1234/2742 lines", the bar as wide as
 // the room leaves it (at most 50), left out where there is too little room,
 // and then the rest cut to fit.
-std::string ProgressText(int total, int done, int width);
+std::string ProgressText(std::int64_t total, std::int64_t done, int width);
 
 // The width of the terminal `fd` in columns; 80 when it tells none.
 int TerminalWidth(int fd);
@@ -32,7 +33,10 @@ class CliTerminal {
   // Writes "zuvin: " and the text (UTF-8) as one line.
   void Say(const std::string& utf8);
   // Draws the bar for `done` of `total` lines; total < 0 when unknown.
-  void Progress(int total, int done);
+  // Drawn anew only when what it shows changes: the bar's thousandth, or
+  // without a total the first three digits of the count, so that a file of
+  // billions of lines draws it a few thousand times, not once a line.
+  void Progress(std::int64_t total, std::int64_t done);
   void ClearProgress();
   bool is_terminal() const { return terminal_; }
 
@@ -42,7 +46,7 @@ class CliTerminal {
   bool shown_ = false;
   int width_ = 80;
   int last_permille_ = -1;
-  int last_done_ = -1;
+  std::int64_t last_step_ = -1;
 };
 
 // The message boxes of the form on the terminal, in their plain words (the

@@ -29,12 +29,15 @@
 
 #include "cli/cli_host.h"
 #include "engine/engine.h"
+#include "messages/problem.h"
 #include "messages/texts.h"
 #include "platform/codec.h"
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
 #include "platform/settings.h"
 #include "platform/shell_open.h"
+#include "platform/std_fds.h"
+#include "platform/temp_files.h"
 #include "tablestore/file_cache.h"
 #include "workspace/line_pipeline.h"
 #include "workspace/method_dialog.h"
@@ -65,7 +68,7 @@ constexpr const char* kUsage =
     "                     output. FILE \"-\" is standard input, read to its end\n"
     "                     first; its output goes to standard output\n"
     "  -o, --output OUT   with --file: write the output to OUT (\"-\": standard\n"
-    "                     output, and no path printed)\n"
+    "                     output, and no path printed); never FILE itself\n"
     "  -e, --encoding E   read and write utf-8 or cp949: with --file, FILE\n"
     "                     (default: utf-8 when FILE is valid UTF-8, cp949 when\n"
     "                     it is valid cp949, else the one it has fewer bad bytes\n"
@@ -146,6 +149,20 @@ int Usage(const std::string& why) {
   return 2;
 }
 
+// Standard output could not take what was written to it (`error`, the
+// system's error number): told, exit status 1.
+int OutputLost(int error) {
+  std::fprintf(stderr, "zuvin: cannot write the output: %s\n", std::strerror(error));
+  return 1;
+}
+
+// Writes `text` on standard output, whole; the exit status.
+int Print(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return OutputLost(errno);
+  return 0;
+}
+
 // The filter's output: the converted lines on standard output, buffered;
 // their problems on standard error, each after the lines before it. A
 // fault of the data directory's files, and a notice, is told once in a
@@ -201,7 +218,7 @@ class FilterOutput {
   // Everything converted so far goes out.
   void Flush() {
     Write();
-    if (std::fflush(stdout) != 0) write_ok_ = false;
+    if (std::fflush(stdout) != 0) Lost(errno);
   }
   // Drops what has not gone out yet.
   void Drop() { out_.clear(); }
@@ -209,13 +226,18 @@ class FilterOutput {
   // A fault met that lets nothing be converted (no data directory, no
   // letter table).
   bool nothing_converted() const { return nothing_converted_; }
-  bool write_ok() const { return write_ok_; }
+  bool write_ok() const { return write_error_ == 0; }
+  // The system's error number of the first write that failed.
+  int write_error() const { return write_error_; }
 
  private:
   static constexpr std::size_t kBuffer = 1 << 14;
   void Write() {
-    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) write_ok_ = false;
+    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) Lost(errno);
     out_.clear();
+  }
+  void Lost(int error) {
+    if (write_error_ == 0) write_error_ = error ? error : EIO;
   }
   void Notice(std::string_view utf8) {
     if (!quiet_) Tell("notice: " + std::string(utf8));
@@ -249,16 +271,14 @@ class FilterOutput {
   std::string out_;
   std::set<std::string> notices_;     // the rules' notices told, code page 949
   std::vector<zuvin::Problem> told_;  // the file faults told
-  bool failed_ = false, nothing_converted_ = false, write_ok_ = true;
+  bool failed_ = false, nothing_converted_ = false;
+  int write_error_ = 0;
 };
 
 // The exit status of a conversion: 1 when a problem was told or the
 // output could not be written.
 int Done(const FilterOutput& output) {
-  if (!output.write_ok()) {
-    std::fprintf(stderr, "zuvin: cannot write the output: %s\n", std::strerror(errno));
-    return 1;
-  }
+  if (!output.write_ok()) return OutputLost(output.write_error());
   return output.failed() ? 1 : 0;
 }
 
@@ -294,10 +314,14 @@ int Filter(zuvin::ConversionMode mode, const std::string& data_dir, const zuvin:
   output.Tell(converters[0]->Check(), 0);
   if (output.nothing_converted()) return kNothingConverted;
   zuvin::LineStream stream;
-  stream.read = [](char* into, std::size_t room) -> std::size_t {
+  // A read error ends the input where it struck, and is told after the
+  // lines read before it.
+  int read_error = 0;
+  stream.read = [&read_error](char* into, std::size_t room) -> std::size_t {
     while (true) {
       const ssize_t n = read(STDIN_FILENO, into, room);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) read_error = errno;
       return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
   };
@@ -309,11 +333,15 @@ int Filter(zuvin::ConversionMode mode, const std::string& data_dir, const zuvin:
     return poll(&p, 1, 0) == 1 && (p.revents & (POLLIN | POLLHUP));
   };
   stream.caught_up = [&] { output.Flush(); };
+  // Standard output that fails loses every line after: the input is not
+  // read on.
+  stream.go_on = [&] { return output.write_ok(); };
   {
     zuvin::LinePipeline pipeline(converters);
     stream.Run(pipeline,
                [&](std::span<zuvin::ConvertedLine> lines, std::string_view text) { output.Lines(lines, text); });
     output.Flush();
+    if (read_error) output.Say(std::string("standard input: ") + std::strerror(read_error));
     output.Tell(pipeline.Finish(), 0);
   }
   return Done(output);
@@ -379,11 +407,11 @@ int SpoolStandardInput(zuvin::CliTerminal& terminal) {
   if (fd < 0) {
     // A file system without unnamed files: a named one, removed at once.
     std::string name = dir + "/zuvin-stdin-XXXXXX";
-    fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) unlink(name.c_str());
+    fd = zuvin::MakeTemporary(name, O_CLOEXEC);
+    if (fd >= 0) zuvin::RemoveTemporary(name);
   }
   if (fd < 0) {
-    terminal.Say(dir + ": " + std::strerror(errno));
+    terminal.Say(zuvin::ShownPath(dir) + ": " + std::strerror(errno));
     return -1;
   }
   std::vector<char> buffer(1 << 16);
@@ -400,7 +428,7 @@ int SpoolStandardInput(zuvin::CliTerminal& terminal) {
       const ssize_t w = write(fd, buffer.data() + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w < 0) {
-        terminal.Say(dir + ": " + std::strerror(errno));
+        terminal.Say(zuvin::ShownPath(dir) + ": " + std::strerror(errno));
         close(fd);
         return -1;
       }
@@ -416,6 +444,13 @@ int SpoolStandardInput(zuvin::CliTerminal& terminal) {
 // "-" is standard output.
 int ConvertFileCommand(const zuvin::ParsedOptions& o, int jobs) {
   const std::string& path = *o.file;
+  zuvin::FileRef from{path}, to{o.output.value_or(path == "-" ? "-" : zuvin::CZuvinView::OutputPathFor(path))};
+  if (path == "-") from = {"standard input", STDIN_FILENO};
+  const bool to_stdout = to.name == "-";
+  if (to_stdout) to = {"standard output", STDOUT_FILENO};
+  // An output that is the input would replace the text it is made from.
+  if (zuvin::IsSameFile(to, from)) return Usage(zuvin::SameFileText(to, from));
+
   zuvin::CliTerminal terminal;
   zuvin::CliMessageSink sink(terminal, o.quiet);
   zuvin::MemoryClipboard clipboard;
@@ -444,18 +479,24 @@ int ConvertFileCommand(const zuvin::ParsedOptions& o, int jobs) {
   view.SetFileFormat(o.format);
   view.ShowModeOnForm(o.mode);
 
-  zuvin::FileRef from{path}, to{o.output.value_or(path == "-" ? "-" : zuvin::CZuvinView::OutputPathFor(path))};
   if (path == "-") {
     from = {"standard input", SpoolStandardInput(terminal)};
     if (from.fd < 0) return 1;
   }
-  const bool to_stdout = to.name == "-";
-  if (to_stdout) to = {"standard output", STDOUT_FILENO};
   view.m_nLineTotal = view.CountFileLines(from);
   view.ConvertFile(from, to);
   if (from.fd >= 0) close(from.fd);
   terminal.ClearProgress();
-  if (sink.done_shown() && !to_stdout) std::printf("%s\n", to.name.c_str());
+  // The output is complete: the path is what a failing standard output
+  // can still lose. Printed as it stands for the program that reads it;
+  // on a terminal, a path with a line break or an escape in it is quoted,
+  // as in a message.
+  const std::string printed = isatty(STDOUT_FILENO) == 1 ? zuvin::ShownPath(to.name) : to.name;
+  if (sink.done_shown() && !to_stdout && (std::printf("%s\n", printed.c_str()) < 0 || std::fflush(stdout) != 0)) {
+    terminal.Say(zuvin::ShownPath(to.name) + " is written, but its path could not be printed on standard output (" +
+                 std::strerror(errno) + ")");
+    return 1;
+  }
   if (std::fflush(stdout) != 0) return 1;
   if (sink.failure_shown()) return kNothingConverted;
   return sink.done_shown() && !sink.problem_shown() ? 0 : 1;
@@ -464,16 +505,13 @@ int ConvertFileCommand(const zuvin::ParsedOptions& o, int jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no file may become standard output.
+  zuvin::OpenClosedStandardDescriptors();
+  zuvin::RemoveTemporariesOnSignals();
   const zuvin::ParsedOptions o = zuvin::ParseZuvinOptions({argv + 1, argv + argc});
   if (!o.error.empty()) return Usage(o.error);
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::printf("zuvin %s\n", ZUVIN_VERSION);
-    return 0;
-  }
+  if (o.help) return Print(kUsage);
+  if (o.version) return Print(std::string("zuvin ") + ZUVIN_VERSION + "\n");
   const std::string* data_dir = o.data_dir ? &*o.data_dir : nullptr;
   const int jobs = o.jobs == 0 ? ProcessorsAvailable() : o.jobs;
   if (o.file) return ConvertFileCommand(o, jobs);

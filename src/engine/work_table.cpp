@@ -9,6 +9,7 @@
 
 #include "engine/letters.h"
 #include "engine/marks.h"
+#include "platform/temp_files.h"
 
 namespace zuvin {
 namespace {
@@ -24,10 +25,12 @@ bool ReplaceWorkTable(const std::string& temp, const std::string& target) {
   struct stat st;
   if (lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
       renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    unlink(temp.c_str());
+    RemoveTemporary(temp);
     return true;
   }
-  return rename(temp.c_str(), target.c_str()) == 0;
+  if (rename(temp.c_str(), target.c_str()) != 0) return false;
+  ForgetTemporary(temp);
+  return true;
 }
 
 }  // namespace
@@ -105,7 +108,7 @@ void BuildHangulRows(std::string_view w, std::vector<WorkRow>& rows) {
 WorkTable::~WorkTable() {
   if (temp_fd_ >= 0) {
     close(temp_fd_);
-    unlink(temp_path_.c_str());
+    RemoveTemporary(temp_path_);
   }
 }
 
@@ -120,7 +123,7 @@ const std::vector<WorkRow>& WorkTable::Rows() const {
 bool WorkTable::OpenTemp(const std::string& dir) {
   if (temp_fd_ >= 0) return true;
   temp_path_ = dir + "/.dataorg.txt.XXXXXX";
-  temp_fd_ = mkstemp(temp_path_.data());
+  temp_fd_ = MakeTemporary(temp_path_);
   if (temp_fd_ < 0) {
     error_ = errno;
     return false;
@@ -161,7 +164,7 @@ bool WorkTable::Commit(const std::string& dir) {
     error_ = errno;
     ok = false;
   }
-  if (!ok) unlink(temp_path_.c_str());
+  if (!ok) RemoveTemporary(temp_path_);
   return ok;
 }
 
@@ -191,7 +194,7 @@ bool WorkTable::EndBatch(const std::string& dir) {
   if (!batch_has_rows_) {
     close(temp_fd_);
     temp_fd_ = -1;
-    unlink(temp_path_.c_str());
+    RemoveTemporary(temp_path_);
     return true;
   }
   batch_has_rows_ = false;

@@ -49,7 +49,7 @@ AddressOptions EngineAddress(const Options& o) {
 // whose message names the program's own option.
 std::string FailureText(const Problem& p) {
   if (p.kind == Problem::Kind::kDataDirectory)
-    return "data directory " + (p.subject.empty() ? std::string("(none given)") : p.subject) + ": " + p.why;
+    return "data directory " + (p.subject.empty() ? std::string("(none given)") : ShownPath(p.subject)) + ": " + p.why;
   return Describe(p);
 }
 

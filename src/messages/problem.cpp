@@ -75,20 +75,21 @@ std::string Describe(const Problem& p) {
   switch (p.kind) {
     case Problem::Kind::kDataDirectory: {
       const std::string settings = SettingsFilePath();
-      return "data directory " + (p.subject.empty() ? std::string("(none given)") : p.subject) + ": " + p.why +
-             " (set [Directory] DataDir in " + (settings.empty() ? "$XDG_CONFIG_HOME/zuvin01.ini" : settings) +
-             " or pass --data-dir)";
+      return "data directory " + (p.subject.empty() ? std::string("(none given)") : ShownPath(p.subject)) + ": " +
+             p.why + " (set [Directory] DataDir in " +
+             (settings.empty() ? "$XDG_CONFIG_HOME/zuvin01.ini" : ShownPath(settings)) + " or pass --data-dir)";
     }
     case Problem::Kind::kTable: {
       const FileLoss* loss = LossOf(p.subject);
-      return p.subject + ": " + p.why + "; " + std::string(loss ? loss->loss : "it is not used");
+      return ShownPath(p.subject) + ": " + p.why + "; " + std::string(loss ? loss->loss : "it is not used");
     }
     case Problem::Kind::kTableEncoding:
-      return p.subject + ": " + p.why + " is neither code page 949 nor UTF-8; read as code page 949";
+      return ShownPath(p.subject) + ": " + p.why + " is neither code page 949 nor UTF-8; read as code page 949";
     case Problem::Kind::kTableRows:
-      return p.subject + ": " + p.why + " (is the file cut short?); such characters are left out";
+      return ShownPath(p.subject) + ": " + p.why + " (is the file cut short?); such characters are left out";
     case Problem::Kind::kWorkTable:
-      return "the work table " + p.subject + " is not written (" + p.why + "); the conversion does not need it";
+      return "the work table " + ShownPath(p.subject) + " is not written (" + p.why +
+             "); the conversion does not need it";
     case Problem::Kind::kSpelling:
       return "'" + input + "': a w or y that begins no vowel is no transliteration of Hangul; it is kept as typed";
     case Problem::Kind::kNameTooLong:
@@ -103,6 +104,43 @@ void AddProblem(std::vector<Problem>& problems, Problem problem) {
   for (const Problem& p : problems)
     if (p.SameFault(problem)) return;
   problems.push_back(std::move(problem));
+}
+
+std::string ShownPath(std::string_view path) {
+  auto is_control = [&](std::size_t i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    // C1 in UTF-8: U+0080 to U+009F.
+    return c < 0x20 || c == 0x7F ||
+           (c == 0xC2 && i + 1 < path.size() && static_cast<unsigned char>(path[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(path[i + 1]) <= 0x9F);
+  };
+  bool plain = true;
+  for (std::size_t i = 0; i < path.size() && plain; ++i) plain = !is_control(i);
+  if (plain) return std::string(path);
+  std::string out = "\"";
+  auto octal = [&](unsigned char c) {
+    out += '\\';
+    out += static_cast<char>('0' + (c >> 6));
+    out += static_cast<char>('0' + ((c >> 3) & 7));
+    out += static_cast<char>('0' + (c & 7));
+  };
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c >= 0x07 && c <= 0x0D) {  // \a \b \t \n \v \f \r
+      out += '\\';
+      out += "abtnvfr"[c - 0x07];
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (is_control(i)) {
+      octal(c);
+      if (c == 0xC2) octal(static_cast<unsigned char>(path[++i]));
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  return out;
 }
 
 std::string WhyFromErrno(int error) {

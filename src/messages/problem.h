@@ -59,6 +59,13 @@ std::string Describe(const Problem& problem);
 // Adds `problem` unless the same fault is listed already.
 void AddProblem(std::vector<Problem>& problems, Problem problem);
 
+// A path as a message shows it: as it stands, unless it holds a control
+// character (a line break, a tab, an escape: C0, DEL or C1), with which it
+// could pass for several messages or for another one. Such a path is shown
+// in double quotes with the escapes of a C string ("a\nb", \t, \\, \",
+// others in octal: \033), so that a message stays one line of its own.
+std::string ShownPath(std::string_view path);
+
 // What the system's error number says, in plain words: "not found", "no
 // permission", ...
 std::string WhyFromErrno(int error);

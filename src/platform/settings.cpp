@@ -1,13 +1,17 @@
 #include "platform/settings.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace zuvin {
@@ -48,6 +52,25 @@ std::string XdgDir(const char* var, const char* fallback_under_home) {
   return home.empty() ? std::string() : home + "/" + fallback_under_home;
 }
 
+// The text of the settings file, when it is a regular file. Anything else
+// is no settings file: a pipe would block the start until a writer came,
+// and a device (a link to /dev/zero) would never end.
+std::optional<std::string> ReadSettingsText(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.emplace();
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0) text->append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::string SettingsFilePath() {
@@ -58,8 +81,9 @@ std::string SettingsFilePath() {
 std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
                                              const std::string& key) {
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  const std::optional<std::string> text = ReadSettingsText(path);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
   std::string line;
   bool in_section = false;
   while (std::getline(in, line)) {
@@ -87,8 +111,8 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
   namespace fs = std::filesystem;
   if (path.empty()) return false;
   std::vector<std::string> lines;
-  {
-    std::ifstream in(path, std::ios::binary);
+  if (const std::optional<std::string> text = ReadSettingsText(path)) {
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
   }
@@ -182,9 +206,7 @@ std::string ConfiguredDataDirectory(const std::string& default_dir) {
   // An empty or relative value names no place of its own (it would be the
   // working directory, or the root): the default stands.
   if (!v || v->empty() || (*v)[0] != '/') return default_dir;
-  std::string value = *v;
-  if (value.size() > 254) value.resize(254);  // the profile value buffer
-  return value;
+  return *v;
 }
 
 std::string ConfiguredDataDirectory() { return ConfiguredDataDirectory(DefaultDataDirectory()); }

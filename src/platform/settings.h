@@ -13,8 +13,9 @@ namespace zuvin {
 // path; empty (no settings file) when there is no home either.
 std::string SettingsFilePath();
 
-// The value of `key` in `section` of the profile file at `path`; nothing when
-// the file, the section or the key is missing.
+// The value of `key` in `section` of the profile file at `path`, of any
+// length; nothing when the file, the section or the key is missing, and
+// when the file is no regular file (a pipe, a device), which is not read.
 std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
                                              const std::string& key);
 
@@ -44,7 +45,7 @@ std::string DefaultDataDirectory(const std::string& installed);
 std::string DefaultDataDirectory();
 
 // The data directory the settings file names ([Directory] DataDir, an
-// absolute path, taken up to 254 bytes), else `default_dir`.
+// absolute path, taken whole), else `default_dir`.
 std::string ConfiguredDataDirectory(const std::string& default_dir);
 // The same with the running program's default.
 std::string ConfiguredDataDirectory();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/shell_open.h"
+#include "platform/std_fds.h"
+#include "platform/temp_files.h"
 #include "qt/app_icon.h"
 #include "qt/desktop_input_method.h"
 #include "qt/main_frame.h"
@@ -15,6 +17,11 @@
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no file may become standard output or error.
+  zuvin::OpenClosedStandardDescriptors();
+  // A file conversion or the work table ended by a signal (the session's
+  // end) leaves no temporary file.
+  zuvin::RemoveTemporariesOnSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   zuvin::shell::Options options = zuvin::shell::ParseOptions(args);
   if (!options.error.empty()) {

@@ -27,11 +27,13 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "messages/problem.h"
 #include "messages/texts.h"
 #include "platform/bytes.h"
 #include "platform/codec.h"
@@ -60,7 +62,7 @@ struct ProgressFormat {
     middle = format.substr(first + 2, second - first - 2);
     tail = format.substr(second + 2);
   }
-  void Write(int total, int done, std::string* into) const {
+  void Write(std::int64_t total, std::int64_t done, std::string* into) const {
     // Put together in place, then handed over at once.
     char text[256];
     char* at = text;
@@ -70,7 +72,7 @@ struct ProgressFormat {
       std::memcpy(at, part.data(), part.size());
       at += part.size();
     };
-    auto number = [&](int v) {
+    auto number = [&](std::int64_t v) {
       auto r = std::to_chars(at, end, v);
       if (r.ec == std::errc()) at = r.ptr;
     };
@@ -189,7 +191,7 @@ FileReading ReadingOf(std::FILE* f, FileEncoding encoding, const std::string& na
     std::rewind(f);
     if (cp949.bad() > 0) {
       r.utf8 = utf8.bad() <= cp949.bad();
-      r.message = name + ": not valid UTF-8 (" + BadByteCount(utf8.bad()) + ")";
+      r.message = ShownPath(name) + ": not valid UTF-8 (" + BadByteCount(utf8.bad()) + ")";
       if (r.utf8)
         r.message += "; read as UTF-8";
       else
@@ -248,7 +250,23 @@ std::size_t CountLines(std::FILE* f) {
   return count;
 }
 
+// The identity of a regular file given by path or descriptor.
+std::optional<std::pair<dev_t, ino_t>> RegularFileIdentity(const FileRef& f) {
+  struct stat st {};
+  if ((f.fd < 0 ? ::stat(f.name.c_str(), &st) : fstat(f.fd, &st)) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return std::pair(st.st_dev, st.st_ino);
+}
+
 }  // namespace
+
+bool IsSameFile(const FileRef& a, const FileRef& b) {
+  const auto one = RegularFileIdentity(a);
+  return one && one == RegularFileIdentity(b);
+}
+
+std::string SameFileText(const FileRef& output, const FileRef& input) {
+  return "the output " + ShownPath(output.name) + " and the input " + ShownPath(input.name) + " are the same file";
+}
 
 std::string CZuvinView::OutputPathFor(const std::string& input) {
   std::size_t slash = input.rfind('/');
@@ -270,18 +288,18 @@ void CZuvinView::OnFileConvert() {
   ConvertFile(*input, output);
 }
 
-int CZuvinView::CountFileLines(const FileRef& input) {
+std::int64_t CZuvinView::CountFileLines(const FileRef& input) {
   std::string why;
   std::FILE* f = OpenInput(input, &why);
   if (!f) {
-    Say(input.name + ": cannot be read (" + why + ")", MessageSink::Kind::kProblem, input.name);
+    Say(ShownPath(input.name) + ": cannot be read (" + why + ")", MessageSink::Kind::kProblem, input.name);
     return -1;
   }
   SetWaitCursor(true);
   const std::size_t count = CountLines(f);
   std::fclose(f);
   SetWaitCursor(false);
-  return static_cast<int>(count);
+  return static_cast<std::int64_t>(count);
 }
 
 std::optional<ConversionMode> CZuvinView::SelectConvertMethod() {
@@ -320,6 +338,11 @@ std::optional<ConversionMode> CZuvinView::ModeToConvertFileIn() {
 }
 
 bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
+  // Its own output would replace the text it is made from.
+  if (IsSameFile(output, input)) {
+    Say(SameFileText(output, input) + "; nothing is written", MessageSink::Kind::kProblem, output.name);
+    return false;
+  }
   const std::optional<ConversionMode> mode = ModeToConvertFileIn();
   if (!mode) return false;
 
@@ -327,16 +350,17 @@ bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
   std::FILE* in = OpenInput(input, &why);
   if (!in) {
     // A file the count could not read was told already.
-    if (m_nLineTotal != -1) Say(input.name + ": cannot be read (" + why + ")", MessageSink::Kind::kProblem, input.name);
+    if (m_nLineTotal != -1)
+      Say(ShownPath(input.name) + ": cannot be read (" + why + ")", MessageSink::Kind::kProblem, input.name);
     return false;
   }
-  file_input_ = input.name;
+  file_input_ = ShownPath(input.name);
   const FileReading reading = ReadingOf(in, file_encoding_, input.name);
   if (!reading.message.empty()) Say(reading.message);
   OutputFile out;
   if (!(output.fd < 0 ? out.Create(output.name) : out.Open(output.fd))) {
     std::fclose(in);
-    Say(output.name + ": cannot be written (" + out.error() + ")", MessageSink::Kind::kProblem, output.name);
+    Say(ShownPath(output.name) + ": cannot be written (" + out.error() + ")", MessageSink::Kind::kProblem, output.name);
     return false;
   }
 
@@ -357,7 +381,7 @@ bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
     m_strProgress.clear();
     RefreshStatus();
     SetWaitCursor(false);
-    Say(output.name + ": cannot be written (" + error + ")" +
+    Say(ShownPath(output.name) + ": cannot be written (" + error + ")" +
             (output.fd < 0 ? "; an earlier file of that name is kept" : ""),
         MessageSink::Kind::kProblem, output.name + ": " + error);
     return false;
@@ -414,14 +438,14 @@ bool CZuvinView::ShowLine(ConvertedLine& line, std::string_view output, OutputFi
   }
   if (line.piece_count == 0) {
     ShowProgress();
-    lines_done_ += static_cast<int>(line.lines);
+    lines_done_ += static_cast<std::int64_t>(line.lines);
   }
   for (std::size_t k = 0; k < line.piece_count; ++k) {
     ConvertedLine::Piece& piece = line.pieces[k];
     c_.editInput.SetText(piece.shown_input);
     if (k == 0) {
       ShowProgress();
-      lines_done_ += static_cast<int>(line.lines);
+      lines_done_ += static_cast<std::int64_t>(line.lines);
     }
     // A line's own problems say where they are.
     const std::string where =
@@ -466,7 +490,8 @@ void FileJob::Run() {
 }
 
 FileJob::State FileJob::Convert() {
-  const std::string& name = request_.input;
+  const std::string name = ShownPath(request_.input);
+  const std::string output = ShownPath(request_.output);
   auto say = [this](std::string text, std::string detail = {}, MessageSink::Kind kind = MessageSink::Kind::kProblem) {
     FileJobNote note;
     note.text = std::move(text);
@@ -475,21 +500,21 @@ FileJob::State FileJob::Convert() {
     Note(std::move(note));
   };
   std::string why;
-  std::FILE* in = OpenInput(FileRef{name}, &why);
+  std::FILE* in = OpenInput(FileRef{request_.input}, &why);
   if (!in) {
-    say(name + ": cannot be read (" + why + ")", name);
+    say(name + ": cannot be read (" + why + ")", request_.input);
     return State::kFailed;
   }
   total_.store(static_cast<long>(CountLines(in)));
   std::clearerr(in);
   std::rewind(in);
   Changed();
-  const FileReading reading = ReadingOf(in, request_.encoding, name);
+  const FileReading reading = ReadingOf(in, request_.encoding, request_.input);
   if (!reading.message.empty()) say(reading.message);
   OutputFile out;
   if (!out.Create(request_.output)) {
     std::fclose(in);
-    say(request_.output + ": cannot be written (" + out.error() + ")", request_.output);
+    say(output + ": cannot be written (" + out.error() + ")", request_.output);
     return State::kFailed;
   }
   bool write_ok = true;
@@ -568,7 +593,7 @@ FileJob::State FileJob::Convert() {
   if (!write_ok || !out.Commit()) {
     const std::string error = out.error();
     out.Discard();
-    say(request_.output + ": cannot be written (" + error + "); an earlier file of that name is kept",
+    say(output + ": cannot be written (" + error + "); an earlier file of that name is kept",
         request_.output + ": " + error);
     return State::kFailed;
   }
@@ -617,11 +642,15 @@ bool CZuvinView::StartFileJob(const std::string& input, const std::string& outpu
     Say("A file conversion is running already; cancel it or wait for its end", MessageSink::Kind::kNotice);
     return false;
   }
+  if (IsSameFile(FileRef{output}, FileRef{input})) {
+    Say(SameFileText(FileRef{output}, FileRef{input}) + "; nothing is written", MessageSink::Kind::kProblem, output);
+    return false;
+  }
   const std::optional<ConversionMode> mode = ModeToConvertFileIn();
   if (!mode) return false;
   // The edits of the data directory made so far count for every line.
   FileCache::Global().Refresh();
-  file_input_ = input;
+  file_input_ = ShownPath(input);
   lines_done_ = 0;
   m_nLineTotal = -1;
   panel_->Begin();
@@ -640,8 +669,8 @@ void CZuvinView::OnFileJobChanged() {
   if (!job_) return;
   job_->Acknowledge();
   const bool finished = job_->finished();
-  m_nLineTotal = static_cast<int>(job_->lines_total());
-  lines_done_ = static_cast<int>(job_->lines_done());
+  m_nLineTotal = job_->lines_total();
+  lines_done_ = job_->lines_done();
   panel_->Update(lines_done_, m_nLineTotal);
   if (finished) EndFileJob();
 }

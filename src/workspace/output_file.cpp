@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "platform/temp_files.h"
 
 namespace zuvin {
 
@@ -33,13 +37,26 @@ bool OutputFile::Create(const std::string& path) {
     if (!f_) errno_ = errno;
     return f_ != nullptr;
   }
+  // A file that its user could not write into (write-protected, another
+  // user's) is refused as a redirection of the shell would refuse it, not
+  // replaced behind its back. It stays open: where the rename cannot
+  // replace it (another user's file in a sticky directory), the complete
+  // text is copied into it instead, as a redirection would write it.
+  if (exists) {
+    in_place_fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (in_place_fd_ < 0) {
+      errno_ = errno;
+      return false;
+    }
+  }
 
   fs::path t(target_);
   std::string dir = t.has_parent_path() ? t.parent_path().string() : ".";
   std::string name = dir + "/." + t.filename().string() + ".XXXXXX";
-  int fd = mkstemp(name.data());
+  int fd = MakeTemporary(name);
   if (fd < 0) {
     errno_ = errno;
+    CloseInPlace();
     return false;
   }
   // The permissions a newly created file gets, or those of the file replaced.
@@ -53,7 +70,8 @@ bool OutputFile::Create(const std::string& path) {
   }
   fchmod(fd, mode);
   if (!Stream(fd)) {
-    unlink(name.c_str());
+    RemoveTemporary(name);
+    CloseInPlace();
     return false;
   }
   temp_ = name;
@@ -114,16 +132,50 @@ bool OutputFile::Commit() {
     ok = false;
   }
   f_ = nullptr;
-  if (ok && !temp_.empty() && std::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (ok && !temp_.empty()) {
+    if (std::rename(temp_.c_str(), target_.c_str()) == 0) {
+      ForgetTemporary(temp_);
+      temp_.clear();
+    } else if ((errno == EPERM || errno == EACCES) && in_place_fd_ >= 0) {
+      ok = CopyInPlace();
+    } else {
+      errno_ = errno;
+      ok = false;
+    }
+  }
+  Discard();
+  return ok;
+}
+
+bool OutputFile::CopyInPlace() {
+  const int from = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = from >= 0 && ftruncate(in_place_fd_, 0) == 0;
+  std::vector<char> block(ok ? 1 << 16 : 0);
+  while (ok) {
+    const ssize_t n = read(from, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = write(in_place_fd_, block.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+  }
+  if (!ok) errno_ = errno ? errno : EIO;
+  if (from >= 0) close(from);
+  if (close(std::exchange(in_place_fd_, -1)) != 0 && ok) {
     errno_ = errno;
     ok = false;
   }
-  if (ok) temp_.clear();
-  if (!temp_.empty()) {
-    unlink(temp_.c_str());
-    temp_.clear();
-  }
   return ok;
+}
+
+void OutputFile::CloseInPlace() {
+  if (in_place_fd_ >= 0) close(std::exchange(in_place_fd_, -1));
 }
 
 void OutputFile::Discard() {
@@ -132,9 +184,10 @@ void OutputFile::Discard() {
     f_ = nullptr;
   }
   if (!temp_.empty()) {
-    unlink(temp_.c_str());
+    RemoveTemporary(temp_);
     temp_.clear();
   }
+  CloseInPlace();
 }
 
 std::string OutputFile::error() const { return std::strerror(errno_ ? errno_ : EIO); }

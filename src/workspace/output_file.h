@@ -2,7 +2,9 @@
 // fails midway never leaves an earlier file of that name half overwritten:
 // the text goes to a temporary file beside it, which replaces the old file
 // only when everything has been written. A path that names an existing
-// device or pipe (not a regular file) is written directly.
+// device or pipe (not a regular file) is written directly. An existing file
+// that its user may not write into is refused, as the shell's redirection
+// refuses it.
 #pragma once
 
 #include <cstdio>
@@ -40,10 +42,14 @@ class OutputFile {
   // Takes the descriptor as f_, buffered; false (and it closed) when it
   // cannot be.
   bool Stream(int fd);
+  // The complete temporary copied into the file it could not replace.
+  bool CopyInPlace();
+  void CloseInPlace();
 
   std::FILE* f_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // f_'s, while it is open
   std::string target_, temp_;       // temp_ empty when writing directly
+  int in_place_fd_ = -1;            // the file replaced, open for writing
   int errno_ = 0;
 };
 

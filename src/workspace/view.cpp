@@ -129,7 +129,8 @@ void CZuvinView::FillExamplesList() {
   const std::string path = data_dir() + "/presear.txt";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (!f) {
-    Say(path + ": " + WhyFromErrno(errno) + "; the examples list stays empty", MessageSink::Kind::kProblem, path);
+    Say(ShownPath(path) + ": " + WhyFromErrno(errno) + "; the examples list stays empty", MessageSink::Kind::kProblem,
+        path);
     return;
   }
   c_.listExamples.Clear();
@@ -146,7 +147,7 @@ void CZuvinView::FillExamplesList() {
     if (line.size() >= kMinEntry && line.size() <= kMaxLine) c_.listExamples.AddString(Cp949ToUtf8(line));
     if (ch == EOF) {
       if (std::ferror(f))
-        Say(path + ": cannot be read; the examples list may be incomplete", MessageSink::Kind::kProblem,
+        Say(ShownPath(path) + ": cannot be read; the examples list may be incomplete", MessageSink::Kind::kProblem,
             texts::kFileNotRead);
       ended = true;
     }

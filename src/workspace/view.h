@@ -9,6 +9,7 @@
 // and notifications to OnCommand (or to the handlers directly).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -48,6 +49,13 @@ struct FileRef {
   int fd = -1;       // -1: the file at `name`; else open already, and left open
 };
 
+// Whether `a` and `b` are one regular file, by whatever path, link or
+// descriptor (the same device and inode): an output that would replace its
+// own input. A file that does not exist is none other.
+bool IsSameFile(const FileRef& a, const FileRef& b);
+// The message that refuses such an output (UTF-8).
+std::string SameFileText(const FileRef& output, const FileRef& input);
+
 // The choices the desktop's menus offer beside the modes: how names and
 // addresses are written, whether syllables are marked, whether Hanja are
 // read.
@@ -86,9 +94,9 @@ class CZuvinView {
   CZuvinView(const CZuvinView&) = delete;
   CZuvinView& operator=(const CZuvinView&) = delete;
 
-  std::string m_strProgress;  // the progress line (code page 949)
-  std::string m_strNotice;    // the notice line (code page 949)
-  int m_nLineTotal = 0;       // line count of the file under conversion; -1: it could not be read
+  std::string m_strProgress;      // the progress line (code page 949)
+  std::string m_strNotice;        // the notice line (code page 949)
+  std::int64_t m_nLineTotal = 0;  // line count of the file under conversion; -1: it could not be read
   ActiveEdit m_nActiveEdit = ActiveEdit::kInput;
 
   // The data directory the conversions read (see ConversionEngine).
@@ -115,10 +123,10 @@ class CZuvinView {
   // File conversion (command 32777): file dialog, count, method dialog,
   // conversion, completion message, shell open of both files.
   void OnFileConvert();
-  int CountFileLines(const std::string& path) { return CountFileLines(FileRef{path}); }
+  std::int64_t CountFileLines(const std::string& path) { return CountFileLines(FileRef{path}); }
   // The same for a file open already (a regular file: it is read from its
   // start, and read again by the conversion).
-  int CountFileLines(const FileRef& input);
+  std::int64_t CountFileLines(const FileRef& input);
   // The mode chosen in the conversion-method dialog (preset with the
   // form's, and shown on the form on OK); nothing when it was cancelled.
   std::optional<ConversionMode> SelectConvertMethod();
@@ -195,7 +203,7 @@ class CZuvinView {
   }
   // The lines handed to the conversion so far in the running file
   // conversion (the second number of the progress line).
-  int lines_done() const { return lines_done_; }
+  std::int64_t lines_done() const { return lines_done_; }
 
   // Shows a mode on the form's radio buttons and combo box.
   void ShowModeOnForm(ConversionMode mode);
@@ -247,7 +255,7 @@ class CZuvinView {
   Result request_result_;
   std::string output_shown_;          // the output box's last text as the engine set it
   std::vector<Problem> told_faults_;  // the file faults told in this request or file conversion
-  std::string file_input_;            // the input of the file conversion
+  std::string file_input_;            // the input of the file conversion, as messages show it
   FileEncoding file_encoding_ = FileEncoding::kDetect;
   ColumnSpec columns_;
   OutputFormat file_format_ = OutputFormat::kText;
@@ -257,7 +265,7 @@ class CZuvinView {
   SyllableMarks syllables_ = SyllableMarks::kNone;
   HanjaReading hanja_ = HanjaReading::kKeep;
   std::string hanja_text_;  // the form's text with its Hanja read
-  int lines_done_ = 0;
+  std::int64_t lines_done_ = 0;
   int wait_depth_ = 0;
   int file_jobs_ = 1;
   Poster* poster_ = nullptr;
