@@ -689,6 +689,33 @@ TEST(OutputEdges, AnOutputThatIsTheInputIsRefused) {
   EXPECT_EQ(files.Read("b.txt"), text);
 }
 
+// An output that is a symbolic link is written through it: into the file
+// it names, made where it is missing (by one link or a chain of them), the
+// links kept; a link that loops is told.
+TEST(OutputEdges, AnOutputLinkIsWrittenThrough) {
+  TempDir data, files;
+  CopyShippedData(data.path());
+  files.Write("in.txt", "한국\n", true);
+  const std::string dir = files.path(), in = dir + "/in.txt";
+  fs::create_directory(dir + "/sub");
+  fs::create_symlink("sub/target.txt", dir + "/dangling.txt");
+  fs::create_symlink("dangling.txt", dir + "/chain.txt");
+  fs::create_symlink("loop.txt", dir + "/loop.txt");
+  for (const char* link : {"dangling.txt", "chain.txt"}) {
+    SCOPED_TRACE(link);
+    fs::remove(dir + "/sub/target.txt");
+    const Outcome r = Zuvin({"--data-dir", data.path(), "--quiet", "--file", in, "-o", dir + "/" + link});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir + "/" + link));
+    EXPECT_EQ(files.Read("sub/target.txt"), "hanguk\n");
+  }
+  const Outcome r = Zuvin({"--data-dir", data.path(), "--file", in, "-o", dir + "/loop.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(std::strerror(ELOOP)), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir + "/loop.txt"));
+  EXPECT_TRUE(Temporaries(dir).empty());
+}
+
 // An output file its user may not write into is refused as the shell's
 // redirection refuses it, not replaced by a rename; one the rename may not
 // replace but its user may write (another's file in a sticky directory) is

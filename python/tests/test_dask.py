@@ -303,6 +303,27 @@ class OutputsTest(unittest.TestCase):
                 self.assertEqual(self.hidden(), [])
         self.assertEqual(sorted(os.listdir(targets)), ["earlier.txt", "new.txt"])
 
+    def test_a_write_protected_output_refused(self):
+        # Root may write into any file; the protection holds for the others.
+        kept = write(self.dir / "kept.txt", b"earlier\n")
+        os.chmod(kept, 0o444)
+        user = 65534
+        if os.geteuid() == 0:
+            os.chown(self.dir, user, user)
+            os.chown(kept, user, user)
+        code = textwrap.dedent(f"""
+            import zuvin.dask
+            try:
+                zuvin.dask.romanize_files([{str(self.input)!r}], data_dir={DATA!r}, output={str(kept)!r})
+            except PermissionError as e:
+                print(e)
+        """)
+        become = (lambda: (os.setgid(user), os.setuid(user))) if os.geteuid() == 0 else None
+        run = subprocess.run([sys.executable, "-c", code], capture_output=True, check=False, preexec_fn=become)
+        self.assertEqual(run.stdout.decode().strip(), f"[Errno 13] Permission denied: {str(kept)!r}", run.stderr)
+        self.assertEqual(pathlib.Path(kept).read_bytes(), b"earlier\n")
+        self.assertEqual(self.hidden(), [])
+
     def test_a_pipe_or_a_device_written_in_place_never_replaced(self):
         no_replacing_under_dev(self)
         # A pipe of the test's own first: written in place, directly and

@@ -221,6 +221,10 @@ class _Output:
             os.close(fd)  # a regular file in its place meanwhile
             st = os.stat(self.path)
         if st is not None:
+            # A file its user may not write into is refused, as a shell's
+            # redirection refuses it, not replaced behind its back.
+            if not os.access(self.path, os.W_OK):
+                raise PermissionError(errno.EACCES, os.strerror(errno.EACCES), self.path)
             mode = stat.S_IMODE(st.st_mode)  # the replaced file's permissions
         else:
             umask = os.umask(0)

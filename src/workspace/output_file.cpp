@@ -23,11 +23,24 @@ bool OutputFile::Create(const std::string& path) {
   Discard();
   errno_ = 0;
   target_ = path;
-  // Through a symbolic link to the file it names, so the link stays.
+  // Through a symbolic link to the file it names, so the link stays; a
+  // link to a file that does not exist yet makes that file, as a
+  // redirection of the shell does.
   std::error_code ec;
   if (fs::is_symlink(path, ec) && fs::exists(path, ec)) {
     fs::path real = fs::canonical(path, ec);
     if (!ec) target_ = real.string();
+  } else if (fs::is_symlink(path, ec)) {
+    fs::path named = path;
+    for (int hops = 0; fs::is_symlink(named, ec); ++hops) {
+      fs::path next = fs::read_symlink(named, ec);
+      if (ec || hops == 40) {
+        errno_ = ec ? ec.value() : ELOOP;
+        return false;
+      }
+      named = next.is_absolute() ? next : named.parent_path() / next;
+    }
+    target_ = named.string();
   }
 
   struct stat st {};
