@@ -110,8 +110,11 @@ class Snapshot {
   const BoundTable& ReadTable(TableFile file) const;
   const TokenList* ReadWordList(WordListFile file) const;
   // Notes what was wrong with a file just read (under the mutex):
-  // `missing_column` names a column it lacks ("*": it has none).
-  void NoteFile(std::string_view name, bool read, const SourceNote* source, std::string_view missing_column) const;
+  // `missing_column` names a column it lacks ("*": it has none), the
+  // shortfall what else it lacks of what its kind needs; `list`: a word
+  // list.
+  void NoteFile(std::string_view name, bool read, const SourceNote* source, std::string_view missing_column,
+                const Shortfall* shortfall, bool list) const;
 
   const std::string dir_;
   const std::uint64_t generation_;
