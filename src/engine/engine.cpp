@@ -152,6 +152,7 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   result.from_presearch = false;
   result.notice.clear();
   result.problems.clear();
+  result.unconverted = false;
 
   // One connection serves the whole request: it reads one snapshot.
   std::string completed;
@@ -162,12 +163,18 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   const ConversionMode mode = request.mode;
   if (mode == ConversionMode::kRrReverse) {
     // Read by the forward rules, which need the letter tables.
-    if (Connect(tables, result)) {
+    if (!Connect(tables, result)) {
+      result.unconverted = !request.text.empty();
+    } else {
+      judge_faults_.clear();
+      judge_unconverted_ = false;
       try {
         ConvertRrReverse(request, result);
       } catch (const std::bad_alloc&) {
         AddProblem(result.problems, {Problem::Kind::kMemory, {}, {}, {}, texts::NotEnoughMemory()});
       }
+      for (Problem& p : judge_faults_) TellFileFault(std::move(p), result);
+      result.unconverted = result.unconverted || judge_unconverted_;
     }
     TellFileProblems(result);
     return;
@@ -334,10 +341,13 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
   }
   // Without a data directory there is no place for the work table either.
   const Connection* connection = Connect(tables, result);
-  if (!connection) return;
+  if (!connection) {
+    result.unconverted = result.unconverted || !word.text.empty();
+    return;
+  }
   WriteWorkTable(result);
   if (mode == ConversionMode::kReverse)
-    AssembleReverse(*connection, word);
+    AssembleReverse(*connection, word, result);
   else
     Assemble(*connection, word, shape, mode, result);
   // Passport style: the whole name in capitals.

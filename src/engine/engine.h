@@ -150,7 +150,7 @@ class ConversionEngine {
   std::string ForwardKey(std::string_view hangul, ConversionMode mode);
   // The engine that does the forward conversions of this one.
   ConversionEngine& Judge();
-  void AssembleReverse(const Connection& connection, Word& word);
+  void AssembleReverse(const Connection& connection, Word& word, Result& result);
   void Assemble(const Connection& connection, Word& word, Shape shape, ConversionMode mode, Result& result);
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
@@ -208,6 +208,10 @@ class ConversionEngine {
   std::uint64_t roman_index_serial_ = 0;
   std::unique_ptr<ConversionEngine> judge_;
   Result judge_result_;
+  // The faults of the tables the judge met in this request, and whether
+  // it could convert everything it was asked.
+  std::vector<Problem> judge_faults_;
+  bool judge_unconverted_ = false;
   bool judge_only_ = false;  // a judge's forward conversions: no work table
   // Room reused from word to word.
   std::string word_room_;

@@ -146,6 +146,10 @@ ConversionEngine& ConversionEngine::Judge() {
 
 std::string ConversionEngine::ForwardKey(std::string_view hangul, ConversionMode mode) {
   Judge().Convert({mode, hangul, true}, judge_result_);
+  // What the judge met of the tables is this request's too.
+  for (Problem& p : judge_result_.problems)
+    if (IsFileFault(p)) AddProblem(judge_faults_, std::move(p));
+  judge_unconverted_ = judge_unconverted_ || judge_result_.unconverted;
   return RomanKey(judge_result_.Text());
 }
 

@@ -102,7 +102,8 @@ void CZuvinView::DescribeProblems(const std::vector<Problem>& problems, std::str
       told_faults_.push_back(p);
     }
     const Severity severity = SeverityOf(p);
-    const MessageSink::Kind kind = severity == Severity::kFatal    ? MessageSink::Kind::kFailure
+    const MessageSink::Kind kind = severity == Severity::kFatal    ? (converting_lines_ ? MessageSink::Kind::kProblem
+                                                                                        : MessageSink::Kind::kFailure)
                                    : severity == Severity::kNotice ? MessageSink::Kind::kNotice
                                                                    : MessageSink::Kind::kProblem;
     into->push_back({IsFileFault(p) ? Describe(p) : std::string(where) + Describe(p), kind, Cp949ToUtf8(p.detail)});
