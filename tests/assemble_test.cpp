@@ -101,7 +101,10 @@ TEST(Assemble, CharactersNoLetterTableSpellsStandForThemselves) {
     ConversionMode mode;
     std::string in, out;
   } cases[] = {
-      {"sound1.txt", {"e"}, ConversionMode::kGeneral, "Seoul e-mail: lee@example.com 한국",
+      {"sound1.txt",
+       {"e"},
+       ConversionMode::kGeneral,
+       "Seoul e-mail: lee@example.com 한국",
        "Seoul e-mail: lee@example.com hanguk"},
       {"spell.txt", {".", "1"}, ConversionMode::kGeneral, "한국. 2019년 1월 1일.", "hanguk. 2019nyeon 1wol 1il."},
       {"spell.txt", {"1"}, ConversionMode::kProperNoun, "가1나", "Ga1Na"},  // the rules see no syllables across it

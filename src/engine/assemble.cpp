@@ -82,11 +82,24 @@ bool NoLetters(std::string_view roman, bool translit) {
   return roman.find_first_not_of(translit ? "@-" : "@") == std::string_view::npos;
 }
 
-// True when a letter row gives no Roman letters in the mode.
-bool GivesNoLetters(const LetterRow& row, bool rules, bool empty_at, bool translit) {
+// A row that joined no letters and is left out: a modern syllable or jamo,
+// or the end mark, that a letter table lacks (a table cut short, told), or
+// a space's second row (its first gives the space).
+bool LeftOut(const LetterRow& row) {
+  return row.unjoined &&
+         (row.f1 == " " || (row.f1.size() == 2 && (row.f1 == marks::kWordEnd || hangul::IsModernLetter(row.f1))));
+}
+
+// What a row that stands for itself puts in its place, as any character
+// that no letter table spells does: a row that joined no letters (a line
+// end's mark gives the line end, a space's the space), or a jamo without
+// letters in the mode (ㅇ alone, the filler). Empty for any other row.
+std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at, bool translit) {
+  if (row.unjoined) return row.f1 == "#" ? "\r\n" : row.f1 == "$" ? " " : row.f1;
+  if (row.literal || !hangul::IsJamo(row.f1)) return {};
   std::string jamo, roman;
   AppendLetters(row, rules, empty_at, jamo, roman);
-  return NoLetters(roman, translit);
+  return NoLetters(roman, translit) ? row.f1 : std::string_view();
 }
 
 }  // namespace
@@ -171,40 +184,21 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
   bool told = false;
   bool any = false;  // a row that counts as one came back
   for (const LetterRow& row : letter_rows_.rows) {
-    // A character the letter tables do not spell stands for itself, as any
-    // other character does; but a modern letter, or the end mark, that
-    // they lack is a table cut short, told (once in a word), and it has no
-    // row.
-    std::string_view passed;
-    if (row.unjoined) {
-      const std::string_view item = row.f1;
-      if (item.size() == 2 && (item == marks::kWordEnd || hangul::IsModernLetter(item))) {
-        if (!told) {
-          told = true;
-          Problem p;
-          p.kind = Problem::Kind::kTableRows;
-          p.subject = connection.data_dir() + "/" + std::string(FileName(connection.LetterTableLacking(item, set)));
-          p.why = "no row for '" + Cp949ToUtf8(item) + "'";
-          TellFileFault(std::move(p), result);
-        }
-        continue;
+    if (LeftOut(row)) {
+      if (row.f1.size() == 2 && !told) {
+        told = true;
+        TellMissingRow(connection, row.f1, set, result);
       }
-      if (item == " ") continue;  // a space's second row: its first gives the space
-      passed = item == "#" ? std::string_view("\r\n") : item == "$" ? std::string_view(" ") : item;
+      continue;
     }
     any = true;
+    const std::string_view passed = StandsForItself(row, rules, empty_at, translit);
     const bool one_byte = !row.literal && !row.unjoined && row.f1.size() == 1;
     if (passed.empty() && !row.literal && !one_byte && row.f1 != marks::kWordEnd) {
-      // A jamo that has no letters in this mode (ㅇ alone, the filler)
-      // stands for itself too.
-      if (hangul::IsJamo(row.f1) && GivesNoLetters(row, rules, empty_at, translit)) {
-        passed = row.f1;
-      } else {
-        AppendLetters(row, rules, empty_at, seg_jamo_, seg_roman_);
-        // -1: a row that is no syllable (a jamo); the segment is not marked.
-        if (marked) seg_syllables_.push_back(hangul::SyllableAt(row.f1, 0));
-        continue;
-      }
+      AppendLetters(row, rules, empty_at, seg_jamo_, seg_roman_);
+      // -1: a row that is no syllable (a jamo); the segment is not marked.
+      if (marked) seg_syllables_.push_back(hangul::SyllableAt(row.f1, 0));
+      continue;
     }
 
     // A one-byte character or mark, ★, or a character that stands for
@@ -233,6 +227,15 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
     word.text.assign(out);
     if (translit) CleanSeparators(word.text);
   }
+}
+
+void ConversionEngine::TellMissingRow(const Connection& connection, std::string_view item, LetterSet set,
+                                      Result& result) {
+  Problem p;
+  p.kind = Problem::Kind::kTableRows;
+  p.subject = connection.data_dir() + "/" + std::string(FileName(connection.LetterTableLacking(item, set)));
+  p.why = "no row for '" + Cp949ToUtf8(item) + "'";
+  TellFileFault(std::move(p), result);
 }
 
 void ConversionEngine::CloseSegment(const Connection& connection, const Word& word, bool after_hyphen,

@@ -163,18 +163,14 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   const ConversionMode mode = request.mode;
   if (mode == ConversionMode::kRrReverse) {
     // Read by the forward rules, which need the letter tables.
-    if (!Connect(tables, result)) {
-      result.unconverted = !request.text.empty();
-    } else {
-      judge_faults_.clear();
-      judge_unconverted_ = false;
+    if (Connect(tables, result)) {
       try {
         ConvertRrReverse(request, result);
       } catch (const std::bad_alloc&) {
         AddProblem(result.problems, {Problem::Kind::kMemory, {}, {}, {}, texts::NotEnoughMemory()});
       }
-      for (Problem& p : judge_faults_) TellFileFault(std::move(p), result);
-      result.unconverted = result.unconverted || judge_unconverted_;
+    } else {
+      result.unconverted = !request.text.empty();
     }
     TellFileProblems(result);
     return;

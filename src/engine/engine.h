@@ -135,6 +135,8 @@ class ConversionEngine {
   // The rr-reverse mode (rr_reverse.cpp): each word of the text read back
   // into Hangul; a surname and a given name written together.
   void ConvertRrReverse(const Request& request, Result& result);
+  // Its words, into the result's output.
+  void ReadRomanWords(const Request& request, Result& result);
   // One word: its parts between hyphens, numbers kept.
   std::string ReadRomanWord(std::string_view word);
   // A run of small letters: a unit (after a number or a hyphen), a known
@@ -152,6 +154,9 @@ class ConversionEngine {
   ConversionEngine& Judge();
   void AssembleReverse(const Connection& connection, Word& word, Result& result);
   void Assemble(const Connection& connection, Word& word, Shape shape, ConversionMode mode, Result& result);
+  // Tells that a letter table of the set lacks the row of `item` (a modern
+  // letter or the end mark), once for the table.
+  void TellMissingRow(const Connection& connection, std::string_view item, LetterSet set, Result& result);
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
   bool AssembleFromPieces(const Connection& connection, Word& word, std::string_view syllables, bool line_end,

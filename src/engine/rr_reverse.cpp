@@ -285,6 +285,14 @@ std::string ConversionEngine::ReadRomanWord(std::string_view word) {
 }
 
 void ConversionEngine::ConvertRrReverse(const Request& request, Result& result) {
+  judge_faults_.clear();
+  judge_unconverted_ = false;
+  ReadRomanWords(request, result);
+  for (Problem& p : judge_faults_) TellFileFault(std::move(p), result);
+  result.unconverted = result.unconverted || judge_unconverted_;
+}
+
+void ConversionEngine::ReadRomanWords(const Request& request, Result& result) {
   std::vector<std::string_view> words;
   for (std::size_t from = 0;;) {
     const std::size_t space = request.text.find(' ', from);

@@ -174,8 +174,8 @@ const TokenList* Snapshot::ReadWordList(WordListFile file) const {
     lists_[k] = LoadTokenList(dir_, FileName(file));
     const TokenList* list = lists_[k].get();
     if (dir_readable)
-      NoteFile(FileName(file), list != nullptr, list ? &list->source() : nullptr, {}, list ? &list->shortfall() : nullptr,
-               true);
+      NoteFile(FileName(file), list != nullptr, list ? &list->source() : nullptr, {},
+               list ? &list->shortfall() : nullptr, true);
     list_read_[k].store(true, std::memory_order_release);
   }
   return lists_[k].get();

@@ -304,8 +304,8 @@ void CheckShape(Table& t, const Layout& layout, std::size_t last_line) {
   if (!t.split_rows_.count(static_cast<std::uint32_t>(last))) {
     // Fields() fills every column; count those the line has.
     present = 1;
-    for (std::size_t at = 0; present < t.columns_.size() && (at = line.find(t.delimiter_, at)) != std::string_view::npos;
-         ++at)
+    for (std::size_t at = 0;
+         present < t.columns_.size() && (at = line.find(t.delimiter_, at)) != std::string_view::npos; ++at)
       ++present;
   } else {
     present = t.columns_.size();

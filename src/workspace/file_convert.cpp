@@ -48,6 +48,13 @@ namespace zuvin {
 
 namespace {
 
+// A line some of which could not be converted at all: it is written as it
+// stands.
+bool LeftUnconverted(const ConvertedLine& line) {
+  return std::any_of(line.pieces.begin(), line.pieces.begin() + static_cast<std::ptrdiff_t>(line.piece_count),
+                     [](const ConvertedLine::Piece& p) { return p.result.unconverted; });
+}
+
 // The progress line's text around its two numbers, in the engine's code
 // page and as shown: split once, the numbers written as %d would write them
 // (it is set for every line of a file).
@@ -438,9 +445,7 @@ bool CZuvinView::ShowLine(ConvertedLine& line, std::string_view output, OutputFi
     ShowProgress();
     lines_done_ += static_cast<int>(line.lines);
   }
-  if (std::any_of(line.pieces.begin(), line.pieces.begin() + static_cast<std::ptrdiff_t>(line.piece_count),
-                  [](const ConvertedLine::Piece& p) { return p.result.unconverted; }))
-    lines_left_ += line.lines;
+  if (LeftUnconverted(line)) lines_left_ += line.lines;
   for (std::size_t k = 0; k < line.piece_count; ++k) {
     ConvertedLine::Piece& piece = line.pieces[k];
     c_.editInput.SetText(piece.shown_input);
@@ -564,9 +569,7 @@ FileJob::State FileJob::Convert() {
           no_column_told = true;
         }
         lines_now += static_cast<long>(line.lines);
-        bool left = false;
-        for (std::size_t k = 0; k < line.piece_count; ++k) left = left || line.pieces[k].result.unconverted;
-        if (left) left_.fetch_add(static_cast<long>(line.lines));
+        if (LeftUnconverted(line)) left_.fetch_add(static_cast<long>(line.lines));
         for (std::size_t k = 0; k < line.piece_count; ++k) {
           const std::string& line_notice = line.pieces[k].result.notice;
           if (!line_notice.empty()) {
