@@ -1,10 +1,11 @@
 // The query service over the tables of one data directory, as one snapshot
 // holds them. It answers the fixed query shapes that the engine and the
-// dictionaries ask, with the results a table query gives: inner joins on
-// text equality, rows in the order asked for (ties in file order), DISTINCT
-// values in first-seen order, values cut to the sizes of the columns they
-// are bound to (but the pre-search answers, which are taken whole). Values
-// from the user's text are keys passed in, never parsed.
+// dictionaries ask, with the results a table query gives: joins on text
+// equality (a work row that joins nothing comes through, marked), rows in
+// the order asked for (ties in file order), DISTINCT values in first-seen
+// order, values cut to the sizes of the columns they are bound to (but the
+// pre-search answers, which are taken whole). Values from the user's text
+// are keys passed in, never parsed.
 //
 // A connection is refused when the data directory is not a readable
 // directory. A query fails when a table file it names cannot be read or

@@ -89,8 +89,9 @@ class Snapshot {
   // Why the directory cannot be read (see readable()), in plain words.
   std::string WhyNotReadable() const;
   // The problems of the files read so far, in the order they were read (a
-  // file that cannot be used, a table with lines in neither encoding): the
-  // first problem_count() of them, from `from` on.
+  // file that cannot be used, a table with lines in neither encoding, one
+  // that holds less than its kind needs): the first problem_count() of
+  // them, from `from` on.
   std::size_t problem_count() const { return problem_count_.load(std::memory_order_acquire); }
   std::vector<Problem> ProblemsFrom(std::size_t from) const;
   // Null when the file cannot be read.
