@@ -8,6 +8,7 @@
 namespace zuvin {
 namespace {
 
+using test::K;
 using test::U;
 
 TEST(Assemble, CapitalLettersByMode) {
@@ -59,7 +60,8 @@ TEST(Assemble, ALineEndAfterTheLastSyllableIsKeptInEveryMode) {
     EXPECT_EQ(U(f.dir.Read("dataorg.txt")), "N1 F1\r\n0|한\r\n2|국\r\n4|#\r\n6|★\r\n") << c.out;
   }
   // A line end with letters of its own twice over comes out twice, as the
-  // letter query gives it; without any, not at all.
+  // letter query gives it; without any, it stands for itself, as any
+  // character that no letter table spells.
   std::string spell = f.dir.Read("spell.txt");
   f.dir.Write("spell.txt", spell + "#|@|@|@\r\n", true);
   EXPECT_EQ(f.Word("한국\r\n", ConversionMode::kGeneral), "hanguk\r\n\r\n");
@@ -71,7 +73,62 @@ TEST(Assemble, ALineEndAfterTheLastSyllableIsKeptInEveryMode) {
     from = nl == std::string::npos ? spell.size() : nl + 1;
   }
   f.dir.Write("spell.txt", without, true);
-  EXPECT_EQ(f.Word("한국\r\n", ConversionMode::kGeneral), "hanguk");
+  EXPECT_EQ(f.Word("한국\r\n", ConversionMode::kGeneral), "hanguk\r\n");
+  EXPECT_TRUE(f.messages.empty());
+}
+
+// What no letter table spells (a letter, digit or mark whose row was taken
+// out, an archaic jamo, a jamo without letters in the mode) stands in its
+// place for itself, in every mode, as any other character does, and closes
+// the syllables before it; a modern Hangul letter that a table lacks is
+// told, as a table cut short.
+TEST(Assemble, CharactersNoLetterTableSpellsStandForThemselves) {
+  auto without_rows = [](std::string table, std::initializer_list<std::string> keys) {
+    std::string kept;
+    for (std::size_t from = 0; from < table.size();) {
+      const std::size_t nl = table.find('\n', from);
+      const std::string line = table.substr(from, nl == std::string::npos ? std::string::npos : nl + 1 - from);
+      bool drop = false;
+      for (const std::string& k : keys) drop = drop || line.rfind(K(k) + "|", 0) == 0;
+      if (!drop) kept += line;
+      from = nl == std::string::npos ? table.size() : nl + 1;
+    }
+    return kept;
+  };
+  struct Case {
+    std::string table;
+    std::initializer_list<std::string> rows;  // taken out of the table
+    ConversionMode mode;
+    std::string in, out;
+  } cases[] = {
+      {"sound1.txt",
+       {"e"},
+       ConversionMode::kGeneral,
+       "Seoul e-mail: lee@example.com 한국",
+       "Seoul e-mail: lee@example.com hanguk"},
+      {"spell.txt", {".", "1"}, ConversionMode::kGeneral, "한국. 2019년 1월 1일.", "hanguk. 2019nyeon 1wol 1il."},
+      {"spell.txt", {"1"}, ConversionMode::kProperNoun, "가1나", "Ga1Na"},  // the rules see no syllables across it
+      {"spell.txt", {"$"}, ConversionMode::kTransliteration, "가 나", "ga na"},
+      {"sounda1.txt", {"x"}, ConversionMode::kTransliteration, "x가", "xga"},
+      {"", {}, ConversionMode::kGeneral, "한ㆍ글 ㅿ ㆆ", "hanㆍgeul ㅿ ㆆ"},
+      {"", {}, ConversionMode::kGeneral, "ㅇ 한ㅇ ㅤ가", "ㅇ hanㅇ ㅤga"},
+      {"", {}, ConversionMode::kTransliteration, "ㅇ ㄳ", "ㅇ gs"},
+      {"", {}, ConversionMode::kPersonalName, "ㄳ ㄶ ㅇ ㄱ", "ㄳ ㄶ ㅇ G"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    test::EngineFixture f;
+    if (!c.table.empty()) f.dir.Write(c.table, without_rows(f.dir.Read(c.table), c.rows), true);
+    EXPECT_EQ(f.Convert(c.in, c.mode), c.out + " ");
+    EXPECT_EQ(f.messages, std::vector<std::string>{});
+  }
+  // A syllable or a modern jamo without its row is no character of its
+  // own: it is told, once, and left out, as before.
+  test::EngineFixture f;
+  f.dir.Write("spell.txt", without_rows(f.dir.Read("spell.txt"), {"국", "ㄱ"}), true);
+  EXPECT_EQ(f.Convert("한국 ㄱ 한", ConversionMode::kGeneral), "han  han ");
+  EXPECT_EQ(f.messages, std::vector<std::string>{f.dir.path() + "/spell.txt: no row for '국' (is the file cut "
+                                                                "short?); such characters are left out"});
 }
 
 TEST(Assemble, TransliterationTrimsHyphensAndCleansSeparators) {

@@ -167,10 +167,11 @@ TEST(Address, MissingListsAreReportedOnceWithWhatIsLost) {
                                                                  "address unit hyphens not used"}));
   f.messages.clear();
   std::remove((f.dir.path() + "/addrexp2.txt").c_str());
-  f.dir.Write("addrexp.txt", "");
+  f.dir.Write("addrexp.txt", "");  // empty: as good as missing, and told so
   EXPECT_EQ(Rewrite(f, "중구", ChunkDictionary::kAddress), "중-구");
-  EXPECT_EQ(f.messages, (std::vector<std::string>{f.dir.path() + "/addrexp2.txt: not found; address replacements "
-                                                                 "not applied"}));
+  EXPECT_EQ(f.messages, (std::vector<std::string>{
+                            f.dir.path() + "/addrexp.txt: is empty; the exceptions to address unit hyphens not used",
+                            f.dir.path() + "/addrexp2.txt: not found; address replacements not applied"}));
 }
 
 TEST(Address, EndToEnd) {

@@ -1,5 +1,6 @@
 // The command-line tool, run as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -438,10 +439,11 @@ void WriteRuleFixture(const test::TempDir& d, const std::string& nasal_letters =
               nasal_letters +
               "|*|*|1|nasalisation\n"
               "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
-  d.Write("presear.txt", "W1:W2\n");
-  d.Write("addrexp2.txt", "W1|W2\n");
+  // The dictionaries with one entry that no text meets (an empty one is told).
+  d.Write("presear.txt", "W1:W2\n~:~\n");
+  d.Write("addrexp2.txt", "W1|W2\n~|~\n");
   for (const char* f : {"dicsam.txt", "addrexp.txt", "seong.txt", "addrunit.txt", "addrnum.txt", "ending.txt"})
-    d.Write(f, "");
+    d.Write(f, "~:~:~\n");
 }
 
 TEST(CliRules, EachModeAdmitsItsRuleClasses) {
@@ -517,6 +519,102 @@ TEST(CliRules, AnEditBetweenTwoLinesOfOneRunTakesEffect) {
     waitpid(pid, &st, 0);
     EXPECT_EQ(WEXITSTATUS(st), 0);
   }
+}
+
+// A table that an editor saves while a filter runs is gone, empty or cut
+// for a moment: the lines meanwhile see the version read before, untold,
+// and the next version that reads whole is taken.
+TEST(CliRules, ATableGoneOrCutForAMomentKeepsItsLastWholeVersion) {
+  test::TempDir d, io;
+  WriteRuleFixture(d);
+  int to_child[2], from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(to_child[0], 0);
+    dup2(from_child[1], 1);
+    close(to_child[1]);
+    close(from_child[0]);
+    if (!freopen((io.path() + "/err").c_str(), "wb", stderr)) _exit(126);
+    execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", d.path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  FILE* in = fdopen(to_child[1], "w");
+  FILE* out = fdopen(from_child[0], "r");
+  auto line = [&](const std::string& text) {
+    std::fputs(text.c_str(), in);
+    std::fflush(in);
+    char buf[256] = {};
+    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
+  };
+  EXPECT_EQ(line("국내\n"), "gungnae\n");
+  const std::string sound2 = d.path() + "/sound2.txt";
+  std::filesystem::remove(sound2);
+  EXPECT_EQ(line("국내\n"), "gungnae\n");
+  for (const char* moment : {"", "F3|E3\n", "F3|E3\nㅜ|oo\nㅐ"}) {
+    d.Write("sound2.txt", moment);
+    EXPECT_EQ(line("국내\n"), "gungnae\n") << moment;
+  }
+  d.Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n");
+  EXPECT_EQ(line("국내\n"), "gungnae\n");
+  d.Write("sound2.txt", "F3|E3\nㅜ|oo\nㅐ|ae\nㅘ|wa\n@|@\n");
+  EXPECT_EQ(line("국내\n"), "goongnae\n");
+  std::fclose(in);
+  std::fclose(out);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_EQ(io.Read("err"), "");
+}
+
+// A file conversion whose data directory goes away midway: the lines
+// converted before stay, the others are written as they stand, and the end
+// tells how many were left instead of the conversion being complete (exit
+// status 1: not nothing was converted).
+TEST(CliRules, AFileConversionThatLeavesLinesSaysHowMany) {
+  test::TempDir d, io;
+  WriteRuleFixture(d);
+  std::string text;
+  constexpr int kLines = 100000;
+  for (int k = 0; k < kLines; ++k) text += "국내\n";
+  io.Write("in.txt", text, true);
+  const std::string fifo = io.path() + "/out";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen((io.path() + "/err").c_str(), "wb", stderr)) _exit(126);
+    execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", d.path().c_str(), "--file", (io.path() + "/in.txt").c_str(), "-o",
+          fifo.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The conversion waits on the pipe while nothing is read from it: the
+  // directory goes once the first lines have come.
+  FILE* out = std::fopen(fifo.c_str(), "rb");
+  ASSERT_NE(out, nullptr);
+  std::string got(1, static_cast<char>(std::fgetc(out)));
+  std::filesystem::rename(d.path(), d.path() + ".away");
+  for (int c; (c = std::fgetc(out)) != EOF;) got += static_cast<char>(c);
+  std::fclose(out);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  std::filesystem::rename(d.path() + ".away", d.path());
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  std::size_t left = 0, converted = 0;
+  for (std::size_t at = 0; (at = got.find("국내\n", at)) != std::string::npos; at += 1) ++left;
+  for (std::size_t at = 0; (at = got.find("gungnae\n", at)) != std::string::npos; at += 1) ++converted;
+  EXPECT_GT(converted, 0u);
+  EXPECT_GT(left, 0u);
+  EXPECT_EQ(converted + left, static_cast<std::size_t>(kLines));  // and the empty line after the last line end
+  const std::string err = io.Read("err");
+  EXPECT_NE(err.find("zuvin: data directory " + d.path() + ": not found"), std::string::npos) << err;
+  EXPECT_NE(err.find("zuvin: " + fifo + ": " + std::to_string(left) + " of its " + std::to_string(kLines + 1) +
+                     " lines could not be converted; they are written as they stand\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("conversion complete"), std::string::npos) << err;
 }
 
 // JSON Lines for programs, from TEXT and the filter: one object a line, the

@@ -241,6 +241,118 @@ TEST(TableFaults, LetterTableCutShortIsTold) {
                        "are left out\n");
 }
 
+// A table that holds less than its kind needs is told once by its path,
+// with what is lost, as a missing one is: empty, its header line alone, its
+// header line gone, its last line cut inside a row, a letter table without
+// the row of a syllable met (also when the forward rules meet it for the
+// rr-reverse mode).
+TEST(TableFaults, ShortOfItsKindIsToldByName) {
+  // The shipped text of a table up to the end of the line that begins with
+  // `row`, cut `cut` bytes before that line's end; and that line's number.
+  auto cut_after = [](const std::string& text, const std::string& row, std::size_t cut, std::size_t* line) {
+    const std::size_t at = text.find("\n" + K(row)) + 1;
+    *line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    return text.substr(0, text.find('\r', at) - cut);
+  };
+  auto without = [](const std::string& text, const std::string& row) {
+    const std::size_t at = text.find("\n" + K(row)) + 1;
+    return text.substr(0, at) + text.substr(text.find('\n', at) + 1);
+  };
+  struct Case {
+    std::string file;
+    std::function<std::string(const std::string& shipped, std::size_t* line)> damage;
+    std::vector<std::string> args;
+    int status;
+    std::string out, why;  // why: after the path, with {line} for the line's number
+  } cases[] = {
+      {"change.txt",
+       [](const std::string& t, std::size_t*) { return t.substr(0, t.find('\n') + 1); },
+       {"국어", "같이"},
+       1,
+       "gukeo gati\n",
+       "has no rows, only the line that names its columns; sound-change rules not applied"},
+      {"spell.txt",
+       [](const std::string& t, std::size_t*) { return t.substr(0, t.find('\n') + 1); },
+       {"한국"},
+       3,
+       "",
+       "has no rows, only the line that names its columns; Hangul cannot be converted"},
+      {"spell.txt",
+       [](const std::string& t, std::size_t*) { return t.substr(t.find('\n') + 1); },
+       {"한국"},
+       3,
+       "",
+       "its first line names none of its columns F1|F2|F3|F4 (is that line missing?); Hangul cannot be converted"},
+      {"presear.txt",
+       [](const std::string& t, std::size_t*) { return t.substr(0, t.find('\n') + 1); },
+       {"대한민국"},
+       1,
+       "daehanminguk\n",
+       "has no rows, only the line that names its columns; the pre-search dictionary is not used"},
+      {"seongeng.txt",
+       [](const std::string&, std::size_t*) { return std::string(); },
+       {"--mode", "name", "--surname", "customary", "김민준"},
+       1,
+       "Gim Minjun\n",
+       "is empty; surnames in their Revised Romanization spelling, not the customary one"},
+      {"addrunit.txt",
+       [&](const std::string& t, std::size_t* l) { return cut_after(t, "번길:", 6, l); },
+       {"--mode", "address", "선릉로14길"},
+       1,
+       "",
+       "line {line}, '번길:branch:beo', is no whole unit:kind:letters:short entry, and the file ends inside it (is the "
+       "file cut short?); it is read as it stands"},
+      {"sound1.txt",
+       [&](const std::string& t, std::size_t* l) { return cut_after(t, "B|", 1, l); },
+       {"한국"},
+       1,
+       "hanguk\n",
+       "line {line}, 'B|', has an empty field, and the file ends inside it (is the file cut short?); it is read as "
+       "it stands"},
+      {"spelleng.txt",
+       [&](const std::string& t, std::size_t* l) { return cut_after(t, "han|", 3, l); },
+       {"--mode", "reverse", "gug"},
+       1,
+       "국\n",
+       "line {line}, 'han', has 1 of the 2 fields a row needs, and the file ends inside it (is the file cut "
+       "short?); it is read as it stands"},
+      {"spelleng.txt",
+       [&](const std::string& t, std::size_t*) { return without(t, "han|"); },
+       {"--mode", "reverse", "han-gug"},
+       1,
+       "국\n",
+       "no row for 'han' (is the file cut short?); such characters are left out"},
+      {"lexicon.txt",
+       [](const std::string& t, std::size_t*) { return t.substr(0, t.find('\n') + 1); },
+       {"--mode", "rr-reverse", "hanguk"},
+       1,
+       "한국\n",
+       "is empty; Roman letters are read back without its words, syllable by syllable"},
+      {"spell.txt",
+       [&](const std::string& t, std::size_t*) { return without(t, "종|"); },
+       {"--mode", "rr-reverse", "jongno"},
+       1,
+       "",
+       "no row for '종' (is the file cut short?); such characters are left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.why);
+    TempDir dir;
+    CopyShippedData(dir.path());
+    const std::string path = dir.path() + "/" + c.file;
+    std::size_t line = 0;
+    WriteBytes(path, c.damage(ReadBytes(path), &line));
+    std::vector<std::string> args{"--data-dir", dir.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = Zuvin(args);
+    EXPECT_EQ(r.status, c.status);
+    if (!c.out.empty() || c.status == 3) {
+      EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_EQ(r.err, "zuvin: " + path + ": " + Replace(c.why, "{line}", std::to_string(line)) + "\n");
+  }
+}
+
 // Tables saved as UTF-8 by a modern editor read as the shipped code page
 // 949 ones do; a table in neither is told with its line.
 TEST(TableFaults, TablesInUtf8ReadAsTheirCodePage949Selves) {

@@ -26,7 +26,7 @@ std::string Progress(int total, int done) {
 }
 
 struct FileFixture : ViewFixture {
-  explicit FileFixture(const std::string& presear = "W1:W2\n") : ViewFixture(presear) { view.OnInitialUpdate(); }
+  explicit FileFixture(const std::string& presear = "W1:W2\n~:~\n") : ViewFixture(presear) { view.OnInitialUpdate(); }
   // Writes the input (raw bytes), runs the file command on it and returns
   // the output file's bytes.
   std::string Run(const std::string& name, const std::string& bytes) {

@@ -188,7 +188,7 @@ TEST(Request, DictionaryEditsAndAnotherDirectoryCountFromTheNextRequest) {
   EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hanguk ");
   f.dir.Write("presear.txt", "W1:W2\n한국:Korea\n");
   EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "Korea");
-  f.dir.Write("presear.txt", "W1:W2\n");
+  f.dir.Write("presear.txt", "W1:W2\n~:~\n");
   f.dir.Write("dicsam.txt", "한국:항국\n");
   EXPECT_EQ(f.Convert("한국", ConversionMode::kGeneral), "hangguk ");
   f.engine.SetDataDirectory(other.path());

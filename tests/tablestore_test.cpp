@@ -175,6 +175,53 @@ TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   EXPECT_TRUE(cache.DirectoryReadable(dir.path() + "/sub"));
 }
 
+// During a long conversion a file read whole once stays as it was read
+// while it is missing or in a version that does not read whole (an editor
+// saving it), and gives way to the next version that reads whole; without
+// a hold, every version counts at once.
+TEST(FileCache, AHoldKeepsTheLastWholeVersionUntilANewOneReadsWhole) {
+  TempDir dir;
+  const std::string path = dir.path() + "/t.txt";
+  FileCache::Parser parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
+    return std::make_shared<const std::string>(text);
+  };
+  // Whole: a text of whole lines.
+  FileCache::WholeTest whole = [](const void* v) {
+    const auto& t = *static_cast<const std::string*>(v);
+    return !t.empty() && t.back() == '\n';
+  };
+  auto text = [&](FileCache& cache) {
+    cache.Refresh();
+    const auto v = cache.Get(dir.path(), "t.txt", parse, whole);
+    return v ? *std::static_pointer_cast<const std::string>(v) : std::string("(none)");
+  };
+  FileCache cache;
+  dir.Write("t.txt", "one\n", true);
+  EXPECT_EQ(text(cache), "one\n");
+  {
+    const FileCache::Hold hold(cache);
+    std::filesystem::remove(path);
+    EXPECT_EQ(text(cache), "one\n");
+    for (const char* moment : {"", "tw"}) {
+      dir.Write("t.txt", moment, true);
+      EXPECT_EQ(text(cache), "one\n") << moment;
+    }
+    dir.Write("t.txt", "two\n", true);
+    EXPECT_EQ(text(cache), "two\n");
+    dir.Write("t.txt", "", true);
+    EXPECT_EQ(text(cache), "two\n");
+  }
+  EXPECT_EQ(text(cache), "");
+  std::filesystem::remove(path);
+  EXPECT_EQ(text(cache), "(none)");
+  // A file never read whole has nothing to keep.
+  dir.Write("t.txt", "tw", true);
+  const FileCache::Hold hold(cache);
+  EXPECT_EQ(text(cache), "tw");
+  std::filesystem::remove(path);
+  EXPECT_EQ(text(cache), "(none)");
+}
+
 // A file larger than any table can be (rows are found by 32-bit offsets)
 // is not read at all: it is as a file that cannot be read. Sparse, so that
 // it costs no disk.
@@ -261,11 +308,18 @@ TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
   QueryResult<LetterRow> res;
   std::string statement;
   ASSERT_TRUE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
-  ASSERT_EQ(res.rows.size(), 2u);
+  ASSERT_EQ(res.rows.size(), 3u);
   EXPECT_EQ(res.rows[0].f1, K("가"));  // ordered by N1
   EXPECT_EQ(res.rows[0].e2, "gx");     // cut to 2 bytes
   EXPECT_EQ(res.rows[0].e3, "abc");    // cut to 3 bytes
-  EXPECT_EQ(res.rows[1].f1, "Z");
+  EXPECT_FALSE(res.rows[0].unjoined);
+  // A row that joins none comes through in its place, marked, for the
+  // engine to decide what becomes of it.
+  EXPECT_EQ(res.rows[1].f1, "Q");
+  EXPECT_TRUE(res.rows[1].unjoined);
+  EXPECT_EQ(res.rows[1].e2, "");
+  EXPECT_EQ(res.rows[2].f1, "Z");
+  EXPECT_FALSE(res.rows[2].unjoined);
 
   // A missing table or column fails with the statement text.
   EXPECT_FALSE(conn->SelectLetters(work, LetterSet::kTransliteration, &res, &statement));
@@ -321,7 +375,7 @@ TEST(Connection, PreSearchDistinctInFirstSeenOrder) {
   ASSERT_EQ(res.rows.size(), 3u);
   EXPECT_EQ(res.rows[0], "Seoul");
   EXPECT_EQ(res.rows[1], "Soul");
-  EXPECT_EQ(res.rows[2].size(), 99u);
+  EXPECT_EQ(res.rows[2], std::string(120, 'x'));  // an answer is taken whole, however long
 }
 
 TEST(TokenList, WhiteSpaceTokensAndFirstColonMatch) {

@@ -313,6 +313,9 @@ int Filter(zuvin::ConversionMode mode, const std::string& data_dir, const zuvin:
   // input is read, and nothing is written.
   output.Tell(converters[0]->Check(), 0);
   if (output.nothing_converted()) return kNothingConverted;
+  // The tables read whole stay in use for every line, whatever an editor
+  // does to them meanwhile.
+  const zuvin::FileCache::Hold hold;
   zuvin::LineStream stream;
   // A read error ends the input where it struck, and is told after the
   // lines read before it.

@@ -76,6 +76,32 @@ void AppendLetters(const LetterRow& row, bool rules, bool empty_at, std::string&
   AppendValue(roman, row.e4, empty_at);
 }
 
+// True when Roman letters are none: "@" marks at most, and in the
+// transliteration the hyphens that a segment's ends lose.
+bool NoLetters(std::string_view roman, bool translit) {
+  return roman.find_first_not_of(translit ? "@-" : "@") == std::string_view::npos;
+}
+
+// A row that joined no letters and is left out: a modern syllable or jamo,
+// or the end mark, that a letter table lacks (a table cut short, told), or
+// a space's second row (its first gives the space).
+bool LeftOut(const LetterRow& row) {
+  return row.unjoined &&
+         (row.f1 == " " || (row.f1.size() == 2 && (row.f1 == marks::kWordEnd || hangul::IsModernLetter(row.f1))));
+}
+
+// What a row that stands for itself puts in its place, as any character
+// that no letter table spells does: a row that joined no letters (a line
+// end's mark gives the line end, a space's the space), or a jamo without
+// letters in the mode (ㅇ alone, the filler). Empty for any other row.
+std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at, bool translit) {
+  if (row.unjoined) return row.f1 == "#" ? "\r\n" : row.f1 == "$" ? " " : row.f1;
+  if (row.literal || !hangul::IsJamo(row.f1)) return {};
+  std::string jamo, roman;
+  AppendLetters(row, rules, empty_at, jamo, roman);
+  return NoLetters(roman, translit) ? row.f1 : std::string_view();
+}
+
 }  // namespace
 
 void CleanSeparators(std::string& word) {
@@ -88,10 +114,22 @@ void CleanSeparators(std::string& word) {
   replace(word, "sss", "ss-s");
 }
 
-void ConversionEngine::AssembleReverse(const Connection& connection, Word& word) {
+void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
   std::string statement;
   // A table that cannot be used is told by the snapshot's problems.
-  if (!connection.SelectReverse(work_table_.Rows(), &reverse_rows_, &statement)) return;
+  if (!connection.SelectReverse(work_table_.Rows(), &reverse_rows_, &statement)) {
+    result.unconverted = result.unconverted || !word.text.empty();
+    return;
+  }
+  // A syllable's letters that the reverse table lacks: the table is cut
+  // short (other tokens that spell nothing are the text's).
+  if (reverse_rows_.unjoined && hangul::IsTranslitSyllable(reverse_rows_.unjoined_item)) {
+    Problem p;
+    p.kind = Problem::Kind::kTableRows;
+    p.subject = connection.data_dir() + "/" + std::string(FileName(TableFile::kSpelleng));
+    p.why = "no row for '" + std::string(reverse_rows_.unjoined_item) + "'";
+    TellFileFault(std::move(p), result);
+  }
   if (reverse_rows_.rows.empty()) return;
   std::string& out = assembled_;
   out.clear();
@@ -130,14 +168,9 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
   std::string statement;
   // A table that cannot be used is told by the snapshot's problems.
   const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
-  if (!connection.SelectLetters(work_table_.Rows(), set, &letter_rows_, &statement)) return;
-  if (letter_rows_.unjoined) {
-    Problem p;
-    p.kind = Problem::Kind::kTableRows;
-    p.subject = connection.data_dir() + "/" +
-                std::string(FileName(connection.LetterTableLacking(letter_rows_.unjoined_item, set)));
-    p.why = "no row for '" + Cp949ToUtf8(letter_rows_.unjoined_item) + "'";
-    TellFileFault(std::move(p), result);
+  if (!connection.SelectLetters(work_table_.Rows(), set, &letter_rows_, &statement)) {
+    result.unconverted = result.unconverted || !word.text.empty();
+    return;
   }
 
   const bool rules = TakesRules(mode);
@@ -148,19 +181,33 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
   seg_roman_.clear();
   seg_syllables_.clear();
   bool after_hyphen = false;  // the last row was a hyphen
+  bool told = false;
+  bool any = false;  // a row that counts as one came back
   for (const LetterRow& row : letter_rows_.rows) {
-    const bool one_byte = !row.literal && row.f1.size() == 1;
-    if (!row.literal && !one_byte && row.f1 != marks::kWordEnd) {
+    if (LeftOut(row)) {
+      if (row.f1.size() == 2 && !told) {
+        told = true;
+        TellMissingRow(connection, row.f1, set, result);
+      }
+      continue;
+    }
+    any = true;
+    const std::string_view passed = StandsForItself(row, rules, empty_at, translit);
+    const bool one_byte = !row.literal && !row.unjoined && row.f1.size() == 1;
+    if (passed.empty() && !row.literal && !one_byte && row.f1 != marks::kWordEnd) {
       AppendLetters(row, rules, empty_at, seg_jamo_, seg_roman_);
       // -1: a row that is no syllable (a jamo); the segment is not marked.
       if (marked) seg_syllables_.push_back(hangul::SyllableAt(row.f1, 0));
       continue;
     }
 
-    // A one-byte character or mark, or ★, closes the segment.
+    // A one-byte character or mark, ★, or a character that stands for
+    // itself closes the segment.
     CloseSegment(connection, word, after_hyphen, mode, result);
     out += seg_roman_;
-    if (row.literal) {
+    if (!passed.empty()) {
+      out += passed;
+    } else if (row.literal) {
       out += row.literal->text;
     } else if (one_byte) {
       if (row.f1 == "#")
@@ -176,10 +223,19 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
     seg_syllables_.clear();
   }
 
-  if (!letter_rows_.rows.empty()) {
+  if (any) {
     word.text.assign(out);
     if (translit) CleanSeparators(word.text);
   }
+}
+
+void ConversionEngine::TellMissingRow(const Connection& connection, std::string_view item, LetterSet set,
+                                      Result& result) {
+  Problem p;
+  p.kind = Problem::Kind::kTableRows;
+  p.subject = connection.data_dir() + "/" + std::string(FileName(connection.LetterTableLacking(item, set)));
+  p.why = "no row for '" + Cp949ToUtf8(item) + "'";
+  TellFileFault(std::move(p), result);
 }
 
 void ConversionEngine::CloseSegment(const Connection& connection, const Word& word, bool after_hyphen,
@@ -225,6 +281,8 @@ const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connec
   // As the full assembly appends each row of a syllable.
   WholePiece made;
   for (const LetterRow& row : rows) AppendLetters(row, rules, empty_at, made.jamo, made.roman);
+  // A jamo without letters stands for itself: the full assembly puts it.
+  if (hangul::IsJamo(syllable) && NoLetters(made.roman, set == LetterSet::kTransliteration)) return nullptr;
   piece.fits = made.jamo.size() <= kJamo && made.roman.size() <= kRoman;
   if (piece.fits) {
     std::memset(piece.jamo_bytes, 0, kJamo);

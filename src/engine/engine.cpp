@@ -143,6 +143,7 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   result.from_presearch = false;
   result.notice.clear();
   result.problems.clear();
+  result.unconverted = false;
 
   // One connection serves the whole request: it reads one snapshot.
   std::string completed;
@@ -159,6 +160,8 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
       } catch (const std::bad_alloc&) {
         AddProblem(result.problems, {Problem::Kind::kMemory, {}, {}, {}, texts::NotEnoughMemory()});
       }
+    } else {
+      result.unconverted = !request.text.empty();
     }
     TellFileProblems(result);
     return;
@@ -327,10 +330,13 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
   }
   // Without a data directory there is no place for the work table either.
   const Connection* connection = Connect(tables, result);
-  if (!connection) return;
+  if (!connection) {
+    result.unconverted = result.unconverted || !word.text.empty();
+    return;
+  }
   WriteWorkTable(result);
   if (mode == ConversionMode::kReverse)
-    AssembleReverse(*connection, word);
+    AssembleReverse(*connection, word, result);
   else
     Assemble(*connection, word, shape, mode, result);
   // Passport style: the whole name in capitals.

@@ -136,6 +136,8 @@ class ConversionEngine {
   // The rr-reverse mode (rr_reverse.cpp): each word of the text read back
   // into Hangul; a surname and a given name written together.
   void ConvertRrReverse(const Request& request, Result& result);
+  // Its words, into the result's output.
+  void ReadRomanWords(const Request& request, Result& result);
   // One word: its parts between hyphens, numbers kept.
   std::string ReadRomanWord(std::string_view word);
   // A run of small letters: a unit (after a number or a hyphen), a known
@@ -151,8 +153,11 @@ class ConversionEngine {
   std::string ForwardKey(std::string_view hangul, ConversionMode mode);
   // The engine that does the forward conversions of this one.
   ConversionEngine& Judge();
-  void AssembleReverse(const Connection& connection, Word& word);
+  void AssembleReverse(const Connection& connection, Word& word, Result& result);
   void Assemble(const Connection& connection, Word& word, Shape shape, ConversionMode mode, Result& result);
+  // Tells that a letter table of the set lacks the row of `item` (a modern
+  // letter or the end mark), once for the table.
+  void TellMissingRow(const Connection& connection, std::string_view item, LetterSet set, Result& result);
   // A word of syllables alone, assembled from what its syllables gave
   // before; false when the word needs the full assembly.
   bool AssembleFromPieces(const Connection& connection, Word& word, std::string_view syllables, bool line_end,
@@ -209,6 +214,10 @@ class ConversionEngine {
   std::uint64_t roman_index_serial_ = 0;
   std::unique_ptr<ConversionEngine> judge_;
   Result judge_result_;
+  // The faults of the tables the judge met in this request, and whether
+  // it could convert everything it was asked.
+  std::vector<Problem> judge_faults_;
+  bool judge_unconverted_ = false;
   bool judge_only_ = false;  // a judge's forward conversions: no work table
   // Room reused from word to word.
   std::string word_room_;

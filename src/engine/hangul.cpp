@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 
 #include "platform/codec.h"
 
@@ -54,6 +55,24 @@ std::string_view Cp949(int syllable) { return {Get().bytes.data() + 2 * static_c
 int SyllableAt(std::string_view text, std::size_t at) {
   if (at + 1 >= text.size()) return -1;
   return Get().index[static_cast<unsigned char>(text[at]) << 8 | static_cast<unsigned char>(text[at + 1])];
+}
+
+bool IsModernLetter(std::string_view two_bytes) {
+  if (two_bytes.size() != 2) return false;
+  if (SyllableAt(two_bytes, 0) >= 0) return true;
+  return IsJamo(two_bytes) && static_cast<unsigned char>(two_bytes[1]) <= 0xD3;  // ㄱ (A1) to ㅣ (D3)
+}
+
+bool IsTranslitSyllable(std::string_view letters) {
+  static const auto* spellings = [] {
+    auto* set = new std::unordered_set<std::string>;  // lives for the run
+    set->reserve(kSyllables);
+    for (int s = 0; s < kSyllables; ++s)
+      set->insert(std::string(kTranslitInitials[InitialOf(s)]) + std::string(kVowelLetters[VowelOf(s)]) +
+                  std::string(kTranslitFinals[FinalOf(s)]));
+    return set;
+  }();
+  return letters.size() <= 9 && spellings->count(std::string(letters)) > 0;
 }
 
 std::string_view TranslitInitial(int initial) { return kTranslitInitials[initial]; }

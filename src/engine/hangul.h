@@ -24,6 +24,19 @@ std::string_view Cp949(int syllable);
 // The syllable of two code page 949 bytes; -1 when they are none.
 int SyllableAt(std::string_view text, std::size_t at);
 
+// A jamo of code page 949's jamo row: a modern letter (ㄱ to ㅣ), the
+// Hangul filler or an archaic letter (ㆍ, ㅿ, ...).
+inline bool IsJamo(std::string_view two_bytes) {
+  return two_bytes.size() == 2 && static_cast<unsigned char>(two_bytes[0]) == 0xA4 &&
+         static_cast<unsigned char>(two_bytes[1]) >= 0xA1 && static_cast<unsigned char>(two_bytes[1]) <= 0xFE;
+}
+// A modern syllable, or a modern jamo (ㄱ to ㅣ): a letter every table of
+// letters must spell.
+bool IsModernLetter(std::string_view two_bytes);
+// True when `letters` spell a modern syllable letter by letter, as the
+// transliteration writes it (han, gug, eo).
+bool IsTranslitSyllable(std::string_view letters);
+
 // The transliteration's letters: initial (ㅇ: none), vowel, final (0: none).
 std::string_view TranslitInitial(int initial);
 std::string_view Vowel(int vowel);

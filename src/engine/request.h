@@ -52,6 +52,10 @@ struct Result {
   // a request. A fault of the data directory's files is told by an engine
   // once for each state of the directory, however many requests meet it.
   std::vector<Problem> problems;
+  // Some of the text could not be converted at all (no data directory, a
+  // letter table that cannot be used): it is left as it was typed. Set
+  // whatever was told before, however often the fault is met.
+  bool unconverted = false;
 
   // The output without the space that follows its last word.
   std::string_view Text() const {

@@ -146,6 +146,10 @@ ConversionEngine& ConversionEngine::Judge() {
 
 std::string ConversionEngine::ForwardKey(std::string_view hangul, ConversionMode mode) {
   Judge().Convert({mode, hangul, true}, judge_result_);
+  // What the judge met of the tables is this request's too.
+  for (Problem& p : judge_result_.problems)
+    if (IsFileFault(p)) AddProblem(judge_faults_, std::move(p));
+  judge_unconverted_ = judge_unconverted_ || judge_result_.unconverted;
   return RomanKey(judge_result_.Text());
 }
 
@@ -281,6 +285,14 @@ std::string ConversionEngine::ReadRomanWord(std::string_view word) {
 }
 
 void ConversionEngine::ConvertRrReverse(const Request& request, Result& result) {
+  judge_faults_.clear();
+  judge_unconverted_ = false;
+  ReadRomanWords(request, result);
+  for (Problem& p : judge_faults_) TellFileFault(std::move(p), result);
+  result.unconverted = result.unconverted || judge_unconverted_;
+}
+
+void ConversionEngine::ReadRomanWords(const Request& request, Result& result) {
   std::vector<std::string_view> words;
   for (std::size_t from = 0;;) {
     const std::size_t space = request.text.find(' ', from);

@@ -38,6 +38,7 @@ constexpr FileLoss kLosses[] = {
     {"addrunit.txt", "road names, numbered units and details not written as road-name addresses", false},
     {"addrnum.txt", "the numbers before address units written without their readings", false},
     {"ending.txt", "dictionary words followed by a particle or an ending not recognised", false},
+    {"lexicon.txt", "Roman letters are read back without its words, syllable by syllable", false},
 };
 
 const FileLoss* LossOf(std::string_view path) {
@@ -67,7 +68,7 @@ Severity SeverityOf(const Problem& p) {
 bool IsFileFault(const Problem& p) {
   return p.kind == Problem::Kind::kDataDirectory || p.kind == Problem::Kind::kTable ||
          p.kind == Problem::Kind::kTableEncoding || p.kind == Problem::Kind::kTableRows ||
-         p.kind == Problem::Kind::kWorkTable;
+         p.kind == Problem::Kind::kTableCut || p.kind == Problem::Kind::kWorkTable;
 }
 
 std::string Describe(const Problem& p) {
@@ -87,6 +88,8 @@ std::string Describe(const Problem& p) {
       return ShownPath(p.subject) + ": " + p.why + " is neither code page 949 nor UTF-8; read as code page 949";
     case Problem::Kind::kTableRows:
       return ShownPath(p.subject) + ": " + p.why + " (is the file cut short?); such characters are left out";
+    case Problem::Kind::kTableCut:
+      return ShownPath(p.subject) + ": " + p.why + " (is the file cut short?); it is read as it stands";
     case Problem::Kind::kWorkTable:
       return "the work table " + ShownPath(p.subject) + " is not written (" + p.why +
              "); the conversion does not need it";

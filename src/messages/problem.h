@@ -17,6 +17,7 @@ struct Problem {
     kTable,          // a table or word list cannot be used (subject: its path)
     kTableEncoding,  // a table with lines in neither code page 949 nor UTF-8
     kTableRows,      // a letter table without the row of a character met
+    kTableCut,       // a table whose last line is no whole row, as a cut file's
     kWorkTable,      // the work table cannot be written there: it is skipped
     kSpelling,       // Roman letters that spell no Hangul (the reverse mode)
     kNameTooLong,    // a name too long to be split at its surname

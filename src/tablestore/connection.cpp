@@ -186,12 +186,12 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
   SortByN1(work, &order);
   out->rows.reserve(work.size());
   out->unjoined = false;
-  // Only a two-byte item (a syllable, a jamo, the end mark) must join: a
-  // space after a name's surname, say, has no row of its own.
   auto check_joined = [&](std::string_view f1, std::size_t before) {
-    if (out->rows.size() > before || out->unjoined || f1.size() != 2) return;
-    out->unjoined = true;
-    out->unjoined_item = f1;
+    if (out->rows.size() > before) return;
+    LetterRow row{};
+    row.f1 = Cut(f1, 2);
+    row.unjoined = true;
+    out->rows.push_back(row);
   };
   for (const WorkRow* w : order) {
     if (w->literal) {
@@ -252,6 +252,7 @@ bool Connection::LettersOf(std::string_view item, LetterSet set, std::span<const
   // Its caller keeps what it makes of the rows: they are not kept here too.
   if (!SelectLetters(state.one, set, &state.one_rows, statement, false)) return false;
   *rows = state.one_rows.rows;
+  if (rows->size() == 1 && (*rows)[0].unjoined) *rows = {};
   return true;
 }
 
@@ -274,12 +275,18 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work, QueryResult<Rev
     state.reverse_f1.assign(t.size(), std::string_view());
     for (std::size_t r = 0; r < t.size(); ++r) state.reverse_f1[r] = Cut(t.Field(r, c[1]), 2);
   }
+  out->unjoined = false;
   auto emit = [&](const WorkRow& w) {
     if (w.literal) {
       out->rows.push_back({w.text, true});
       return;
     }
-    for (std::uint32_t r : t.RowsWhere(c[0], w.f1)) out->rows.push_back({state.reverse_f1[r]});
+    const RowSet rows = t.RowsWhere(c[0], w.f1);
+    for (std::uint32_t r : rows) out->rows.push_back({state.reverse_f1[r]});
+    if (rows.empty() && !out->unjoined) {
+      out->unjoined = true;
+      out->unjoined_item = w.f1;
+    }
   };
   if (std::is_sorted(work.begin(), work.end(), [](const WorkRow& x, const WorkRow& y) { return x.n1 < y.n1; })) {
     for (const WorkRow& w : work) emit(w);
@@ -392,7 +399,7 @@ bool Connection::SelectPreSearch(std::span<const std::string_view> keys, QueryRe
     std::string_view v = t.Field(r, c[1]);
     if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
     seen.push_back(v);
-    out->rows.push_back(Cut(v, 99));
+    out->rows.push_back(v);  // whole: an answer is shown as the table has it
   }
   return true;
 }

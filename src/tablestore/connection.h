@@ -1,10 +1,11 @@
 // The query service over the tables of one data directory, as one snapshot
 // holds them. It answers the fixed query shapes that the engine and the
-// dictionaries ask, with the results a table query gives: inner joins on
-// text equality, rows in the order asked for (ties in file order), DISTINCT
-// values in first-seen order, values cut to the sizes of the columns they
-// are bound to. Values from the user's text are keys passed in, never
-// parsed.
+// dictionaries ask, with the results a table query gives: joins on text
+// equality (a work row that joins nothing comes through, marked), rows in
+// the order asked for (ties in file order), DISTINCT values in first-seen
+// order, values cut to the sizes of the columns they are bound to (but the
+// pre-search answers, which are taken whole). Values from the user's text
+// are keys passed in, never parsed.
 //
 // A connection is refused when the data directory is not a readable
 // directory. A query fails when a table file it names cannot be read or
@@ -68,6 +69,9 @@ class WorkRowWriter {
 struct LetterRow {
   std::string_view f1, f2, f3, f4, e2, e3, e4;
   const WorkRow* literal = nullptr;  // a literal work row, carried through
+  // A work row whose item joined no row of the letter tables: it comes
+  // through in its place with its item alone (f1), and no letters.
+  bool unjoined = false;
 };
 
 // A row of the reverse query: spelleng.F1, or a literal work row's text.
@@ -96,8 +100,8 @@ std::uint64_t RuleKey(std::string_view of3, std::string_view of5);
 template <typename Row>
 struct QueryResult {
   std::vector<Row> rows;
-  // The letter query: a work row's two-byte item that joined no row of the
-  // letter tables (the first met), which is then missing from the rows.
+  // The reverse query: a work row (no literal) whose item joined no row of
+  // spelleng.txt (the first met), which is then missing from the rows.
   bool unjoined = false;
   std::string_view unjoined_item;
 };
@@ -135,7 +139,9 @@ class Connection {
   const Snapshot& snapshot() const { return *snapshot_; }
 
   // dataorg joined with spell and the three sound tables of the letter set,
-  // ordered by dataorg.N1; literal rows come through unjoined, in place.
+  // ordered by dataorg.N1; literal rows come through unjoined, in place, and
+  // so does a row whose item joins no row (marked `unjoined`), so that its
+  // caller decides what becomes of it.
   bool SelectLetters(const std::vector<WorkRow>& work, LetterSet set, QueryResult<LetterRow>* out,
                      std::string* statement) const;
 
@@ -148,8 +154,9 @@ class Connection {
   // its row (spell.txt the item, a sound table its jamo).
   TableFile LetterTableLacking(std::string_view item, LetterSet set) const;
 
-  // The letter rows SelectLetters gives for a work table of one item: valid
-  // until the next query on this connection's cache.
+  // The letter rows SelectLetters gives for a work table of one item (none
+  // when it joins none): valid until the next query on this connection's
+  // cache.
   bool LettersOf(std::string_view item, LetterSet set, std::span<const LetterRow>* rows, std::string* statement) const;
 
   // spelleng.F1 (cut to 2 bytes) for each work row whose F1 is a spelleng E1,
@@ -171,7 +178,7 @@ class Connection {
   std::shared_ptr<const Table> PreSearchTable(int* w1_column) const;
 
   // DISTINCT W2 of presear.txt where W1 equals one of the keys, first seen
-  // first, each cut to 99 bytes.
+  // first, each whole (an answer is no fixed-size value).
   bool SelectPreSearch(std::span<const std::string_view> keys, QueryResult<std::string_view>* out,
                        std::string* statement) const;
 

@@ -175,11 +175,24 @@ bool FileCache::DirectoryReadable(const std::string& dir) {
   return d.readable;
 }
 
-std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_view file_name, Parser parse) {
-  return GetUncached(dir, file_name, parse);
+std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_view file_name, Parser parse,
+                                           WholeTest whole) {
+  return GetUncached(dir, file_name, parse, whole);
 }
 
-std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::string_view file_name, Parser parse) {
+std::shared_ptr<const void> FileCache::HeldLocked(Dir& d, const std::string& name, Parser parse) {
+  auto w = d.whole.find(name);
+  if (w == d.whole.end()) return nullptr;
+  if (holds_.load() == 0 || w->second.parser != parse) {
+    // What is met now counts: the version kept is no longer wanted.
+    d.whole.erase(w);
+    return nullptr;
+  }
+  return w->second.value;
+}
+
+std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::string_view file_name, Parser parse,
+                                                   WholeTest whole) {
   std::string path = dir;
   path += '/';
   path += file_name;
@@ -189,29 +202,26 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
   std::string name(file_name);
   if (d.asked.count(name) == 0) d.asked.insert(name);
   auto it = d.files.find(name);
-  if (it != d.files.end() && it->second.parser == parse) {
+  // A version kept for a Hold serves only while one lives.
+  const bool usable = it != d.files.end() && it->second.parser == parse && (!it->second.held || holds_.load() > 0);
+  if (usable) {
     Entry& e = it->second;
     if ((e.trust_watch && d.wd >= 0) || e.checked == generation_) return e.value;
   }
 
   struct stat st;
   if (d.wd < 0) unwatched_ = true;
-  if (lstat(path.c_str(), &st) != 0) {
+  auto gone = [&]() -> std::shared_ptr<const void> {
     d.files.erase(name);
-    return nullptr;
-  }
+    return HeldLocked(d, name, parse);
+  };
+  if (lstat(path.c_str(), &st) != 0) return gone();
   const bool link = S_ISLNK(st.st_mode);
-  if (link && stat(path.c_str(), &st) != 0) {
-    d.files.erase(name);
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    d.files.erase(name);
-    return nullptr;
-  }
+  if (link && stat(path.c_str(), &st) != 0) return gone();
+  if (!S_ISREG(st.st_mode)) return gone();
   Identity id{st.st_dev, st.st_ino, st.st_size,
               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-  if (it != d.files.end() && it->second.parser == parse && it->second.identity == id) {
+  if (usable && it->second.identity == id) {
     it->second.checked = generation_;
     // Unchanged since it was read, and watched from before this check on.
     it->second.trust_watch = d.wd >= 0 && !link;
@@ -222,25 +232,35 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
   lock.unlock();  // parse without holding up other threads
 
   std::string text;
-  if (!ReadWhole(path, &text)) return nullptr;
-  std::shared_ptr<const void> value = parse(std::move(text), file_name);
+  std::shared_ptr<const void> value;
+  if (ReadWhole(path, &text)) value = parse(std::move(text), file_name);
+  const bool read_whole = value && (!whole || whole(value.get()));
 
+  lock.lock();
+  Dir& again = dirs_[dir];
+  // A version that does not read whole (or could not be read) gives way,
+  // while a Hold lives, to the whole one read before.
+  bool held = false;
+  if (read_whole) {
+    if (whole) again.whole[name] = Whole{parse, value};
+  } else if (std::shared_ptr<const void> kept = HeldLocked(again, name, parse)) {
+    value = std::move(kept);
+    held = true;
+  }
+  if (!value) return nullptr;
   // Without a watch, a version written a moment ago may be written again
   // within the clock's granularity without its identity changing; such a
   // young version is read anew at each lookup.
   if (!watched && NowNs() - id.mtime_ns < 100000000LL) {
-    std::lock_guard<std::mutex> relock(mutex_);
     unwatched_ = true;
     return value;
   }
-  lock.lock();
-  Dir& again = dirs_[dir];
   // A change seen while the file was read may postdate what was read: then
   // the version is kept only until the next request checks it.
   const bool quiet = again.events == events && again.wd >= 0;
   const bool trusted = watched && quiet && !link;
   if (!trusted) unwatched_ = true;
-  again.files[name] = Entry{id, generation, trusted, parse, value};
+  again.files[name] = Entry{id, generation, trusted, parse, value, held};
   return value;
 }
 

@@ -10,6 +10,11 @@
 // instead: its identity (device, inode, size, modification time in
 // nanoseconds) must be unchanged.
 //
+// During a long conversion (while a Hold lives), a file that was read whole
+// once stays in use until a new version of it reads whole: an editor that
+// saves a table leaves it missing, empty or cut for a moment, and the lines
+// converted meanwhile see the version read before, not a missing table.
+//
 // Thread-safe; parsed values are immutable and shared.
 #pragma once
 
@@ -31,6 +36,22 @@ class FileCache {
  public:
   // The parser is handed the file's whole text, which it may keep.
   using Parser = std::shared_ptr<const void> (*)(std::string&& text, std::string_view file_name);
+  // Whether a parsed value is a whole version of its file (see layout.h).
+  using WholeTest = bool (*)(const void* value);
+
+  // While one lives, the files read whole before stay as they were read
+  // when they go missing or change into a version that does not read whole
+  // (see above). For the length of a conversion of many lines.
+  class Hold {
+   public:
+    explicit Hold(FileCache& cache = Global()) : cache_(cache) { cache_.holds_.fetch_add(1); }
+    ~Hold() { cache_.holds_.fetch_sub(1); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    FileCache& cache_;
+  };
 
   static FileCache& Global();
   FileCache();
@@ -39,8 +60,10 @@ class FileCache {
   FileCache& operator=(const FileCache&) = delete;
 
   // The parsed file `dir`/`file_name` as it is now; null when it cannot be
-  // read (missing, not a regular file, no permission).
-  std::shared_ptr<const void> Get(const std::string& dir, std::string_view file_name, Parser parse);
+  // read (missing, not a regular file, no permission). With `whole`, a
+  // version that reads whole is kept for a Hold (see above).
+  std::shared_ptr<const void> Get(const std::string& dir, std::string_view file_name, Parser parse,
+                                  WholeTest whole = nullptr);
 
   // True when `dir` is a directory that can be read and searched.
   bool DirectoryReadable(const std::string& dir);
@@ -65,6 +88,14 @@ class FileCache {
     bool trust_watch = false;
     Parser parser = nullptr;
     std::shared_ptr<const void> value;
+    // The version of `identity` did not read whole: `value` is the whole
+    // one read before, kept for a Hold, and only for one.
+    bool held = false;
+  };
+  // The last version of a file that read whole.
+  struct Whole {
+    Parser parser = nullptr;
+    std::shared_ptr<const void> value;
   };
   struct Dir {
     int wd = -1;
@@ -72,19 +103,27 @@ class FileCache {
     std::uint64_t checked = 0;
     std::uint64_t events = 0;  // counts the changes seen in it
     std::unordered_map<std::string, Entry> files;
+    // Kept while a version that reads whole is the last one read (watch
+    // events do not clear it, as they clear `files`).
+    std::unordered_map<std::string, Whole> whole;
     // Every name looked up in it, found or not: a change to any other file
     // (an output file written beside the tables, say) matters to no one.
     std::unordered_set<std::string> asked;
   };
 
   bool PollLocked();
-  std::shared_ptr<const void> GetUncached(const std::string& dir, std::string_view file_name, Parser parse);
+  std::shared_ptr<const void> GetUncached(const std::string& dir, std::string_view file_name, Parser parse,
+                                          WholeTest whole);
+  // The whole version kept of a file for a Hold; null when there is none
+  // or no Hold. Without a Hold, what was kept goes.
+  std::shared_ptr<const void> HeldLocked(Dir& d, const std::string& name, Parser parse);
   void WatchLocked(const std::string& path, Dir& d);
 
   std::mutex mutex_;
   int inotify_fd_ = -1;
   int requests_ = 0;
   std::atomic<std::uint64_t> generation_{1};
+  std::atomic<int> holds_{0};
   // Set once anything is known without a watch to vouch for it; from then
   // on every request starts a new generation, so that it is checked again.
   bool unwatched_ = false;

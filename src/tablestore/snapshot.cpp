@@ -4,39 +4,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <initializer_list>
 #include <unordered_map>
 
+#include "platform/codec.h"
 #include "tablestore/file_cache.h"
+#include "tablestore/layout.h"
 
 namespace zuvin {
 namespace {
 
-struct TableColumns {
-  std::string_view name;
-  std::initializer_list<std::string_view> columns;
+// In TableFile order: each file by name; the columns its queries read are
+// its layout's.
+constexpr std::string_view kTableNames[kTableFileCount] = {
+    "spell.txt",   "sound1.txt",   "sound2.txt", "sound3.txt",  "sounda1.txt",
+    "sounda3.txt", "spelleng.txt", "change.txt", "presear.txt", "addrexp2.txt",
 };
-
-// In TableFile order: each file with the columns its queries read.
-const TableColumns& ColumnsOf(TableFile file) {
-  static const TableColumns tables[kTableFileCount] = {
-      {"spell.txt", {"F1", "F2", "F3", "F4"}},
-      {"sound1.txt", {"F2", "E2"}},
-      {"sound2.txt", {"F3", "E3"}},
-      {"sound3.txt", {"F4", "E4"}},
-      {"sounda1.txt", {"F2", "E2"}},
-      {"sounda3.txt", {"F4", "E4"}},
-      {"spelleng.txt", {"E1", "F1"}},
-      {"change.txt", {"OF4", "OF2", "DF4", "DF2", "OE4", "OE2", "EF4", "EF2", "OF3", "OF5", "ID1"}},
-      {"presear.txt", {"W1", "W2"}},
-      {"addrexp2.txt", {"W1", "W2"}},
-  };
-  return tables[static_cast<std::size_t>(file)];
-}
 
 }  // namespace
 
-std::string_view FileName(TableFile file) { return ColumnsOf(file).name; }
+std::string_view FileName(TableFile file) { return kTableNames[static_cast<std::size_t>(file)]; }
 
 std::string_view FileName(WordListFile file) {
   static constexpr std::string_view names[kWordListFileCount] = {"dicsam.txt",   "addrexp.txt",  "seong.txt",
@@ -86,25 +72,60 @@ std::vector<Problem> Snapshot::ProblemsFrom(std::size_t from) const {
   return {problems_.begin() + static_cast<std::ptrdiff_t>(from), problems_.end()};
 }
 
-void Snapshot::NoteFile(std::string_view name, bool read, const SourceNote* source,
-                        std::string_view missing_column) const {
-  const std::string path = dir_ + "/" + std::string(name);
+void Snapshot::NoteFile(std::string_view name, bool read, const SourceNote* source, std::string_view missing_column,
+                        const Shortfall* shortfall, bool list) const {
+  auto note = [&](Problem p) {
+    p.subject = dir_ + "/" + std::string(name);
+    problems_.push_back(std::move(p));
+    problem_count_.store(problems_.size(), std::memory_order_release);
+  };
   Problem p;
-  p.subject = path;
   if (!read) {
-    p.why = WhyUnreadable(path, false);
-  } else if (missing_column == "*") {
-    p.why = "is empty (its first line must name the columns)";
-  } else if (!missing_column.empty()) {
-    p.why = "has no column " + std::string(missing_column) + " (its first line names the columns)";
-  } else if (source && source->bad_line > 0) {
-    p.kind = Problem::Kind::kTableEncoding;
-    p.why = "line " + std::to_string(source->bad_line);
-  } else {
-    return;
+    p.why = WhyUnreadable(dir_ + "/" + std::string(name), false);
+    return note(std::move(p));
   }
-  problems_.push_back(std::move(p));
-  problem_count_.store(problems_.size(), std::memory_order_release);
+  if (missing_column == "*") {
+    p.why = "is empty (its first line must name the columns)";
+    return note(std::move(p));
+  }
+  if (!missing_column.empty()) {
+    if (shortfall && shortfall->no_header) {
+      const Layout& layout = LayoutOf(name);
+      std::string columns;
+      for (std::string_view c : layout.columns) {
+        if (!columns.empty()) columns += layout.delimiter;
+        columns += c;
+      }
+      p.why = "its first line names none of its columns " + columns + " (is that line missing?)";
+    } else {
+      p.why = "has no column " + std::string(missing_column) + " (its first line names the columns)";
+    }
+    return note(std::move(p));
+  }
+  if (source && source->bad_line > 0) {
+    Problem e;
+    e.kind = Problem::Kind::kTableEncoding;
+    e.why = "line " + std::to_string(source->bad_line);
+    note(std::move(e));
+  }
+  if (!shortfall) return;
+  const Shortfall& s = *shortfall;
+  if (s.no_rows) {
+    p.why = list ? "is empty" : "has no rows, only the line that names its columns";
+    return note(std::move(p));
+  }
+  // A last line torn in its encoding is told as such already.
+  if (s.torn_line == 0 || (source && source->bad_line == s.torn_line)) return;
+  p.kind = Problem::Kind::kTableCut;
+  p.why = "line " + std::to_string(s.torn_line) + ", '" + Cp949ToUtf8(s.torn_text) + "', ";
+  if (list)
+    p.why += "is no whole " + std::string(ListLayoutOf(name).entry) + " entry, and the file ends inside it";
+  else if (s.fields < s.needed)
+    p.why += "has " + std::to_string(s.fields) + " of the " + std::to_string(s.needed) +
+             " fields a row needs, and the file ends inside it";
+  else
+    p.why += "has an empty field, and the file ends inside it";
+  note(std::move(p));
 }
 
 bool Snapshot::FindReadable() const {
@@ -121,20 +142,25 @@ const BoundTable& Snapshot::ReadTable(TableFile file) const {
   const bool dir_readable = readable();  // before the lock, which it takes
   std::lock_guard<std::mutex> lock(mutex_);
   if (!table_read_[k].load(std::memory_order_relaxed)) {
-    const TableColumns& shape = ColumnsOf(file);
+    const std::string_view name = FileName(file);
     BoundTable& b = tables_[k];
-    b.table = LoadTable(dir_, shape.name);
+    b.table = LoadTable(dir_, name);
     b.ok = b.table != nullptr;
     std::string_view missing;
     std::size_t c = 0;
-    for (std::string_view column : shape.columns) {
+    const Layout& layout = LayoutOf(name);
+    for (std::string_view column : layout.columns) {
       if (!b.ok) break;
       b.cols[c] = b.table->ColumnIndex(column);
       b.ok = b.cols[c++] >= 0;
       if (!b.ok) missing = b.table->columns().empty() ? "*" : column;
     }
+    // A letter table without rows spells nothing: as one that is missing.
+    if (b.ok && layout.letters && b.table->size() == 0) b.ok = false;
     // A directory that cannot be read tells that alone.
-    if (dir_readable) NoteFile(shape.name, b.table != nullptr, b.table ? &b.table->source() : nullptr, missing);
+    if (dir_readable)
+      NoteFile(name, b.table != nullptr, b.table ? &b.table->source() : nullptr, missing,
+               b.table ? &b.table->shortfall() : nullptr, false);
     table_read_[k].store(true, std::memory_order_release);
   }
   return tables_[k];
@@ -146,7 +172,10 @@ const TokenList* Snapshot::ReadWordList(WordListFile file) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!list_read_[k].load(std::memory_order_relaxed)) {
     lists_[k] = LoadTokenList(dir_, FileName(file));
-    if (dir_readable) NoteFile(FileName(file), lists_[k] != nullptr, lists_[k] ? &lists_[k]->source() : nullptr, {});
+    const TokenList* list = lists_[k].get();
+    if (dir_readable)
+      NoteFile(FileName(file), list != nullptr, list ? &list->source() : nullptr, {},
+               list ? &list->shortfall() : nullptr, true);
     list_read_[k].store(true, std::memory_order_release);
   }
   return lists_[k].get();

@@ -89,8 +89,9 @@ class Snapshot {
   // Why the directory cannot be read (see readable()), in plain words.
   std::string WhyNotReadable() const;
   // The problems of the files read so far, in the order they were read (a
-  // file that cannot be used, a table with lines in neither encoding): the
-  // first problem_count() of them, from `from` on.
+  // file that cannot be used, a table with lines in neither encoding, one
+  // that holds less than its kind needs): the first problem_count() of
+  // them, from `from` on.
   std::size_t problem_count() const { return problem_count_.load(std::memory_order_acquire); }
   std::vector<Problem> ProblemsFrom(std::size_t from) const;
   // Null when the file cannot be read.
@@ -110,8 +111,11 @@ class Snapshot {
   const BoundTable& ReadTable(TableFile file) const;
   const TokenList* ReadWordList(WordListFile file) const;
   // Notes what was wrong with a file just read (under the mutex):
-  // `missing_column` names a column it lacks ("*": it has none).
-  void NoteFile(std::string_view name, bool read, const SourceNote* source, std::string_view missing_column) const;
+  // `missing_column` names a column it lacks ("*": it has none), the
+  // shortfall what else it lacks of what its kind needs; `list`: a word
+  // list.
+  void NoteFile(std::string_view name, bool read, const SourceNote* source, std::string_view missing_column,
+                const Shortfall* shortfall, bool list) const;
 
   const std::string dir_;
   const std::uint64_t generation_;

@@ -274,6 +274,53 @@ void SplitLine(std::string_view line, const Layout& layout, std::size_t column_c
 
 }  // namespace
 
+void CheckShape(Table& t, const Layout& layout, std::size_t last_line) {
+  if (layout.columns.empty()) return;  // a file of no known kind needs nothing
+  Shortfall& s = t.shortfall_;
+  std::size_t needed = 0;
+  bool any = false;
+  for (std::string_view c : layout.columns) {
+    const int k = t.ColumnIndex(c);
+    if (k < 0) {
+      if (s.missing_column.empty()) s.missing_column = c;
+      continue;
+    }
+    any = true;
+    needed = std::max(needed, static_cast<std::size_t>(k) + 1);
+  }
+  s.no_header = !any && !t.columns_.empty();
+  s.no_rows = t.row_count_ == 0;
+  if (!s.missing_column.empty() || s.no_rows) return;
+  // A last line that ends without a line end may be where a copy or a
+  // write stopped: it must be a whole row.
+  const std::string_view text = t.text_;
+  if (text.empty() || text.back() == '\n') return;
+  const std::size_t last = t.row_count_ - 1;
+  if (std::size_t{t.lines_[last].offset} + t.lines_[last].size + (text.back() == '\r') != text.size()) return;
+  std::vector<std::string_view> fields;
+  t.Fields(last, fields);
+  std::size_t present = 0;
+  const std::string_view line = t.Line(last);
+  if (!t.split_rows_.count(static_cast<std::uint32_t>(last))) {
+    // Fields() fills every column; count those the line has.
+    present = 1;
+    for (std::size_t at = 0;
+         present < t.columns_.size() && (at = line.find(t.delimiter_, at)) != std::string_view::npos; ++at)
+      ++present;
+  } else {
+    present = t.columns_.size();
+  }
+  bool empty = false;
+  if (layout.letters)
+    for (std::string_view c : layout.columns)
+      empty = empty || fields[static_cast<std::size_t>(t.ColumnIndex(c))].empty();
+  if (present >= needed && !empty) return;
+  s.torn_line = last_line;
+  s.fields = std::min(present, needed);
+  s.needed = needed;
+  s.torn_text.assign(line.substr(0, std::min<std::size_t>(line.size(), 40)));
+}
+
 std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout) {
   return ParseTable(std::string(text), layout);
 }
@@ -295,12 +342,13 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   // a pass to count them would cost more than the few times it grows.
   t.lines_.reserve(text.size() / 12 + 16);
   bool first = true;
-  std::size_t pos = 0;
+  std::size_t pos = 0, line_number = 0;
   while (pos < text.size()) {
     const char* nl = static_cast<const char*>(std::memchr(text.data() + pos, '\n', text.size() - pos));
     std::size_t end = nl ? static_cast<std::size_t>(nl - text.data()) : text.size();
     std::string_view line = text.substr(pos, end - pos);
     pos = nl ? end + 1 : text.size();
+    ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       first = false;
@@ -347,6 +395,7 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   t.lengths_built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
   t.lengths_ = std::make_unique<std::atomic<std::uint64_t>[]>(t.columns_.size());
   t.indexes_.resize(t.columns_.size());
+  CheckShape(t, layout, line_number);
   return table;
 }
 
@@ -356,7 +405,8 @@ std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view 
     std::string cp949 = TableText(std::move(text), &note);
     return ParseTable(std::move(cp949), LayoutOf(name), note);
   };
-  return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse));
+  auto whole = [](const void* table) { return static_cast<const Table*>(table)->whole(); };
+  return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse, whole));
 }
 
 }  // namespace zuvin

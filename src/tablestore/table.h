@@ -76,9 +76,16 @@ class Table {
   std::uint64_t LengthMask(int column) const;
   // How the file's text was read (see source_text.h).
   const SourceNote& source() const { return source_; }
+  // What it lacks of what its layout's kind needs (see layout.h).
+  const Shortfall& shortfall() const { return shortfall_; }
+  // Read whole: nothing lacking, every line in its encoding.
+  bool whole() const { return shortfall_.whole() && source_.bad_line == 0; }
 
  private:
   friend std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layout, SourceNote note);
+  // Notes what the table lacks of what its layout's kind needs; its last
+  // line is numbered `last_line`.
+  friend void CheckShape(Table& table, const Layout& layout, std::size_t last_line);
 
   // An open-addressing hash index of one column: each distinct value with
   // the rows that hold it, in file order.
@@ -96,6 +103,7 @@ class Table {
 
   std::string text_;
   SourceNote source_;
+  Shortfall shortfall_;
   std::vector<std::string> columns_;
   std::size_t row_count_ = 0;
   char delimiter_ = '|';

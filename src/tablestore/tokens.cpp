@@ -1,17 +1,37 @@
 #include "tablestore/tokens.h"
 
+#include <algorithm>
+
 #include "tablestore/file_cache.h"
 
 namespace zuvin {
 
-TokenList::TokenList(std::string_view text, SourceNote source) : source_(source) {
+TokenList::TokenList(std::string_view text, SourceNote source, const ListLayout& layout) : source_(source) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && space(text[i])) ++i;
+    // A comment runs from the mark at the start of a line to its end.
+    if (layout.comment != '\0' && i < text.size() && text[i] == layout.comment &&
+        (i == 0 || text[i - 1] == '\n' || text[i - 1] == '\r')) {
+      while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+      continue;
+    }
     std::size_t b = i;
     while (i < text.size() && !space(text[i])) ++i;
     if (i > b) tokens_.emplace_back(text.substr(b, i - b));
+  }
+  if (layout.known) {
+    shortfall_.no_rows = tokens_.empty();
+    // The last entry, on a line that ends without a line end, may be where
+    // a copy or a write stopped: it must have all its parts.
+    if (!tokens_.empty() && !space(text.back()) &&
+        static_cast<std::size_t>(std::count(tokens_.back().begin(), tokens_.back().end(), ':')) < layout.colons) {
+      shortfall_.torn_line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+      shortfall_.fields = 1 + static_cast<std::size_t>(std::count(tokens_.back().begin(), tokens_.back().end(), ':'));
+      shortfall_.needed = layout.colons + 1;
+      shortfall_.torn_text = tokens_.back().substr(0, 40);
+    }
   }
   // Views into tokens_, which no longer changes.
   std::size_t size = 16;
@@ -66,12 +86,13 @@ const std::string_view* TokenList::ColonValue(std::string_view key) const {
 }
 
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {
-  auto parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
+  auto parse = [](std::string&& text, std::string_view name) -> std::shared_ptr<const void> {
     SourceNote note;
     const std::string cp949 = TableText(std::move(text), &note);
-    return std::make_shared<const TokenList>(cp949, note);
+    return std::make_shared<const TokenList>(cp949, note, ListLayoutOf(name));
   };
-  return std::static_pointer_cast<const TokenList>(FileCache::Global().Get(dir, file_name, parse));
+  auto whole = [](const void* list) { return static_cast<const TokenList*>(list)->whole(); };
+  return std::static_pointer_cast<const TokenList>(FileCache::Global().Get(dir, file_name, parse, whole));
 }
 
 }  // namespace zuvin

@@ -1,6 +1,7 @@
 // Plain word-list files read token by token (dicsam.txt, addrexp.txt,
 // seong.txt): tokens are separated by white space (space, tab, line ends,
-// vertical tab, form feed). Parsed once per version of the file.
+// vertical tab, form feed); a list whose layout has a comment mark skips
+// the lines that begin with it. Parsed once per version of the file.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "tablestore/layout.h"
 #include "tablestore/source_text.h"
 
 namespace zuvin {
 
 class TokenList {
  public:
-  explicit TokenList(std::string_view text, SourceNote source = {});
+  explicit TokenList(std::string_view text, SourceNote source = {}, const ListLayout& layout = {});
 
   const std::vector<std::string>& tokens() const { return tokens_; }
   bool Contains(std::string_view token) const { return Probe(tokens_index_, token) != nullptr; }
@@ -24,6 +26,10 @@ class TokenList {
   const std::string_view* ColonValue(std::string_view key) const;
   // How the file's text was read (see source_text.h).
   const SourceNote& source() const { return source_; }
+  // What it lacks of what its layout's kind needs (see layout.h): no
+  // entry, or a last entry of too few parts on a line without a line end.
+  const Shortfall& shortfall() const { return shortfall_; }
+  bool whole() const { return shortfall_.whole() && source_.bad_line == 0; }
 
  private:
   // Open-addressing tables of views into tokens_: each key once, with the
@@ -43,6 +49,7 @@ class TokenList {
   static const Entry* Probe(const Index& index, std::string_view key);
 
   SourceNote source_;
+  Shortfall shortfall_;
   std::vector<std::string> tokens_;
   Index tokens_index_, colon_index_;
 };

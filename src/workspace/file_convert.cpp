@@ -50,6 +50,13 @@ namespace zuvin {
 
 namespace {
 
+// A line some of which could not be converted at all: it is written as it
+// stands.
+bool LeftUnconverted(const ConvertedLine& line) {
+  return std::any_of(line.pieces.begin(), line.pieces.begin() + static_cast<std::ptrdiff_t>(line.piece_count),
+                     [](const ConvertedLine::Piece& p) { return p.result.unconverted; });
+}
+
 // The progress line's text around its two numbers, in the engine's code
 // page and as shown: split once, the numbers written as %d would write them
 // (it is set for every line of a file).
@@ -366,6 +373,7 @@ bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
 
   SetWaitCursor(true);
   lines_done_ = 0;
+  lines_left_ = 0;
   bool write_ok = true;
   // A JSON text has no byte-order mark.
   if (reading.bom) {
@@ -375,6 +383,17 @@ bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
   if (write_ok) write_ok = ConvertLines(in, *mode, reading.utf8, out);
   std::fclose(in);
 
+  // Not a line converted: nothing is written, as when nothing can be.
+  if (write_ok && lines_left_ > 0 && lines_left_ >= static_cast<std::size_t>(lines_done_)) {
+    out.Discard();
+    m_strProgress.clear();
+    RefreshStatus();
+    SetWaitCursor(false);
+    Say(input.name + ": none of its " + std::to_string(lines_left_) + " lines could be converted" +
+            (output.fd < 0 ? "; " + output.name + " is not written" : ""),
+        MessageSink::Kind::kFailure, output.name);
+    return false;
+  }
   if (!write_ok || !out.Commit()) {
     const std::string error = out.error();
     out.Discard();
@@ -388,7 +407,12 @@ bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
   }
 
   ShowProgress();
-  Say(texts::kDone, MessageSink::Kind::kDone);
+  if (lines_left_ > 0)
+    Say(output.name + ": " + std::to_string(lines_left_) + " of its " + std::to_string(lines_done_) +
+            " lines could not be converted; they are written as they stand",
+        MessageSink::Kind::kProblem, output.name);
+  else
+    Say(texts::kDone, MessageSink::Kind::kDone);
   m_strProgress.clear();
   RefreshStatus();
   SetWaitCursor(false);
@@ -408,6 +432,10 @@ bool CZuvinView::ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, Out
     converters.push_back(std::make_unique<LineConverter>(data_dir(), mode, policy, names_, address_, syllables_));
   bool write_ok = true, long_reported = false;
   no_column_told_ = false;
+  // The tables read whole stay in use for every line, whatever an editor
+  // does to them meanwhile.
+  const FileCache::Hold hold;
+  converting_lines_ = true;
   LineStream stream;
   // A read error ends the last line like the end of the file.
   stream.read = [in](char* into, std::size_t room) { return std::fread(into, 1, room, in); };
@@ -420,6 +448,7 @@ bool CZuvinView::ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, Out
       if (write_ok) write_ok = ShowLine(line, text, out, &long_reported);
   });
   ShowProblems(pipeline.Finish());
+  converting_lines_ = false;
   return write_ok;
 }
 
@@ -440,6 +469,7 @@ bool CZuvinView::ShowLine(ConvertedLine& line, std::string_view output, OutputFi
     ShowProgress();
     lines_done_ += static_cast<std::int64_t>(line.lines);
   }
+  if (LeftUnconverted(line)) lines_left_ += line.lines;
   for (std::size_t k = 0; k < line.piece_count; ++k) {
     ConvertedLine::Piece& piece = line.pieces[k];
     c_.editInput.SetText(piece.shown_input);
@@ -537,6 +567,8 @@ FileJob::State FileJob::Convert() {
   const long total = total_.load();
   const long step = std::max(1L, total / 100);
   bool long_reported = false, no_column_told = false;
+  // The tables read whole stay in use for every line (see ConvertLines).
+  const FileCache::Hold hold;
   LineStream stream;
   stream.read = [in](char* into, std::size_t room) { return std::fread(into, 1, room, in); };
   stream.refresh = [] { FileCache::Global().Refresh(); };
@@ -562,6 +594,7 @@ FileJob::State FileJob::Convert() {
           no_column_told = true;
         }
         lines_now += static_cast<long>(line.lines);
+        if (LeftUnconverted(line)) left_.fetch_add(static_cast<long>(line.lines));
         for (std::size_t k = 0; k < line.piece_count; ++k) {
           const std::string& line_notice = line.pieces[k].result.notice;
           if (!line_notice.empty()) {
@@ -589,6 +622,14 @@ FileJob::State FileJob::Convert() {
   if (cancel_.load()) {
     out.Discard();
     return State::kCancelled;
+  }
+  // Not a line converted: nothing is written.
+  if (write_ok && left_.load() > 0 && left_.load() >= done_.load()) {
+    out.Discard();
+    say(name + ": none of its " + std::to_string(left_.load()) + " lines could be converted; " + request_.output +
+            " is not written",
+        request_.output);
+    return State::kFailed;
   }
   if (!write_ok || !out.Commit()) {
     const std::string error = out.error();
@@ -679,6 +720,7 @@ void CZuvinView::EndFileJob() {
   // The job is over: its thread is joined before anything is shown.
   const FileJob::State state = job_->state();
   const std::string output = job_->request().output;
+  const long left = job_->lines_left();
   std::vector<FileJobNote> notes = job_->TakeNotes();
   // The notice line shows the rules' notice of the file, as it shows a
   // typed text's.
@@ -693,8 +735,12 @@ void CZuvinView::EndFileJob() {
     else
       DescribeProblems(note.problems, note.where, &messages);
   }
+  if (state == FileJob::State::kDone && left > 0)
+    messages.push_back({output + ": " + std::to_string(left) + " of its " + std::to_string(lines_done_) +
+                            " lines could not be converted; they are written as they stand",
+                        MessageSink::Kind::kProblem, output});
   if (!messages.empty()) c_.messages.ShowMessages(messages);
-  if (state != FileJob::State::kDone) return;
+  if (state != FileJob::State::kDone || left > 0) return;
   if (c_.messages.ShowFileDone(texts::kDone, output, lines_done_)) c_.shell.Open(output);
 }
 

@@ -86,6 +86,8 @@ class FileJob {
   // The file's line count, -1 until it is known; the lines converted.
   long lines_total() const { return total_.load(); }
   long lines_done() const { return done_.load(); }
+  // Those of them that could not be converted: written as they stand.
+  long lines_left() const { return left_.load(); }
   bool finished() const { return state_.load() != State::kRunning; }
   State state() const { return state_.load(); }
   // What the job found to tell since the last call.
@@ -104,7 +106,7 @@ class FileJob {
   FileJobRequest request_;
   std::function<void()> changed_;
   std::atomic<bool> cancel_{false}, told_{false};
-  std::atomic<long> total_{-1}, done_{0};
+  std::atomic<long> total_{-1}, done_{0}, left_{0};
   std::atomic<State> state_{State::kRunning};
   mutable std::mutex mutex_;
   std::vector<FileJobNote> notes_;

@@ -102,9 +102,11 @@ void CZuvinView::DescribeProblems(const std::vector<Problem>& problems, std::str
       told_faults_.push_back(p);
     }
     const Severity severity = SeverityOf(p);
-    const MessageSink::Kind kind = severity == Severity::kFatal    ? MessageSink::Kind::kFailure
-                                   : severity == Severity::kNotice ? MessageSink::Kind::kNotice
-                                                                   : MessageSink::Kind::kProblem;
+    // While a file's lines are under way, a fault that leaves some lines
+    // unconverted is a problem: the others may convert.
+    MessageSink::Kind kind = MessageSink::Kind::kProblem;
+    if (severity == Severity::kFatal && !converting_lines_) kind = MessageSink::Kind::kFailure;
+    if (severity == Severity::kNotice) kind = MessageSink::Kind::kNotice;
     into->push_back({IsFileFault(p) ? Describe(p) : std::string(where) + Describe(p), kind, Cp949ToUtf8(p.detail)});
   }
 }

@@ -204,6 +204,9 @@ class CZuvinView {
   // The lines handed to the conversion so far in the running file
   // conversion (the second number of the progress line).
   std::int64_t lines_done() const { return lines_done_; }
+  // Those of them that could not be converted (no data directory or letter
+  // table for them): they are written as they stand.
+  std::size_t lines_left() const { return lines_left_; }
 
   // Shows a mode on the form's radio buttons and combo box.
   void ShowModeOnForm(ConversionMode mode);
@@ -266,6 +269,11 @@ class CZuvinView {
   HanjaReading hanja_ = HanjaReading::kKeep;
   std::string hanja_text_;  // the form's text with its Hanja read
   std::int64_t lines_done_ = 0;
+  std::size_t lines_left_ = 0;
+  // A file's lines are under way: a fault that lets a line be converted
+  // not at all is told as a problem, for other lines may be converted; the
+  // end of the conversion tells how many were left.
+  bool converting_lines_ = false;
   int wait_depth_ = 0;
   int file_jobs_ = 1;
   Poster* poster_ = nullptr;

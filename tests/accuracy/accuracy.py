@@ -170,9 +170,10 @@ def check_dictionaries(tool, data_dir, work):
     """Entries whose answer the rules give without them."""
     bare = os.path.join(work, "bare")
     shutil.copytree(data_dir, bare, ignore=shutil.ignore_patterns("dataorg.txt", ".*"))
-    for name, header in (("dicsam.txt", ""), ("presear.txt", "W1:W2\r\n")):
+    # Each with one entry that no text meets: an empty table is told.
+    for name, text in (("dicsam.txt", "~:~\r\n"), ("presear.txt", "W1:W2\r\n~:~\r\n")):
         with open(os.path.join(bare, name), "wb") as f:
-            f.write(header.encode("cp949"))
+            f.write(text.encode("cp949"))
     redundant = []
     dicsam = read_dictionary(data_dir, "dicsam.txt", "space")
     keys = [k for k, _ in dicsam]

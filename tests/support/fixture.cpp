@@ -53,16 +53,18 @@ void TempDir::CopyLetterTables() const {
   for (const char* f :
        {"spell.txt", "sound1.txt", "sound2.txt", "sound3.txt", "sounda1.txt", "sounda3.txt", "spelleng.txt"})
     fs::copy_file(fs::path(ZUVIN_TEST_DATA_DIR) / f, fs::path(path_) / f, fs::copy_options::overwrite_existing);
-  Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n");
-  Write("presear.txt", "W1:W2\n");
-  Write("addrexp2.txt", "W1|W2\n");
-  Write("dicsam.txt", "");
-  Write("addrexp.txt", "");
-  Write("seong.txt", "");
-  Write("addrunit.txt", "");
-  Write("addrnum.txt", "");
-  Write("ending.txt", "");
-  Write("lexicon.txt", "");
+  // An empty table is told as a fault: each has one row that no text
+  // meets ("~" is no Hangul; a rule of class 0 is never applied).
+  Write("change.txt", "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n0|~|~|~|~|~|~|~|~|~|~|0|none\n");
+  Write("presear.txt", "W1:W2\n~:~\n");
+  Write("addrexp2.txt", "W1|W2\n~|~\n");
+  Write("dicsam.txt", "~:~\n");
+  Write("addrexp.txt", "~\n");
+  Write("seong.txt", "~\n");
+  Write("addrunit.txt", "~:~:~\n");
+  Write("addrnum.txt", "~:~\n");
+  Write("ending.txt", "~:~:~\n");
+  Write("lexicon.txt", "~\n");
 }
 
 EngineFixture::EngineFixture() {

@@ -21,7 +21,7 @@ class TempDir {
   void Write(const std::string& name, const std::string& utf8, bool raw = false) const;
   std::string Read(const std::string& name) const;
   // Copies the shipped letter tables (spell, sound*, spelleng) and writes
-  // header-only rule and dictionary tables.
+  // rule and dictionary tables that no text meets.
   void CopyLetterTables() const;
 
  private:

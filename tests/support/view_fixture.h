@@ -75,7 +75,7 @@ class RecordingStatic : public StaticText {
 
 struct ViewFixture {
   // `presear` is the text of presear.txt (UTF-8, stored as code page 949).
-  explicit ViewFixture(const std::string& presear = "W1:W2\n") {
+  explicit ViewFixture(const std::string& presear = "W1:W2\n~:~\n") {
     dir.CopyLetterTables();
     dir.Write("presear.txt", presear);
     view.SetDataDirectory(dir.path());
