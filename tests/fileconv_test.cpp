@@ -529,6 +529,24 @@ TEST(FileConversion, LongLinePartsEndWhereTheTextReadsAsWhole) {
   }
 }
 
+// A UTF-16 file counts the lines of its text, not the bytes 0D and 0A of
+// its code units (갍 is AC0D, 뀊 is B00A), and converts them all; an
+// encoding forced reads it as that encoding.
+TEST(FileConversion, Utf16FileCountsTheLinesOfItsText) {
+  const std::string utf16 = std::string("\xFF\xFE\x0D\xAC\x0D\x00\x0A\x00\x0A\xB0\x0A\x00", 12);  // 갍 CR LF 뀊 LF
+  FileFixture f, utf8;
+  std::string want = "\xFF\xFE";
+  for (const char c : utf8.Run("in.txt", "갍\r\n뀊\n")) want += {c, '\0'};  // romanized: ASCII
+  EXPECT_EQ(f.Run("in.txt", utf16), want);
+  EXPECT_EQ(f.view.m_nLineTotal, 3);
+  EXPECT_EQ(f.view.lines_done(), 3);
+  EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 3));
+  FileFixture forced;
+  forced.view.SetFileEncoding(FileEncoding::kCp949);
+  forced.Run("in.txt", utf16);
+  EXPECT_EQ(forced.view.m_nLineTotal, 6);
+}
+
 TEST(FileConversion, Utf8FileStaysUtf8) {
   struct Case {
     std::string input, output;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codec.h"
+
 namespace zuvin {
 
 class OutputFile {
@@ -27,6 +29,9 @@ class OutputFile {
   bool Open(int fd);
   // Appends bytes; false (and error() set) on a write error.
   bool Write(std::string_view bytes);
+  // From now on what Write is given is UTF-8 (as WideDecoder writes it),
+  // and the file gets it in `form` (kNone: as it stands).
+  void WriteAs(WideForm form) { wide_ = form; }
   // Finishes the file and puts it in place; false on any error, in which
   // case an earlier file of that name is left as it was.
   bool Commit();
@@ -45,6 +50,8 @@ class OutputFile {
   std::unique_ptr<char[]> buffer_;  // f_'s, while it is open
   std::string target_, temp_;       // temp_ empty when writing directly
   int errno_ = 0;
+  WideForm wide_ = WideForm::kNone;
+  std::string encoded_;  // the room of what is written in wide_
 };
 
 }  // namespace zuvin
