@@ -748,6 +748,44 @@ std::vector<Problem> LinePipeline::Finish() {
   return problems;
 }
 
+namespace {
+
+// The unfinished line read so far (`pending`) handed on as a part of a long
+// line, as far as it may end one (after the runs in flight are delivered,
+// and delivered at once); false when it may not be cut yet, `part_from`
+// then telling where to look the next time.
+bool PushPart(LinePipeline& pipeline, const LinePipeline::Sink& sink, std::string& pending, std::size_t line,
+              std::size_t& part_from) {
+  const std::size_t cut = pipeline.PartEnd(pending, part_from);
+  if (cut == 0) {
+    // A character cut short at the end is looked at again.
+    part_from = pending.size() - std::min<std::size_t>(pending.size(), 8);
+    return false;
+  }
+  pipeline.Deliver(0, sink);
+  pipeline.PushPart(std::string_view(pending).substr(0, cut), line);
+  pipeline.Deliver(0, sink);
+  pending.erase(0, cut);
+  part_from = 0;
+  return true;
+}
+
+// Where a run of whole lines (records, when there is a delimiter: `runs`
+// scans for them) that begins at `at` of `ready` ends: past about
+// `run_bytes`, at the end of the line (record) that goes on past them.
+std::size_t RunEnd(std::string_view ready, std::size_t at, std::size_t run_bytes, char delimiter, RecordScanner& runs) {
+  const std::size_t end = std::min(ready.size(), at + run_bytes);
+  if (end == ready.size()) return end;
+  if (delimiter == '\0') return ready.find('\n', end - 1) + 1;
+  runs.Reset();
+  std::size_t e = at;
+  while ((e = runs.Next(ready, e)) < end) {
+  }
+  return e;
+}
+
+}  // namespace
+
 void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) const {
   // Runs of about this size; at most this many queued before the edits of
   // the data directory are taken in again (once every run queued is done,
@@ -809,40 +847,20 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
         refresh();
         since_refresh = 0;
       }
-      std::size_t end = std::min(ready.size(), at + run_bytes);
-      if (end < ready.size() && delimiter == '\0') {
-        end = ready.find('\n', end - 1) + 1;
-      } else if (end < ready.size()) {
-        // The record that goes on past the run's size ends it.
-        runs.Reset();
-        std::size_t e = at;
-        while ((e = runs.Next(ready, e)) < end) {
-        }
-        end = e;
-      }
+      const std::size_t end = RunEnd(ready, at, run_bytes, delimiter, runs);
       const std::string_view run = ready.substr(at, end - at);
       pipeline.Push(run, line, false);
       in_long_line = false;
-      part_from = 0;
       if (inline_runs) pipeline.Deliver(0, sink);
       line += CountByte(run, '\n');
       ++since_refresh;
       at = end;
     }
     pending.erase(0, start);
+    if (start > 0) part_from = 0;
     if (delimiter != '\0') scanned -= start;
-    if (parts && pending.size() >= kPartBytes) {
-      if (const std::size_t cut = pipeline.PartEnd(pending, part_from); cut > 0) {
-        pipeline.Deliver(0, sink);
-        pipeline.PushPart(std::string_view(pending).substr(0, cut), line);
-        pipeline.Deliver(0, sink);
-        pending.erase(0, cut);
-        in_long_line = true;
-        part_from = 0;
-      } else {
-        part_from = pending.size() - 8;
-      }
-    }
+    if (parts && pending.size() >= kPartBytes && PushPart(pipeline, sink, pending, line, part_from))
+      in_long_line = true;
     pipeline.Deliver(keep, sink);
     // Nothing more to read now: every line read is answered.
     if (!more_ready()) {
