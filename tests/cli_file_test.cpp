@@ -326,12 +326,13 @@ TEST_F(CliFileTest, Utf16AndUtf32FilesAreWrittenInTheirOwnForm) {
 // A code unit that is no character (a lone surrogate, a value beyond
 // U+10FFFF, a byte of a unit cut short at the end) keeps its place: the
 // text converts as if a character that code page 949 cannot hold stood
-// there, and the unit comes back as it came. Each is told with its line
-// and column, as a byte that is no UTF-8 is, and the run fails (exit 1).
+// there, and the unit comes back as it came (in JSON Lines, a surrogate as
+// its escape, another as U+FFFD). Each is told with its line and column,
+// as a byte that is no UTF-8 is, and the run fails (exit 1).
 TEST_F(CliFileTest, CodeUnitsThatAreNoCharacterKeepTheirPlacesAndAreTold) {
-  // A text, or a unit as it stands in the file (`raw`).
+  // A text, or a unit as it stands in the file (`raw`) and in JSON.
   struct Bit {
-    std::string text, raw;
+    std::string text, raw, json;
   };
   struct Case {
     TextForm form;
@@ -340,19 +341,24 @@ TEST_F(CliFileTest, CodeUnitsThatAreNoCharacterKeepTheirPlacesAndAreTold) {
   } cases[] = {
       {kWideForms[0],
        {{"한국"},
-        {"", "\x00\xD8"s},
+        {"", "\x00\xD8"s, "\\ud800"},
         {"사람\r\n"},
-        {"", "\x01\xDC"s},
+        {"", "\x01\xDC"s, "\\udc01"},
         {"x\n"},
-        {"", "\x01\xD8"s},
+        {"", "\x01\xD8"s, "\\ud801"},
         {"y 부산"},
-        {"", "A"}},
+        {"", "A", "\xEF\xBF\xBD"}},
        "code unit 0xD800 at line 1, column 3: not UTF-16; kept as it stands\n"
        "zuvin: W: code unit 0xDC01 at line 2, column 1: not UTF-16; kept as it stands\n"
        "zuvin: W: code unit 0xD801 at line 3, column 1; byte 0x41 at line 3, column 6: not UTF-16; kept as they "
        "stand\n"},
       {kWideForms[3],
-       {{"끝"}, {"", "\0\x11\0\0"s}, {"", "\0\0\xDF\xFF"s}, {" 끝\n끝"}, {"", "\x01"}, {"", "\x02"}},
+       {{"끝"},
+        {"", "\0\x11\0\0"s, "\xEF\xBF\xBD"},
+        {"", "\0\0\xDF\xFF"s, "\\udfff"},
+        {" 끝\n끝"},
+        {"", "\x01", "\xEF\xBF\xBD"},
+        {"", "\x02", "\xEF\xBF\xBD"}},
        "code unit 0x110000 at line 1, column 2; code unit 0xDFFF at line 1, column 3: not UTF-32; kept as they "
        "stand\n"
        "zuvin: W: byte 0x01 at line 2, column 2; byte 0x02 at line 2, column 3: not UTF-32; kept as they stand\n"},
@@ -386,6 +392,14 @@ TEST_F(CliFileTest, CodeUnitsThatAreNoCharacterKeepTheirPlacesAndAreTold) {
     std::string told = "zuvin: W: " + c.told + "zuvin: conversion complete\n";
     for (std::size_t at; (at = told.find("W:")) != std::string::npos;) told.replace(at, 1, files.path() + "/w.txt");
     EXPECT_EQ(r.err, told);
+    std::string json = With({"--file", files.path() + "/u.txt", "--format", "jsonl", "-o", "-"}).out;
+    units = 0;
+    for (const Bit& b : c.bits) {
+      if (b.raw.empty()) continue;
+      const std::string& stand_in = stand_ins[units++];
+      for (std::size_t at; (at = json.find(stand_in)) != std::string::npos;) json.replace(at, stand_in.size(), b.json);
+    }
+    EXPECT_EQ(With({"--file", files.path() + "/w.txt", "--format", "jsonl", "-o", "-"}).out, json);
   }
 }
 

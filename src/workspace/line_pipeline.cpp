@@ -80,19 +80,40 @@ std::string_view ModeName(ConversionMode mode) {
   return k < std::size(kNames) ? kNames[k] : "general";
 }
 
-void AppendJsonString(std::string_view utf8, std::string& into) {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Appends the character at utf8[i] (not ASCII) to a JSON string (see
+// AppendJsonString); the bytes it takes.
+std::size_t AppendJsonCharacter(std::string_view utf8, std::size_t i, std::string& into, bool code_units) {
+  const auto c = static_cast<unsigned char>(utf8[i]);
+  const std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+  if (n && n <= utf8.size() - i && IsValidUtf8(utf8.substr(i, n))) {
+    into.append(utf8.substr(i, n));
+    return n;
+  }
+  const std::size_t unit = code_units ? Utf8CharLength(utf8, i, true) : 1;
+  if (unit == 3 && c == 0xED) {
+    // A surrogate: ED A0..BF 80..BF.
+    const unsigned v = 0xD000u | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
+                       (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+    into += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) into += kHex[(v >> shift) & 0xF];
+    return unit;
+  }
+  into += "\xEF\xBF\xBD";
+  return unit;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string_view utf8, std::string& into, bool code_units) {
   into += '"';
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c >= 0x80) {
-      const std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
-      if (n && n <= utf8.size() - i && IsValidUtf8(utf8.substr(i, n))) {
-        into.append(utf8.substr(i, n));
-        i += n;
-      } else {
-        into += "\xEF\xBF\xBD";
-        ++i;
-      }
+      i += AppendJsonCharacter(utf8, i, into, code_units);
       continue;
     }
     ++i;
@@ -116,7 +137,6 @@ void AppendJsonString(std::string_view utf8, std::string& into) {
         break;
     }
     if (c < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
       into += "\\u00";
       into += kHex[c >> 4];
       into += kHex[c & 15];
@@ -408,7 +428,7 @@ void LineConverter::AppendJson(std::string_view input, std::string_view output, 
   // JSON is UTF-8: code page 949 texts are turned into it.
   auto text = [&](std::string_view s) {
     if (policy_.utf8)
-      AppendJsonString(s, into);
+      AppendJsonString(s, into, code_units());
     else
       AppendJsonString(Cp949ToUtf8(s), into);
   };

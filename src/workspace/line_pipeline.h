@@ -55,8 +55,10 @@ std::string_view ModeName(ConversionMode mode);
 
 // Appends a text (UTF-8) as a JSON string, in its quotes: the quote, the
 // backslash and the control characters escaped, a byte that is no UTF-8
-// written as U+FFFD.
-void AppendJsonString(std::string_view utf8, std::string& into);
+// written as U+FFFD. With `code_units` (the text is what WideDecoder made
+// of UTF-16 or UTF-32) a lone surrogate is written as its escape, as JSON
+// allows, and another code unit that is no character as one U+FFFD.
+void AppendJsonString(std::string_view utf8, std::string& into, bool code_units = false);
 
 struct LinePolicy {
   // The input and the output are UTF-8 (else code page 949, handed over and
