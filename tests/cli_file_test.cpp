@@ -1,6 +1,7 @@
 // `zuvin --file`, run as a user runs it, against the workspace's own file
 // conversion.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -24,6 +25,7 @@ namespace zuvin {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct Outcome {
   int status;
@@ -259,6 +261,147 @@ TEST_F(CliFileTest, ModeAndEncoding) {
     r = With(args, c.input);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.output) << c.input;
+  }
+}
+
+// A UTF-8 text in UTF-16 or UTF-32, as glibc's iconv writes it ("UTF-16LE",
+// ...), without a byte-order mark.
+std::string Encoded(const std::string& utf8, const char* form) {
+  iconv_t cd = iconv_open(form, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "no " + std::string(form);
+  std::string out(utf8.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* to = out.data();
+  std::size_t left = utf8.size(), room = out.size();
+  const std::size_t r = iconv(cd, &in, &left, &to, &room);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return "not UTF-8";
+  out.resize(out.size() - room);
+  return out;
+}
+
+struct TextForm {
+  const char* name;  // iconv's
+  std::string mark;
+};
+const TextForm kWideForms[] = {{"UTF-16LE", "\xFF\xFE"},
+                               {"UTF-16BE", "\xFE\xFF"},
+                               {"UTF-32LE", std::string("\xFF\xFE\0\0", 4)},
+                               {"UTF-32BE", std::string("\0\0\xFE\xFF", 4)}};
+
+// A file that begins with the byte-order mark of UTF-16 or UTF-32, in
+// either byte order, converts as the same text in UTF-8 does (surrogate
+// pairs, CR LF and LF lines, a last line without a line end), and is
+// written in its own form, with its mark: named, from standard input, and
+// by a column of a delimited file.
+TEST_F(CliFileTest, Utf16AndUtf32FilesAreWrittenInTheirOwnForm) {
+  const std::string text = "한국 사람\r\n서울특별시 종로구 😀 é\n\n韓國 hello 123\r\n마지막";
+  const std::string csv = "이름,주소\r\n김민준,\"서울특별시 종로구\n세종대로 209\"\r\n박지호,부산\r\n";
+  const std::vector<std::string> column = {"--column", "2", "--header", "--add", "--mode", "address", "-o", "-"};
+  auto with = [&](std::vector<std::string> args, const std::vector<std::string>& more = {}) {
+    args.insert(args.end(), more.begin(), more.end());
+    return With(args);
+  };
+  files.Write("u.txt", text, true);
+  files.Write("u.csv", csv, true);
+  const Outcome utf8 = with({"--file", files.path() + "/u.txt", "-o", "-"});
+  const Outcome utf8_csv = with({"--file", files.path() + "/u.csv"}, column);
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  ASSERT_EQ(utf8_csv.status, 0) << utf8_csv.err;
+  for (const TextForm& f : kWideForms) {
+    SCOPED_TRACE(f.name);
+    files.Write("w.txt", f.mark + Encoded(text, f.name), true);
+    const Outcome named = with({"--file", files.path() + "/w.txt"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.err, utf8.err);
+    EXPECT_TRUE(files.Read("w_zuv.txt") == f.mark + Encoded(utf8.out, f.name));
+    const Outcome spooled = With({"--file", "-", "-o", "-"}, f.mark + Encoded(text, f.name), {.piped = true});
+    EXPECT_EQ(spooled.status, 0) << spooled.err;
+    EXPECT_TRUE(spooled.out == f.mark + Encoded(utf8.out, f.name));
+    files.Write("w.csv", f.mark + Encoded(csv, f.name), true);
+    const Outcome by_column = with({"--file", files.path() + "/w.csv"}, column);
+    EXPECT_EQ(by_column.status, 0) << by_column.err;
+    EXPECT_TRUE(by_column.out == f.mark + Encoded(utf8_csv.out, f.name));
+  }
+}
+
+// A code unit that is no character (a lone surrogate, a value beyond
+// U+10FFFF, a byte of a unit cut short at the end) keeps its place: the
+// text converts as if a character that code page 949 cannot hold stood
+// there, and the unit comes back as it came (in JSON Lines, a surrogate as
+// its escape, another as U+FFFD). Each is told with its line and column,
+// as a byte that is no UTF-8 is, and the run fails (exit 1).
+TEST_F(CliFileTest, CodeUnitsThatAreNoCharacterKeepTheirPlacesAndAreTold) {
+  // A text, or a unit as it stands in the file (`raw`) and in JSON.
+  struct Bit {
+    std::string text, raw, json;
+  };
+  struct Case {
+    TextForm form;
+    std::vector<Bit> bits;
+    std::string told;
+  } cases[] = {
+      {kWideForms[0],
+       {{"한국"},
+        {"", "\x00\xD8"s, "\\ud800"},
+        {"사람\r\n"},
+        {"", "\x01\xDC"s, "\\udc01"},
+        {"x\n"},
+        {"", "\x01\xD8"s, "\\ud801"},
+        {"y 부산"},
+        {"", "A", "\xEF\xBF\xBD"}},
+       "code unit 0xD800 at line 1, column 3: not UTF-16; kept as it stands\n"
+       "zuvin: W: code unit 0xDC01 at line 2, column 1: not UTF-16; kept as it stands\n"
+       "zuvin: W: code unit 0xD801 at line 3, column 1; byte 0x41 at line 3, column 6: not UTF-16; kept as they "
+       "stand\n"},
+      {kWideForms[3],
+       {{"끝"},
+        {"", "\0\x11\0\0"s, "\xEF\xBF\xBD"},
+        {"", "\0\0\xDF\xFF"s, "\\udfff"},
+        {" 끝\n끝"},
+        {"", "\x01", "\xEF\xBF\xBD"},
+        {"", "\x02", "\xEF\xBF\xBD"}},
+       "code unit 0x110000 at line 1, column 2; code unit 0xDFFF at line 1, column 3: not UTF-32; kept as they "
+       "stand\n"
+       "zuvin: W: byte 0x01 at line 2, column 2; byte 0x02 at line 2, column 3: not UTF-32; kept as they stand\n"},
+  };
+  // Stand-ins for the units: characters that code page 949 cannot hold.
+  const std::string stand_ins[] = {"😀", "😁", "😂", "😃"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form.name);
+    std::string input = c.form.mark, text;
+    std::size_t units = 0;
+    for (const Bit& b : c.bits) {
+      input += b.raw.empty() ? Encoded(b.text, c.form.name) : b.raw;
+      text += b.raw.empty() ? b.text : stand_ins[units++];
+    }
+    files.Write("u.txt", text, true);
+    files.Write("w.txt", input, true);
+    const Outcome utf8 = With({"--file", files.path() + "/u.txt", "-o", "-"});
+    ASSERT_EQ(utf8.status, 0) << utf8.err;
+    std::string want = c.form.mark + Encoded(utf8.out, c.form.name);
+    units = 0;
+    for (const Bit& b : c.bits) {
+      if (b.raw.empty()) continue;
+      const std::string stand_in = Encoded(stand_ins[units++], c.form.name);
+      const std::size_t at = want.find(stand_in);
+      ASSERT_NE(at, std::string::npos);
+      want.replace(at, stand_in.size(), b.raw);
+    }
+    const Outcome r = With({"--file", files.path() + "/w.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(files.Read("w_zuv.txt") == want);
+    std::string told = "zuvin: W: " + c.told + "zuvin: conversion complete\n";
+    for (std::size_t at; (at = told.find("W:")) != std::string::npos;) told.replace(at, 1, files.path() + "/w.txt");
+    EXPECT_EQ(r.err, told);
+    std::string json = With({"--file", files.path() + "/u.txt", "--format", "jsonl", "-o", "-"}).out;
+    units = 0;
+    for (const Bit& b : c.bits) {
+      if (b.raw.empty()) continue;
+      const std::string& stand_in = stand_ins[units++];
+      for (std::size_t at; (at = json.find(stand_in)) != std::string::npos;) json.replace(at, stand_in.size(), b.json);
+    }
+    EXPECT_EQ(With({"--file", files.path() + "/w.txt", "--format", "jsonl", "-o", "-"}).out, json);
   }
 }
 

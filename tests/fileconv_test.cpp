@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <set>
 
 #include "platform/codec.h"
 #include "support/view_fixture.h"
 #include "workspace/ids.h"
+#include "workspace/line_pipeline.h"
 #include "workspace/output_file.h"
 
 namespace zuvin {
@@ -364,6 +366,185 @@ TEST(FileConversion, LongWordIsCutWithoutAddingSpaces) {
   std::string got = f.Run("in.txt", word + " y");
   EXPECT_EQ(got, word + " y");
   EXPECT_EQ(f.sink.messages.size(), 1u);
+}
+
+// What the form's file conversion takes from the lines that a stream of
+// text gives: their output, and for each line (not for a part of one) what
+// reading it found, whether it was over the limit, the problems of its
+// pieces, the notices they bring first, and the boxes' texts of its last
+// piece.
+struct LinesTold {
+  std::string output, told;
+  std::vector<std::string> notices;
+  std::set<std::size_t> in_parts;  // the lines that came in parts
+  std::size_t largest_run = 0;
+
+  void Take(std::span<ConvertedLine> lines, std::string_view text) {
+    output += text;
+    largest_run = std::max(largest_run, text.size());
+    for (const ConvertedLine& line : lines) {
+      if (line.continues) {
+        in_parts.insert(line.number);
+        continue;
+      }
+      told += "line " + std::to_string(line.number) + (line.too_long ? " over the limit\n" : "\n");
+      if (!line.left_out.empty()) told += "read: " + line.left_out + "\n";
+      for (std::size_t k = 0; k < line.piece_count; ++k) {
+        const ConvertedLine::Piece& piece = line.pieces[k];
+        for (const Problem& p : piece.result.problems) told += "problem: " + Describe(p) + "\n";
+        if (!piece.result.notice.empty() &&
+            std::find(notices.begin(), notices.end(), piece.result.notice) == notices.end()) {
+          notices.push_back(piece.result.notice);
+          told += "notice: " + U(piece.result.notice) + "\n";
+        }
+      }
+      const ConvertedLine::Piece& last = line.pieces[line.piece_count - 1];
+      told += "boxes: " + last.shown_input + " | " + last.shown_output + "\n";
+    }
+  }
+};
+
+// A line far longer than the line buffer is converted as it is read, in
+// parts, and gives what the same line converted whole gives: the same
+// pieces (cut at the same places, in words too), the same output, what
+// reading it found (bytes that are no UTF-8, kept characters, counted
+// across the parts) and the problems of its pieces, in their order; with
+// one thread or several, in UTF-8 and in code page 949, Hanja read or not.
+// No run of its output is much longer than the line buffer.
+TEST(FileConversion, LongLineConvertedInPartsIsTheWholeLine) {
+  test::ShippedData data;
+  // Words of every kind, and spaces, one or two; a word past the line
+  // buffer; in the reverse mode most are misspelt. Bytes that are no UTF-8
+  // only in the line's later parts, so that their places are counted
+  // across the parts.
+  const std::vector<std::string> words = {"한국",
+                                          "서울특별시",
+                                          "hello",
+                                          "e-mail:",
+                                          "123",
+                                          "😀",
+                                          "é",
+                                          "韓國",
+                                          "\r",
+                                          "qwq",
+                                          "김수한무거북이와두루미",
+                                          "ㄱ",
+                                          std::string(12000, 'a')};
+  std::string mixed, solid, last;
+  for (std::size_t k = 0; mixed.size() < 120000; ++k) {
+    mixed += words[(k * 7 + k / 5) % words.size()];
+    if (mixed.size() > 80000 && k % 3 == 0) mixed += "\xFF";
+    mixed += k % 11 == 0 ? "  " : " ";
+  }
+  while (solid.size() < 150000) solid += solid.size() % 7001 < 60 ? "\xFF가나" : "abcdefghijklmnopqrstuvwxyz";
+  while (last.size() < 100000) last += "부산 ";
+  struct Case {
+    const char* name;
+    ConversionMode mode;
+    bool utf8;
+    HanjaReading hanja;
+    int jobs;
+  } cases[] = {
+      {"general", ConversionMode::kGeneral, true, HanjaReading::kKeep, 3},
+      {"address", ConversionMode::kAddress, true, HanjaReading::kKeep, 1},
+      {"reverse", ConversionMode::kReverse, true, HanjaReading::kKeep, 1},
+      {"hanja", ConversionMode::kGeneral, true, HanjaReading::kRead, 1},
+      {"cp949", ConversionMode::kGeneral, false, HanjaReading::kRead, 2},
+  };
+  for (const Case& c : cases) {
+    std::string text = "한국 사람\r\n" + mixed + "\r\n" + solid + "\n" + last;
+    if (!c.utf8) text = K("한국 사람\r\n" + last + last + "韓國 사람\n" + last + last);
+    LinePolicy policy{c.utf8, true, true};
+    policy.hanja = c.hanja;
+    LinesTold whole;
+    {
+      LineConverter converter(data.dir.path(), c.mode, policy);
+      ConvertedLine line;
+      ForEachLine(text, 1, true, [&](std::string_view body, LineEnd end, std::size_t number) {
+        std::string out;
+        converter.Convert(body, end, number, line, out);
+        whole.Take({&line, 1}, out);
+      });
+    }
+    {
+      const int jobs = c.jobs;
+      SCOPED_TRACE(c.name);
+      std::vector<std::unique_ptr<LineConverter>> converters;
+      for (int j = 0; j < jobs; ++j)
+        converters.push_back(std::make_unique<LineConverter>(data.dir.path(), c.mode, policy));
+      LinePipeline pipeline(converters);
+      LineStream stream;
+      // Blocks of 16 KiB, but for a block that would hold a CR LF: it ends
+      // between the two.
+      std::size_t at = 0;
+      stream.read = [&](char* into, std::size_t room) {
+        std::size_t n = std::min({room, text.size() - at, std::size_t{1} << 14});
+        if (const std::size_t crlf = text.find("\r\n", at); crlf < at + n) n = crlf + 1 - at;
+        text.copy(into, n, at);
+        at += n;
+        return n;
+      };
+      stream.refresh = [] {};
+      stream.empty_last_line = true;
+      LinesTold parts;
+      stream.Run(pipeline, [&](std::span<ConvertedLine> lines, std::string_view out) { parts.Take(lines, out); });
+      pipeline.Finish();
+      const std::set<std::size_t> long_lines = c.utf8 ? std::set<std::size_t>{2, 3, 4} : std::set<std::size_t>{2, 3};
+      EXPECT_EQ(parts.in_parts, long_lines);
+      EXPECT_LT(parts.largest_run, std::size_t{1} << 20);
+      EXPECT_EQ(parts.output.size(), whole.output.size());
+      EXPECT_TRUE(parts.output == whole.output);
+      EXPECT_EQ(parts.told, whole.told);
+    }
+  }
+}
+
+// Where the text read of a long line may end a part: nowhere that the rest
+// could change how it reads.
+TEST(FileConversion, LongLinePartsEndWhereTheTextReadsAsWhole) {
+  test::TempDir data;
+  struct Case {
+    std::string text;
+    bool utf8;
+    HanjaReading hanja;
+    std::size_t end;
+  } cases[] = {
+      {"가나 다라", true, HanjaReading::kKeep, 7},      // after the last space
+      {"가나다라", true, HanjaReading::kKeep, 9},       // where a character begins
+      {"가나다라\r", true, HanjaReading::kKeep, 9},     // not after a CR that may begin CR LF
+      {"ab\rcd", true, HanjaReading::kKeep, 3},         // a CR inside the line is a byte like any
+      {"가\xE4\xB8", true, HanjaReading::kKeep, 3},     // not in a character cut short
+      {K("가나\r"), false, HanjaReading::kKeep, 4},     // anywhere in code page 949, but for the CR
+      {"韓國韓國", true, HanjaReading::kRead, 0},       // not in a run of Hanja that may be one word
+      {"한韓國", true, HanjaReading::kRead, 3},         // after a character that is no Hanja
+      {"韓國\xFF", true, HanjaReading::kRead, 0},       // a byte that more bytes may make a Hanja
+      {K("韓國 韓國"), false, HanjaReading::kRead, 5},  // after a space
+      {K("韓國韓國"), false, HanjaReading::kRead, 0},
+  };
+  for (const Case& c : cases) {
+    LinePolicy policy{c.utf8, true, true};
+    policy.hanja = c.hanja;
+    LineConverter converter(data.path(), ConversionMode::kGeneral, policy);
+    EXPECT_EQ(converter.PartEnd(c.text), c.end) << U(c.text);
+  }
+}
+
+// A UTF-16 file counts the lines of its text, not the bytes 0D and 0A of
+// its code units (갍 is AC0D, 뀊 is B00A), and converts them all; an
+// encoding forced reads it as that encoding.
+TEST(FileConversion, Utf16FileCountsTheLinesOfItsText) {
+  const std::string utf16 = std::string("\xFF\xFE\x0D\xAC\x0D\x00\x0A\x00\x0A\xB0\x0A\x00", 12);  // 갍 CR LF 뀊 LF
+  FileFixture f, utf8;
+  std::string want = "\xFF\xFE";
+  for (const char c : utf8.Run("in.txt", "갍\r\n뀊\n")) want += {c, '\0'};  // romanized: ASCII
+  EXPECT_EQ(f.Run("in.txt", utf16), want);
+  EXPECT_EQ(f.view.m_nLineTotal, 3);
+  EXPECT_EQ(f.view.lines_done(), 3);
+  EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 3));
+  FileFixture forced;
+  forced.view.SetFileEncoding(FileEncoding::kCp949);
+  forced.Run("in.txt", utf16);
+  EXPECT_EQ(forced.view.m_nLineTotal, 6);
 }
 
 TEST(FileConversion, Utf8FileStaysUtf8) {

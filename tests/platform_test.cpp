@@ -16,6 +16,8 @@
 namespace zuvin {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(Codec, RoundTripsKoreanAndReportsWhatCodePage949CannotHold) {
   std::vector<EncodeProblem> problems;
   std::string k = Utf8ToCp949("한국 ㄱ★\n가😀나", &problems);
@@ -51,6 +53,87 @@ TEST(Codec, KeptCharactersComeBackInTheirPlaces) {
   // The next text starts a map of its own.
   EXPECT_TRUE(Utf8ToCp949("한국", &cp949, &problems, 1, &kept));
   EXPECT_TRUE(kept.empty());
+}
+
+// UTF-16 and UTF-32 read block by block, cut anywhere (a pair or a code
+// unit between two blocks), give what the whole text gives; written back,
+// the UTF-8 gives the very bytes read, the code units that are no character
+// too: each its own character for the codec, told as a code unit, and the
+// bytes of a unit cut short at the end as bytes.
+TEST(Codec, Utf16AndUtf32ComeBackAsTheyCame) {
+  struct Case {
+    WideForm form;
+    std::string bytes;  // without the byte-order mark
+    std::string utf8;   // the text, where it is made of characters alone
+    std::vector<std::string> told;
+    std::size_t columns;  // its characters, as the codec counts them
+  } cases[] = {
+      {WideForm::kUtf16Le, "\x5C\xD5\r\0\n\0=\xD8\0\xDE"s, "한\r\n😀", {}, 4},
+      {WideForm::kUtf16Be, "\xD5\x5C\0a\xD8=\xDE\0"s, "한a😀", {}, 3},
+      {WideForm::kUtf16Le,
+       "\0\xD8"
+       "a\0"
+       "\x01\xDC"
+       "=\xD8"
+       "=\xD8\0\xDE"
+       "\x01\xD8"s
+       "\x41",
+       "",
+       {"code unit 0xD800 at line 1, column 1", "code unit 0xDC01 at line 1, column 3",
+        "code unit 0xD83D at line 1, column 4", "code unit 0xD801 at line 1, column 6",
+        "byte 0x41 at line 1, column 7"},
+       7},
+      {WideForm::kUtf32Le,
+       "\0\xF6\x01\0"
+       "a\0\0\0"s,
+       "😀a",
+       {},
+       2},
+      {WideForm::kUtf32Be,
+       "\0\x11\0\0"
+       "\xFF\xFF\xFF\xFF"
+       "\0\0\xD8\0"
+       "\0\0\0a"
+       "\0\x01"s,
+       "",
+       {"code unit 0x110000 at line 1, column 1", "code unit 0xFFFFFFFF at line 1, column 2",
+        "code unit 0xD800 at line 1, column 3", "byte 0x00 at line 1, column 5", "byte 0x01 at line 1, column 6"},
+       6},
+  };
+  for (const Case& c : cases) {
+    std::string whole;
+    WideDecoder(c.form).Decode(c.bytes, true, &whole);
+    if (!c.utf8.empty()) {
+      EXPECT_EQ(whole, c.utf8);
+    }
+    for (std::size_t block = 1; block <= 5; ++block) {
+      WideDecoder decoder(c.form);
+      std::string utf8;
+      for (std::size_t at = 0; at < c.bytes.size(); at += block)
+        decoder.Decode(std::string_view(c.bytes).substr(at, block), false, &utf8);
+      decoder.Decode({}, true, &utf8);
+      EXPECT_EQ(utf8, whole) << block;
+    }
+    std::string back;
+    AppendWide(whole, c.form, &back);
+    EXPECT_EQ(back, c.bytes);
+    // Through code page 949 and back, as the line pipeline takes it.
+    KeptCharacters kept;
+    std::vector<EncodeProblem> problems;
+    std::string cp949, again;
+    Utf8ToCp949(whole, &cp949, &problems, &kept, {.code_units = true});
+    AppendCp949AsUtf8(cp949, &again, &kept);
+    EXPECT_EQ(again, whole);
+    std::vector<std::string> told;
+    for (const EncodeProblem& p : problems) told.push_back(DescribeProblem(p));
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(Utf8Columns(whole, true), c.columns);
+  }
+  EXPECT_EQ(WideFormOfMark("\xFF\xFE\0\0a"s), WideForm::kUtf32Le);
+  EXPECT_EQ(WideFormOfMark("\xFF\xFE"
+                           "a"),
+            WideForm::kUtf16Le);
+  EXPECT_EQ(WideFormOfMark("\xEF\xBB\xBF"), WideForm::kNone);
 }
 
 TEST(Codec, KeptCodesAreNoCharactersOfCodePage949) {

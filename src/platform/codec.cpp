@@ -215,9 +215,53 @@ int KeptOrdinal(unsigned char lead, unsigned char trail) {
 // itself; past this many, in the map.
 constexpr std::size_t kKeysListed = 16;
 
+// The forms WideDecoder writes for a code unit that is no character and
+// for a byte of a unit cut short (see there).
+void AppendUnitForm(std::string& out, std::uint32_t unit) {
+  if (unit <= 0xFFFF) {
+    AppendUtf8(out, unit);  // a surrogate: ED A0..BF 80..BF
+    return;
+  }
+  out += '\xFE';
+  for (int shift = 30; shift >= 0; shift -= 6) out += static_cast<char>(0x80 | ((unit >> shift) & 0x3F));
+}
+
+void AppendCutByteForm(std::string& out, unsigned char byte) {
+  out += '\xFF';
+  out += static_cast<char>(0x80 | (byte >> 6));
+  out += static_cast<char>(0x80 | (byte & 0x3F));
+}
+
+// The length of such a form at s[i], with what it stands for as the key of
+// KeptCharacters; 0 when none begins there.
+std::size_t UnitForm(std::string_view s, std::size_t i, KeptCharacters::Key* key) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  auto continuation = [&](std::size_t k) { return (b(k) & 0xC0) == 0x80; };
+  const unsigned char c = b(i);
+  if (c == 0xED && s.size() - i >= 3 && b(i + 1) >= 0xA0 && b(i + 1) <= 0xBF && continuation(i + 2)) {
+    *key = 0xD000u | (b(i + 1) & 0x3Fu) << 6 | (b(i + 2) & 0x3Fu);
+    return 3;
+  }
+  if (c == 0xFE && s.size() - i >= 7) {
+    std::uint64_t v = 0;
+    for (std::size_t k = 1; k <= 6; ++k) {
+      if (!continuation(i + k)) return 0;
+      v = v << 6 | (b(i + k) & 0x3Fu);
+    }
+    if (v <= 0x10FFFF || v > 0xFFFFFFFFu) return 0;
+    *key = v;
+    return 7;
+  }
+  if (c == 0xFF && s.size() - i >= 3 && b(i + 1) >= 0x80 && b(i + 1) <= 0x83 && continuation(i + 2)) {
+    *key = KeptCharacters::CutUnitByteKey(static_cast<unsigned char>((b(i + 1) & 0x3u) << 6 | (b(i + 2) & 0x3Fu)));
+    return 3;
+  }
+  return 0;
+}
+
 }  // namespace
 
-bool KeptCharacters::CodeFor(char32_t key, char code[2]) {
+bool KeptCharacters::CodeFor(Key key, char code[2]) {
   std::size_t ordinal = keys_.size();
   if (ordinals_.empty()) {
     for (std::size_t k = 0; k < keys_.size(); ++k)
@@ -244,11 +288,15 @@ bool KeptCharacters::CodeFor(char32_t key, char code[2]) {
 bool KeptCharacters::AppendKept(unsigned char lead, unsigned char trail, std::string* into) const {
   const int ordinal = KeptOrdinal(lead, trail);
   if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= keys_.size()) return false;
-  const char32_t key = keys_[static_cast<std::size_t>(ordinal)];
-  if (key >= RawByteKey(0))
+  const Key key = keys_[static_cast<std::size_t>(ordinal)];
+  if (key >= CutUnitByteKey(0))
+    AppendCutByteForm(*into, static_cast<unsigned char>(key - CutUnitByteKey(0)));
+  else if (key >= RawByteKey(0))
     *into += static_cast<char>(key - RawByteKey(0));
+  else if (key > 0x10FFFF)
+    AppendUnitForm(*into, static_cast<std::uint32_t>(key));
   else
-    AppendUtf8(*into, key);
+    AppendUtf8(*into, static_cast<char32_t>(key));
   return true;
 }
 
@@ -367,14 +415,19 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
 
 bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems, std::size_t first_line,
                  KeptCharacters* kept) {
-  if (kept) kept->clear();
+  return Utf8ToCp949(utf8, into, problems, kept, Utf8Reading{.line = first_line});
+}
+
+bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems, KeptCharacters* kept,
+                 const Utf8Reading& how) {
+  if (kept && !how.continued) kept->clear();
   if (Utf8ToCp949Plain(utf8, into)) return true;
   std::string& out = *into;
   out.clear();
   out.reserve(utf8.size());
-  std::size_t line = first_line, column = 1;
+  std::size_t line = how.line, column = how.column;
   // Kept as a code of its own when the text has a map and a code is left.
-  auto keep = [&](char32_t key) {
+  auto keep = [&](KeptCharacters::Key key) {
     char code[2];
     if (!kept || !kept->CodeFor(key, code)) return false;
     out.append(code, 2);
@@ -397,6 +450,20 @@ bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodePro
     }
     char32_t cp = 0;
     std::size_t n = DecodeUtf8(utf8, i, &cp);
+    KeptCharacters::Key unit = 0;
+    if (n == 0 && how.code_units && (n = UnitForm(utf8, i, &unit)) > 0) {
+      const bool left_out = !keep(unit);
+      if (problems) {
+        if (unit >= KeptCharacters::CutUnitByteKey(0))
+          problems->push_back(
+              {static_cast<char32_t>(unit - KeptCharacters::CutUnitByteKey(0)), line, column, true, left_out});
+        else
+          problems->push_back({static_cast<char32_t>(unit), line, column, false, left_out, true});
+      }
+      i += n;
+      ++column;
+      continue;
+    }
     if (n == 0) {
       const auto byte = static_cast<unsigned char>(utf8[i]);
       const bool left_out = !keep(KeptCharacters::RawByteKey(byte));
@@ -646,10 +713,32 @@ std::size_t CountBadCp949(std::string_view text, bool last, std::size_t* used) {
   return bad;
 }
 
+std::size_t Utf8Columns(std::string_view utf8, bool code_units) {
+  std::size_t columns = 0;
+  if (IsValidUtf8(utf8)) {
+    for (const char c : utf8) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+  }
+  for (std::size_t i = 0; i < utf8.size(); ++columns) i += Utf8CharLength(utf8, i, code_units);
+  return columns;
+}
+
+std::size_t Utf8CharLength(std::string_view s, std::size_t i, bool code_units) {
+  if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
+  char32_t cp;
+  KeptCharacters::Key unit;
+  std::size_t n = DecodeUtf8(s, i, &cp);
+  if (n == 0 && code_units) n = UnitForm(s, i, &unit);
+  return n == 0 ? 1 : n;
+}
+
 std::string DescribeProblem(const EncodeProblem& p) {
   char head[48];
   std::string s;
-  if (p.invalid_utf8) {
+  if (p.code_unit) {
+    std::snprintf(head, sizeof head, "code unit 0x%04X", static_cast<unsigned>(p.codepoint));
+    s = head;
+  } else if (p.invalid_utf8) {
     std::snprintf(head, sizeof head, "byte 0x%02X", static_cast<unsigned>(p.codepoint));
     s = head;
   } else {
@@ -664,5 +753,140 @@ std::string DescribeProblem(const EncodeProblem& p) {
 }
 
 std::string Cp949(std::string_view utf8) { return Utf8ToCp949(utf8); }
+
+WideForm WideFormOfMark(std::string_view head) {
+  using namespace std::string_view_literals;
+  if (head.starts_with("\x00\x00\xFE\xFF"sv)) return WideForm::kUtf32Be;
+  if (head.starts_with("\xFF\xFE\x00\x00"sv)) return WideForm::kUtf32Le;
+  if (head.starts_with("\xFE\xFF"sv)) return WideForm::kUtf16Be;
+  if (head.starts_with("\xFF\xFE"sv)) return WideForm::kUtf16Le;
+  return WideForm::kNone;
+}
+
+std::string_view ByteOrderMark(WideForm form) {
+  using namespace std::string_view_literals;
+  switch (form) {
+    case WideForm::kUtf16Le:
+      return "\xFF\xFE"sv;
+    case WideForm::kUtf16Be:
+      return "\xFE\xFF"sv;
+    case WideForm::kUtf32Le:
+      return "\xFF\xFE\x00\x00"sv;
+    case WideForm::kUtf32Be:
+      return "\x00\x00\xFE\xFF"sv;
+    case WideForm::kNone:
+      break;
+  }
+  return {};
+}
+
+std::string_view WideFormName(WideForm form) {
+  return form == WideForm::kUtf32Le || form == WideForm::kUtf32Be ? "UTF-32" : "UTF-16";
+}
+
+namespace {
+
+bool IsUtf32(WideForm form) { return form == WideForm::kUtf32Le || form == WideForm::kUtf32Be; }
+bool IsBigEndian(WideForm form) { return form == WideForm::kUtf16Be || form == WideForm::kUtf32Be; }
+
+}  // namespace
+
+void WideDecoder::Decode(std::string_view bytes, bool last, std::string* out) {
+  const std::size_t size = IsUtf32(form_) ? 4 : 2;
+  const bool big = IsBigEndian(form_);
+  auto read = [&](const unsigned char* p) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < size; ++k)
+      v |= static_cast<std::uint32_t>(p[big ? k : size - 1 - k]) << (8 * (size - 1 - k));
+    return v;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
+  if (carried_ > 0) {
+    while (carried_ < size && i < bytes.size()) carry_[carried_++] = p[i++];
+    if (carried_ == size) {
+      Unit(read(carry_), out);
+      carried_ = 0;
+    }
+  }
+  for (; bytes.size() - i >= size; i += size) Unit(read(p + i), out);
+  while (i < bytes.size()) carry_[carried_++] = p[i++];
+  if (!last) return;
+  if (high_ != 0) AppendUnitForm(*out, high_);
+  high_ = 0;
+  for (std::size_t k = 0; k < carried_; ++k) AppendCutByteForm(*out, carry_[k]);
+  carried_ = 0;
+}
+
+void WideDecoder::Unit(std::uint32_t unit, std::string* out) {
+  const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+  if (IsUtf32(form_)) {
+    if (surrogate || unit > 0x10FFFF)
+      AppendUnitForm(*out, unit);
+    else
+      AppendUtf8(*out, unit);
+    return;
+  }
+  if (high_ != 0) {
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      AppendUtf8(*out, 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00));
+      high_ = 0;
+      return;
+    }
+    AppendUnitForm(*out, high_);
+    high_ = 0;
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF)
+    high_ = unit;
+  else if (surrogate)
+    AppendUnitForm(*out, unit);
+  else
+    AppendUtf8(*out, unit);
+}
+
+void AppendWide(std::string_view utf8, WideForm form, std::string* out) {
+  const bool wide32 = IsUtf32(form);
+  const bool big = IsBigEndian(form);
+  const std::size_t size = wide32 ? 4 : 2;
+  auto put_unit = [&](std::uint32_t u) {
+    for (std::size_t k = 0; k < size; ++k) {
+      const std::size_t shift = 8 * (big ? size - 1 - k : k);
+      *out += static_cast<char>((u >> shift) & 0xFF);
+    }
+  };
+  auto put = [&](char32_t cp) {
+    if (!wide32 && cp >= 0x10000) {
+      cp -= 0x10000;
+      put_unit(0xD800 + (cp >> 10));
+      put_unit(0xDC00 + (cp & 0x3FF));
+    } else {
+      put_unit(cp);
+    }
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      put_unit(c);
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    std::size_t n = DecodeUtf8(utf8, i, &cp);
+    if (n > 0) {
+      put(cp);
+      i += n;
+      continue;
+    }
+    KeptCharacters::Key unit = 0;
+    n = UnitForm(utf8, i, &unit);
+    if (n > 0 && unit >= KeptCharacters::CutUnitByteKey(0))
+      *out += static_cast<char>(unit - KeptCharacters::CutUnitByteKey(0));
+    else if (n > 0 && (wide32 || unit <= 0xFFFF))
+      put_unit(static_cast<std::uint32_t>(unit));
+    else
+      put(0xFFFD);
+    i += n > 0 ? n : 1;
+  }
+}
 
 }  // namespace zuvin

@@ -133,6 +133,12 @@ std::vector<std::string> FirstRecordFields(const std::string& path, char delimit
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  // UTF-16 and UTF-32 are read as the file conversion reads them.
+  if (const WideForm wide = WideFormOfMark(text); wide != WideForm::kNone) {
+    std::string utf8;
+    WideDecoder(wide).Decode(std::string_view(text).substr(ByteOrderMark(wide).size()), false, &utf8);
+    text = std::move(utf8);
+  }
   RecordScanner scanner(delimiter);
   std::size_t end = scanner.Next(text, 0);
   std::string_view record = std::string_view(text).substr(0, end == std::string::npos ? text.size() : end - 1);

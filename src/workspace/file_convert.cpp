@@ -19,7 +19,13 @@
 // forced; a damaged one in the encoding it has fewer bad bytes in, which is
 // told. In UTF-8, the characters that code page 949 cannot hold and the
 // bytes that are no UTF-8 keep their places (see KeptCharacters); the bytes
-// are reported with their lines and columns.
+// are reported with their lines and columns. A file that begins with the
+// byte-order mark of UTF-16 or UTF-32 (either byte order) is read as its
+// mark says, unless an encoding is forced, and written in the same form
+// with the same mark, so that the program that made it can read the
+// output; its code units that are no character (a lone surrogate, a value
+// beyond Unicode, the bytes of a unit cut short at its end) keep their
+// places and are reported as bytes that are no UTF-8 are.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,22 +164,41 @@ class BadBytes {
 
 std::string BadByteCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " bad byte" : " bad bytes"); }
 
-// How a file is read: as UTF-8 or as code page 949, and whether it begins
-// with a byte-order mark (kept for UTF-8 alone).
+// How a file is read: as UTF-8 (or as UTF-16 or UTF-32, through UTF-8) or
+// as code page 949, and whether it begins with a byte-order mark (kept for
+// these alone).
 struct FileReading {
   bool utf8 = false, bom = false;
+  WideForm wide = WideForm::kNone;
   // When the encoding was taken from a text valid in neither: what was
   // taken, and why (UTF-8).
   std::string message;
 };
 
+// The form of UTF-16 or UTF-32 whose byte-order mark the stream `f` begins
+// with, when the encoding is detected. Leaves the stream at its start.
+WideForm WideFormOf(std::FILE* f, FileEncoding encoding) {
+  if (encoding != FileEncoding::kDetect) return WideForm::kNone;
+  char head[4];
+  const std::size_t got = std::fread(head, 1, sizeof head, f);
+  std::clearerr(f);
+  std::rewind(f);
+  return WideFormOfMark({head, got});
+}
+
 // The reading of the stream `f` (named `name` in the message), by the
-// encoding asked for. Detected, valid UTF-8 (with or without a byte-order
-// mark) is UTF-8; otherwise valid code page 949 is code page 949; otherwise
-// the text is damaged, and the encoding in which fewer of its bytes are bad
-// is taken, UTF-8 on a tie. Leaves the stream at its start.
+// encoding asked for. Detected, a byte-order mark of UTF-16 or UTF-32 says
+// the form; valid UTF-8 (with or without a byte-order mark) is UTF-8;
+// otherwise valid code page 949 is code page 949; otherwise the text is
+// damaged, and the encoding in which fewer of its bytes are bad is taken,
+// UTF-8 on a tie. Leaves the stream at its start.
 FileReading ReadingOf(std::FILE* f, FileEncoding encoding, const std::string& name) {
   FileReading r;
+  r.wide = WideFormOf(f, encoding);
+  if (r.wide != WideForm::kNone) {
+    r.utf8 = r.bom = true;
+    return r;
+  }
   unsigned char head[3] = {0, 0, 0};
   const std::size_t got = std::fread(head, 1, 3, f);
   const bool bom = got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
@@ -234,25 +259,45 @@ std::FILE* OpenInput(const FileRef& input, std::string* why) {
   return f;
 }
 
-// The lines of a stream read from where it stands to its end.
-std::size_t CountLines(std::FILE* f) {
+// The lines of a stream read from its start to its end: of the text it
+// holds, for UTF-16 and UTF-32 (read by the encoding asked for, as
+// ReadingOf reads it).
+std::size_t CountLines(std::FILE* f, FileEncoding encoding) {
   // Every CR counts, as does every LF that ends a line on its own: every CR
   // and every LF, less the LFs that follow a CR. Read in blocks; a read
   // error ends the count like the end of the file.
   std::size_t count = 1;
   bool after_cr = false;  // the last byte of the block before was CR
+  auto count_block = [&](std::string_view block) {
+    if (block.empty()) return;
+    const std::size_t cr = CountByte(block, '\r');
+    count += cr + CountByte(block, '\n');
+    if (after_cr && block[0] == '\n') --count;
+    // The LFs after a CR within the block: only a block with a CR has any.
+    const char* const end = block.data() + block.size();
+    if (cr > 0)
+      for (const char* p = block.data() + 1; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        if (p[-1] == '\r') --count;
+    after_cr = block.back() == '\r';
+  };
+  const WideForm wide = WideFormOf(f, encoding);
+  WideDecoder decoder(wide);
+  std::string text;
   char buf[1 << 16];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    const std::string_view block(buf, n);
-    const std::size_t cr = CountByte(block, '\r');
-    count += cr + CountByte(block, '\n');
-    if (after_cr && buf[0] == '\n') --count;
-    // The LFs after a CR within the block: only a block with a CR has any.
-    if (cr > 0)
-      for (const char* p = buf + 1; (p = static_cast<const char*>(std::memchr(p, '\n', buf + n - p))); ++p)
-        if (p[-1] == '\r') --count;
-    after_cr = buf[n - 1] == '\r';
+    if (wide == WideForm::kNone) {
+      count_block({buf, n});
+      continue;
+    }
+    text.clear();
+    decoder.Decode({buf, n}, false, &text);
+    count_block(text);
+  }
+  if (wide != WideForm::kNone) {
+    text.clear();
+    decoder.Decode({}, true, &text);
+    count_block(text);
   }
   return count;
 }
@@ -262,6 +307,50 @@ std::optional<std::pair<dev_t, ino_t>> RegularFileIdentity(const FileRef& f) {
   struct stat st {};
   if ((f.fd < 0 ? ::stat(f.name.c_str(), &st) : fstat(f.fd, &st)) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return std::pair(st.st_dev, st.st_ino);
+}
+
+// What the line pipeline reads of an input file, from where it stands: its
+// bytes, or the UTF-8 of its UTF-16 or UTF-32 (see WideDecoder). A read
+// error ends it like the end of the file.
+class InputText {
+ public:
+  InputText(std::FILE* f, WideForm wide) : f_(f), wide_(wide), decoder_(wide) {}
+  std::size_t Read(char* into, std::size_t room) {
+    if (wide_ == WideForm::kNone) return std::fread(into, 1, room, f_);
+    while (at_ == text_.size() && !ended_) {
+      raw_.resize(1 << 16);
+      raw_.resize(std::fread(raw_.data(), 1, raw_.size(), f_));
+      ended_ = raw_.empty();
+      text_.clear();
+      at_ = 0;
+      decoder_.Decode(raw_, ended_, &text_);
+    }
+    const std::size_t n = std::min(room, text_.size() - at_);
+    std::memcpy(into, text_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::FILE* f_;
+  WideForm wide_;
+  WideDecoder decoder_;
+  std::string raw_, text_;
+  std::size_t at_ = 0;  // what of text_ has been read
+  bool ended_ = false;
+};
+
+// Skips the input's byte-order mark, and writes it first into a text
+// output, which then gets the text in the input's form (JSON is UTF-8,
+// without a mark). False on a write error.
+bool BeginText(std::FILE* in, const FileReading& reading, bool text, OutputFile& out) {
+  if (!reading.bom) return true;
+  const std::string_view mark = reading.wide == WideForm::kNone ? "\xEF\xBB\xBF" : ByteOrderMark(reading.wide);
+  for (std::size_t k = 0; k < mark.size(); ++k) std::getc(in);
+  if (!text) return true;
+  const bool ok = out.Write(mark);  // as it stands
+  out.WriteAs(reading.wide);
+  return ok;
 }
 
 }  // namespace
@@ -303,7 +392,7 @@ std::int64_t CZuvinView::CountFileLines(const FileRef& input) {
     return -1;
   }
   SetWaitCursor(true);
-  const std::size_t count = CountLines(f);
+  const std::size_t count = CountLines(f, file_encoding_);
   std::fclose(f);
   SetWaitCursor(false);
   return static_cast<std::int64_t>(count);
@@ -374,13 +463,9 @@ bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
   SetWaitCursor(true);
   lines_done_ = 0;
   lines_left_ = 0;
-  bool write_ok = true;
   // A JSON text has no byte-order mark.
-  if (reading.bom) {
-    for (int k = 0; k < 3; ++k) std::getc(in);
-    if (file_format_ == OutputFormat::kText) write_ok = out.Write("\xEF\xBB\xBF");
-  }
-  if (write_ok) write_ok = ConvertLines(in, *mode, reading.utf8, out);
+  bool write_ok = BeginText(in, reading, file_format_ == OutputFormat::kText, out);
+  if (write_ok) write_ok = ConvertLines(in, *mode, reading.utf8, reading.wide, out);
   std::fclose(in);
 
   // Not a line converted: nothing is written, as when nothing can be.
@@ -421,11 +506,12 @@ bool CZuvinView::ConvertFile(const FileRef& input, const FileRef& output) {
   return true;
 }
 
-bool CZuvinView::ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, OutputFile& out) {
+bool CZuvinView::ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, WideForm wide, OutputFile& out) {
   LinePolicy policy{utf8, true, true};
   policy.columns = columns_;
   policy.format = file_format_;
   policy.hanja = hanja_;
+  policy.wide = wide;
   std::vector<std::unique_ptr<LineConverter>> converters;
   converters.reserve(static_cast<std::size_t>(file_jobs_));
   for (int k = 0; k < file_jobs_; ++k)
@@ -437,8 +523,8 @@ bool CZuvinView::ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, Out
   const FileCache::Hold hold;
   converting_lines_ = true;
   LineStream stream;
-  // A read error ends the last line like the end of the file.
-  stream.read = [in](char* into, std::size_t room) { return std::fread(into, 1, room, in); };
+  InputText input(in, wide);
+  stream.read = [&input](char* into, std::size_t room) { return input.Read(into, room); };
   stream.refresh = [] { FileCache::Global().Refresh(); };
   stream.go_on = [&] { return write_ok; };
   stream.empty_last_line = policy.empty_last_line;
@@ -535,7 +621,7 @@ FileJob::State FileJob::Convert() {
     say(name + ": cannot be read (" + why + ")", request_.input);
     return State::kFailed;
   }
-  total_.store(static_cast<long>(CountLines(in)));
+  total_.store(static_cast<long>(CountLines(in, request_.encoding)));
   std::clearerr(in);
   std::rewind(in);
   Changed();
@@ -547,17 +633,14 @@ FileJob::State FileJob::Convert() {
     say(output + ": cannot be written (" + out.error() + ")", request_.output);
     return State::kFailed;
   }
-  bool write_ok = true;
-  if (reading.bom) {
-    for (int k = 0; k < 3; ++k) std::getc(in);
-    write_ok = out.Write("\xEF\xBB\xBF");
-  }
+  bool write_ok = BeginText(in, reading, true, out);
 
   // Through the form's requests, as the form's own file conversion makes
   // them, so that the output is the same.
   LinePolicy policy{reading.utf8, true, true};
   policy.columns = request_.columns;
   policy.hanja = request_.hanja;
+  policy.wide = reading.wide;
   std::vector<std::unique_ptr<LineConverter>> converters;
   const int jobs = std::max(1, request_.jobs);
   for (int k = 0; k < jobs; ++k)
@@ -570,7 +653,8 @@ FileJob::State FileJob::Convert() {
   // The tables read whole stay in use for every line (see ConvertLines).
   const FileCache::Hold hold;
   LineStream stream;
-  stream.read = [in](char* into, std::size_t room) { return std::fread(into, 1, room, in); };
+  InputText input(in, reading.wide);
+  stream.read = [&input](char* into, std::size_t room) { return input.Read(into, room); };
   stream.refresh = [] { FileCache::Global().Refresh(); };
   stream.go_on = [&] { return write_ok && !cancel_.load(); };
   stream.empty_last_line = policy.empty_last_line;

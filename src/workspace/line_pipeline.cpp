@@ -19,10 +19,14 @@ constexpr std::string_view kCrLf = "\r\n";
 
 // The column (in characters, as the codec counts them) at which byte `at`
 // of a record stands in its line, for what reading a field finds there.
-std::size_t ColumnAt(std::string_view record, std::size_t at, bool utf8) {
+std::size_t ColumnAt(std::string_view record, std::size_t at, bool utf8, bool code_units) {
   const std::size_t line_start = at == 0 ? std::string_view::npos : record.rfind('\n', at - 1);
   std::size_t column = 1;
   for (std::size_t i = line_start == std::string_view::npos ? 0 : line_start + 1; i < at; ++column) {
+    if (code_units) {
+      i += Utf8CharLength(record.substr(0, at), i, true);
+      continue;
+    }
     const auto c = static_cast<unsigned char>(record[i]);
     const std::size_t n = !utf8 || c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     i += n <= at - i && IsValidUtf8(record.substr(i, n)) ? n : 1;
@@ -43,26 +47,66 @@ void AppendHeader(std::string_view record, const Field& f, const ColumnSpec& col
 }
 
 // One more thing reading the line found, after those told before.
-void AddLeftOut(ConvertedLine& line, const std::string& message) {
-  if (!line.left_out.empty()) line.left_out += "; ";
-  line.left_out += message;
+void AddLeftOut(std::string& left_out, const std::string& message) {
+  if (!left_out.empty()) left_out += "; ";
+  left_out += message;
+}
+
+// Where a text is cut for the line buffer: a piece of at most kLineLimit
+// bytes from `start`, cut at the last space that keeps it within the limit
+// (the space itself is left out: the space the request puts after the
+// piece's last word stands for it), or, in a word longer than the limit,
+// at a character boundary. Only for a text longer than the limit from
+// `start`: no more of it than the limit and one byte is looked at.
+struct LineCut {
+  std::size_t end, next;  // the piece is [start, end); the next begins at `next`
+  bool in_word;
+};
+
+LineCut NextCut(std::string_view text, std::size_t start) {
+  const std::size_t space = text.substr(start, kLineLimit + 1).rfind(' ');
+  if (space != std::string_view::npos) return {start + space, start + space + 1, false};
+  std::size_t cut = start;
+  while (cut < text.size() && cut + CharLength(text, cut) - start <= kLineLimit) cut += CharLength(text, cut);
+  return {cut, cut, true};
 }
 
 }  // namespace
 
-void AppendJsonString(std::string_view utf8, std::string& into) {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Appends the character at utf8[i] (not ASCII) to a JSON string (see
+// AppendJsonString); the bytes it takes.
+std::size_t AppendJsonCharacter(std::string_view utf8, std::size_t i, std::string& into, bool code_units) {
+  const auto c = static_cast<unsigned char>(utf8[i]);
+  const std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+  if (n && n <= utf8.size() - i && IsValidUtf8(utf8.substr(i, n))) {
+    into.append(utf8.substr(i, n));
+    return n;
+  }
+  const std::size_t unit = code_units ? Utf8CharLength(utf8, i, true) : 1;
+  if (unit == 3 && c == 0xED) {
+    // A surrogate: ED A0..BF 80..BF.
+    const unsigned v = 0xD000u | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
+                       (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+    into += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) into += kHex[(v >> shift) & 0xF];
+    return unit;
+  }
+  into += "\xEF\xBF\xBD";
+  return unit;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string_view utf8, std::string& into, bool code_units) {
   into += '"';
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c >= 0x80) {
-      const std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
-      if (n && n <= utf8.size() - i && IsValidUtf8(utf8.substr(i, n))) {
-        into.append(utf8.substr(i, n));
-        i += n;
-      } else {
-        into += "\xEF\xBF\xBD";
-        ++i;
-      }
+      i += AppendJsonCharacter(utf8, i, into, code_units);
       continue;
     }
     ++i;
@@ -86,7 +130,6 @@ void AppendJsonString(std::string_view utf8, std::string& into) {
         break;
     }
     if (c < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
       into += "\\u00";
       into += kHex[c >> 4];
       into += kHex[c & 15];
@@ -97,32 +140,49 @@ void AppendJsonString(std::string_view utf8, std::string& into) {
   into += '"';
 }
 
-std::string DescribeEncodeProblems(const std::vector<EncodeProblem>& problems) {
+std::string DescribeEncodeProblems(const std::vector<EncodeProblem>& problems, std::string_view encoding) {
+  EncodeProblemTally tally;
+  for (const EncodeProblem& p : problems) tally.Add(p);
+  return tally.Describe(encoding);
+}
+
+namespace {
+// The problems of each kind named in the message.
+constexpr std::size_t kNamed = 10;
+}  // namespace
+
+void EncodeProblemTally::Add(const EncodeProblem& problem) {
+  const std::size_t k = problem.left_out ? 1 : 0;
+  if (counts_[k]++ < kNamed) named_[k].push_back(problem);
+}
+
+void EncodeProblemTally::clear() {
+  for (std::size_t k = 0; k < 2; ++k) {
+    named_[k].clear();
+    counts_[k] = 0;
+  }
+}
+
+std::string EncodeProblemTally::Describe(std::string_view encoding) const {
   // One message for the text: the bytes kept as they stand, then the
   // characters left out, each group naming its first few.
-  constexpr std::size_t kNamed = 10;
   std::string msg;
-  auto group = [&](bool left_out) {
-    std::size_t count = 0;
-    for (const EncodeProblem& p : problems) {
-      if (p.left_out != left_out) continue;
-      if (count == 0 && !msg.empty()) msg += "; ";
-      if (count < kNamed) {
-        if (count) msg += "; ";
-        msg += DescribeProblem(p);
-      }
-      ++count;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::size_t count = counts_[k];
+    if (count == 0) continue;
+    if (!msg.empty()) msg += "; ";
+    for (std::size_t n = 0; n < named_[k].size(); ++n) {
+      if (n) msg += "; ";
+      msg += DescribeProblem(named_[k][n]);
     }
-    if (count == 0) return;
     if (count > kNamed) msg += "; and " + std::to_string(count - kNamed) + " more";
-    if (!left_out)
-      msg += count == 1 ? ": not UTF-8; kept as it stands" : ": not UTF-8; kept as they stand";
+    if (k == 0)
+      msg +=
+          std::string(": not ") + std::string(encoding) + (count == 1 ? "; kept as it stands" : "; kept as they stand");
     else
       msg += ": left out (a line keeps at most " + std::to_string(KeptCharacters::kCodes) +
              " different characters that code page 949 cannot hold)";
-  };
-  group(false);
-  group(true);
+  }
   return msg;
 }
 
@@ -141,6 +201,7 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
   line.number = number;
   line.end = end;
   line.lines = 1;
+  line.continues = false;
   line.left_out.clear();
   line.too_long = false;
   line.lacks_column = false;
@@ -149,28 +210,50 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
     ConvertShaped(body, line, output);
     return;
   }
-  // A line of ASCII and syllables alone reads back as the very same UTF-8:
-  // the input box can show it as it stands.
-  bool plain = false;
-  body = ReadHanja(body, line);
-  std::string_view text = body;
-  if (policy_.utf8) {
-    problems_.clear();
-    plain = Utf8ToCp949(body, &text_, &problems_, number, &kept_);
-    if (!problems_.empty()) AddLeftOut(line, DescribeEncodeProblems(problems_));
-    text = text_;
-  }
   line.output_begin = output.size();
-  if (policy_.through_form)
-    ConvertThroughForm(text, plain, body, line, output);
-  else
-    ConvertText(text, line, output);
+  if (long_.active) {
+    // The rest of a long line: its last pieces, and what the whole line
+    // told.
+    ReadPart(body, number);
+    ConvertLongLinePieces(output);
+    for (ConvertedLine::Piece& told : long_.told) {
+      if (line.piece_count == line.pieces.size()) line.pieces.emplace_back();
+      std::swap(line.pieces[line.piece_count++], told);
+    }
+    if (line.piece_count == line.pieces.size()) line.pieces.emplace_back();
+    ConvertedLine::Piece& piece = line.pieces[line.piece_count++];
+    piece.input.assign(long_.text);
+    piece.cut_in_word = false;
+    ConvertPiece(piece, true, long_.cut, false, {}, output);
+    line.too_long = long_.cut;
+    line.left_out = std::move(long_.left_out);
+    if (!long_.problems.empty()) AddLeftOut(line.left_out, long_.problems.Describe(WideName()));
+    long_.active = false;
+    long_.told.clear();
+    long_.text.clear();
+  } else {
+    // A line of ASCII and syllables alone reads back as the very same
+    // UTF-8: the input box can show it as it stands.
+    bool plain = false;
+    body = ReadHanja(body, line.left_out);
+    std::string_view text = body;
+    if (policy_.utf8) {
+      problems_.clear();
+      plain = Utf8ToCp949(body, &text_, &problems_, &kept_, {.line = number, .code_units = code_units()});
+      if (!problems_.empty()) AddLeftOut(line.left_out, DescribeEncodeProblems(problems_, WideName()));
+      text = text_;
+    }
+    if (policy_.through_form)
+      ConvertThroughForm(text, plain, body, line, output);
+    else
+      ConvertText(text, line, output);
+  }
   // The line end comes back as it came.
   if (line.end != LineEnd::kNone) output += line.end == LineEnd::kCrLf ? kCrLf : "\n";
   line.output_end = output.size();
 }
 
-std::string_view LineConverter::ReadHanja(std::string_view text, ConvertedLine& line) {
+std::string_view LineConverter::ReadHanja(std::string_view text, std::string& left_out) {
   if (policy_.hanja != HanjaReading::kRead) return text;
   // Code page 949 text is read in its UTF-8 form; its Hanja begin with
   // these lead bytes.
@@ -189,7 +272,7 @@ std::string_view LineConverter::ReadHanja(std::string_view text, ConvertedLine& 
   if (!reader.ok()) {
     if (!hanja_missing_told_) {
       hanja_missing_told_ = true;
-      AddLeftOut(line, HanjaReader::MissingMessage());
+      AddLeftOut(left_out, HanjaReader::MissingMessage());
     }
     return text;
   }
@@ -281,7 +364,7 @@ void LineConverter::ConvertShaped(std::string_view body, ConvertedLine& line, st
     return;
   }
   ConvertValue(raw, f.quoted, line.number + CountByte(body.substr(0, f.begin), '\n'),
-               ColumnAt(body, f.begin, policy_.utf8), line);
+               ColumnAt(body, f.begin, policy_.utf8, code_units()), line);
   if (json) {
     AppendJson(FieldValue(raw, f.quoted), value_output_, output);
     output += '\n';
@@ -305,13 +388,13 @@ void LineConverter::ConvertValue(std::string_view raw, bool quoted, std::size_t 
   // Read as a whole, so that its places are those of the input; then each
   // of its lines is a request of its own, its line break kept. A Hanja
   // is read as one syllable: the places stay those of the input.
-  std::string_view text = ReadHanja(raw, line);
+  std::string_view text = ReadHanja(raw, line.left_out);
   if (policy_.utf8) {
     value_problems_.clear();
-    Utf8ToCp949(text, &text_, &value_problems_, number, &kept_);
+    Utf8ToCp949(text, &text_, &value_problems_, &kept_, {.line = number, .code_units = code_units()});
     for (EncodeProblem& p : value_problems_)
       if (p.line == number) p.column += column - 1;
-    if (!value_problems_.empty()) AddLeftOut(line, DescribeEncodeProblems(value_problems_));
+    if (!value_problems_.empty()) AddLeftOut(line.left_out, DescribeEncodeProblems(value_problems_, WideName()));
     text = text_;
   }
   if (quoted) {
@@ -338,7 +421,7 @@ void LineConverter::AppendJson(std::string_view input, std::string_view output, 
   // JSON is UTF-8: code page 949 texts are turned into it.
   auto text = [&](std::string_view s) {
     if (policy_.utf8)
-      AppendJsonString(s, into);
+      AppendJsonString(s, into, code_units());
     else
       AppendJsonString(Cp949ToUtf8(s), into);
   };
@@ -355,40 +438,137 @@ void LineConverter::AppendJson(std::string_view input, std::string_view output, 
 }
 
 void LineConverter::CutAtLineLimit(std::string_view text) {
-  // Pieces of at most kLineLimit bytes: cut at the last space that keeps
-  // the piece within the limit (the space itself is left out: the space the
-  // request puts after the piece's last word stands for it), or, in a word
-  // longer than the limit, at a character boundary.
+  // Pieces of at most kLineLimit bytes (see NextCut).
   cuts_.clear();
   std::size_t start = 0;
   while (text.size() - start > kLineLimit) {
-    const std::size_t space = text.rfind(' ', start + kLineLimit);
-    if (space != std::string_view::npos && space >= start) {
-      cuts_.push_back({text.substr(start, space - start), false});
-      start = space + 1;
-      continue;
-    }
-    std::size_t cut = start;
-    while (cut < text.size() && cut + CharLength(text, cut) - start <= kLineLimit) cut += CharLength(text, cut);
-    cuts_.push_back({text.substr(start, cut - start), true});
-    start = cut;
+    const LineCut cut = NextCut(text, start);
+    cuts_.push_back({text.substr(start, cut.end - start), cut.in_word});
+    start = cut.next;
   }
   cuts_.push_back({text.substr(start), false});
+}
+
+bool LineConverter::KeepsPiece(ConvertedLine::Piece& piece) {
+  if (piece.result.problems.empty() && piece.result.notice.empty()) return false;
+  std::string().swap(piece.input);
+  std::string().swap(piece.shown_input);
+  std::string().swap(piece.shown_output);
+  std::string().swap(piece.result.output);
+  return true;
 }
 
 void LineConverter::ConvertThroughForm(std::string_view text, bool plain, std::string_view body, ConvertedLine& line,
                                        std::string& output) {
   line.too_long = line.too_long || text.size() > kLineLimit;
   CutAtLineLimit(text);
-  const std::size_t first = line.piece_count;
-  if (line.pieces.size() < first + cuts_.size()) line.pieces.resize(first + cuts_.size());
-  line.piece_count = first + cuts_.size();
   for (std::size_t k = 0; k < cuts_.size(); ++k) {
-    ConvertedLine::Piece& piece = line.pieces[first + k];
+    if (line.piece_count == line.pieces.size()) line.pieces.emplace_back();
+    ConvertedLine::Piece& piece = line.pieces[line.piece_count];
     piece.input.assign(cuts_[k].text);
     piece.cut_in_word = cuts_[k].in_word;
-    ConvertPiece(piece, k + 1 == cuts_.size(), cuts_.size() > 1, plain && cuts_.size() == 1, body, output);
+    const bool last = k + 1 == cuts_.size();
+    ConvertPiece(piece, last, cuts_.size() > 1, plain && cuts_.size() == 1, body, output);
+    if (last || KeepsPiece(piece)) ++line.piece_count;
   }
+}
+
+bool LineConverter::converts_in_parts() const {
+  return policy_.through_form && !policy_.columns.active() && policy_.format == OutputFormat::kText;
+}
+
+std::size_t LineConverter::PartEnd(std::string_view unfinished, std::size_t from) const {
+  const std::size_t n = unfinished.size();
+  // A CR at the end may be the first byte of the line end.
+  const std::size_t end = n > 0 && unfinished[n - 1] == '\r' ? n - 1 : n;
+  for (std::size_t i = end; i > from; --i)
+    if (static_cast<unsigned char>(unfinished[i - 1]) < 0x41) return i;
+  if (policy_.hanja != HanjaReading::kRead) {
+    if (!policy_.utf8) return end;
+    for (std::size_t i = end; i-- > from && i > 0;)
+      if ((static_cast<unsigned char>(unfinished[i]) & 0xC0) != 0x80) return i;
+    return 0;
+  }
+  if (!policy_.utf8) return 0;
+  // After a character that is no Hanja, whole: one the bytes after cannot
+  // change (a byte that is no UTF-8 is one when the longest form, a code
+  // unit's of seven bytes, would fit).
+  for (std::size_t i = end; i-- > from;) {
+    if ((static_cast<unsigned char>(unfinished[i]) & 0xC0) == 0x80) continue;
+    const std::size_t len = Utf8CharLength(unfinished, i, code_units());
+    char32_t c;
+    const bool whole = DecodeUtf8(unfinished, i, &c) > 0 || end - i >= 7;
+    if (whole && i + len <= end && !HasHanja(unfinished.substr(i, len))) return i + len;
+  }
+  return 0;
+}
+
+void LineConverter::ConvertPart(std::string_view part, std::size_t number, ConvertedLine& line, std::string& output) {
+  if (!long_.active) {
+    long_.active = true;
+    long_.column = 1;
+    long_.text.clear();
+    long_.cut = false;
+    long_.problems.clear();
+    long_.left_out.clear();
+    long_.told.clear();
+    long_.notices.clear();
+    kept_.clear();
+  }
+  line.number = number;
+  line.end = LineEnd::kNone;
+  line.lines = 0;
+  line.continues = true;
+  line.left_out.clear();
+  line.too_long = false;
+  line.lacks_column = false;
+  line.piece_count = 0;
+  line.output_begin = output.size();
+  ReadPart(part, number);
+  ConvertLongLinePieces(output);
+  line.output_end = output.size();
+}
+
+void LineConverter::ReadPart(std::string_view part, std::size_t number) {
+  const std::string_view text = ReadHanja(part, long_.left_out);
+  if (!policy_.utf8) {
+    long_.text.append(text);
+    return;
+  }
+  problems_.clear();
+  Utf8ToCp949(text, &text_, &problems_, &kept_,
+              {.line = number, .column = long_.column, .continued = true, .code_units = code_units()});
+  for (const EncodeProblem& p : problems_) long_.problems.Add(p);
+  long_.column += Utf8Columns(text, code_units());
+  long_.text.append(text_);
+}
+
+void LineConverter::ConvertLongLinePieces(std::string& output) {
+  // The pieces that the text read decides: those that end at least the
+  // limit and a byte before its end, as NextCut needs.
+  std::size_t start = 0;
+  while (long_.text.size() - start > kLineLimit) {
+    const LineCut cut = NextCut(long_.text, start);
+    ConvertedLine::Piece& piece = long_.piece;
+    piece.input.assign(long_.text, start, cut.end - start);
+    piece.cut_in_word = cut.in_word;
+    ConvertPiece(piece, false, true, false, {}, output);
+    // A notice is told once: a piece that has only a notice told before in
+    // the line tells nothing new.
+    const std::string& notice = piece.result.notice;
+    const bool new_notice =
+        !notice.empty() && std::find(long_.notices.begin(), long_.notices.end(), notice) == long_.notices.end();
+    if (new_notice) long_.notices.push_back(notice);
+    if (!piece.result.problems.empty() || new_notice) {
+      ConvertedLine::Piece& told = long_.told.emplace_back();
+      told.cut_in_word = piece.cut_in_word;
+      told.result.problems.swap(piece.result.problems);
+      told.result.notice.swap(piece.result.notice);
+    }
+    long_.cut = true;
+    start = cut.next;
+  }
+  long_.text.erase(0, start);
 }
 
 void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, bool last, bool cut, bool plain, std::string_view body,
@@ -439,6 +619,12 @@ void LinePipeline::Convert(Run& run, LineConverter& converter) {
   run.converted = 0;
   run.output.clear();
   const bool every_line = converter.hands_on_every_line();
+  if (run.part) {
+    if (run.lines.empty()) run.lines.emplace_back();
+    converter.ConvertPart(text, run.first_line, run.lines[0], run.output);
+    run.converted = run.line_count = 1;
+    return;
+  }
   auto convert = [&](std::string_view body, LineEnd end, std::size_t number) {
     if (run.line_count == run.lines.size()) run.lines.emplace_back();
     ConvertedLine& line = run.lines[run.line_count];
@@ -467,7 +653,7 @@ void LinePipeline::Convert(Run& run, LineConverter& converter) {
   if (run.last) convert(text.substr(from), LineEnd::kNone, number);
 }
 
-void LinePipeline::Push(std::string_view lines, std::size_t first_line, bool last) {
+std::unique_ptr<LinePipeline::Run> LinePipeline::NewRun() {
   std::unique_ptr<Run> run;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -477,16 +663,31 @@ void LinePipeline::Push(std::string_view lines, std::size_t first_line, bool las
     }
   }
   if (!run) run = std::make_unique<Run>();
+  run->done = false;
+  run->part = false;
+  return run;
+}
+
+void LinePipeline::ConvertHere(std::unique_ptr<Run> run) {
+  // With threads, only when none has a run: the first converter is then
+  // free, and the run queued done keeps the runs in input order.
+  Convert(*run, *converters_[0]);
+  run->converter = 0;
+  run->done = true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.push_back(std::move(run));
+  ++claimed_;
+}
+
+void LinePipeline::Push(std::string_view lines, std::size_t first_line, bool last) {
+  std::unique_ptr<Run> run = NewRun();
   run->text.assign(lines);
   run->first_line = first_line;
   run->last = last;
-  run->done = false;
-  if (threads_.empty()) {
-    Convert(*run, *converters_[0]);
-    run->converter = 0;
-    run->done = true;
-    queue_.push_back(std::move(run));
-    ++claimed_;
+  // The rest of a long line goes to the converter that has its parts.
+  if (threads_.empty() || in_long_line_) {
+    in_long_line_ = false;
+    ConvertHere(std::move(run));
     return;
   }
   {
@@ -494,6 +695,16 @@ void LinePipeline::Push(std::string_view lines, std::size_t first_line, bool las
     queue_.push_back(std::move(run));
   }
   work_.notify_one();
+}
+
+void LinePipeline::PushPart(std::string_view part, std::size_t line) {
+  std::unique_ptr<Run> run = NewRun();
+  run->text.assign(part);
+  run->first_line = line;
+  run->last = false;
+  run->part = true;
+  in_long_line_ = true;
+  ConvertHere(std::move(run));
 }
 
 std::size_t LinePipeline::in_flight() {
@@ -550,6 +761,44 @@ std::vector<Problem> LinePipeline::Finish() {
   return problems;
 }
 
+namespace {
+
+// The unfinished line read so far (`pending`) handed on as a part of a long
+// line, as far as it may end one (after the runs in flight are delivered,
+// and delivered at once); false when it may not be cut yet, `part_from`
+// then telling where to look the next time.
+bool PushPart(LinePipeline& pipeline, const LinePipeline::Sink& sink, std::string& pending, std::size_t line,
+              std::size_t& part_from) {
+  const std::size_t cut = pipeline.PartEnd(pending, part_from);
+  if (cut == 0) {
+    // A character cut short at the end is looked at again.
+    part_from = pending.size() - std::min<std::size_t>(pending.size(), 8);
+    return false;
+  }
+  pipeline.Deliver(0, sink);
+  pipeline.PushPart(std::string_view(pending).substr(0, cut), line);
+  pipeline.Deliver(0, sink);
+  pending.erase(0, cut);
+  part_from = 0;
+  return true;
+}
+
+// Where a run of whole lines (records, when there is a delimiter: `runs`
+// scans for them) that begins at `at` of `ready` ends: past about
+// `run_bytes`, at the end of the line (record) that goes on past them.
+std::size_t RunEnd(std::string_view ready, std::size_t at, std::size_t run_bytes, char delimiter, RecordScanner& runs) {
+  const std::size_t end = std::min(ready.size(), at + run_bytes);
+  if (end == ready.size()) return end;
+  if (delimiter == '\0') return ready.find('\n', end - 1) + 1;
+  runs.Reset();
+  std::size_t e = at;
+  while ((e = runs.Next(ready, e)) < end) {
+  }
+  return e;
+}
+
+}  // namespace
+
 void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) const {
   // Runs of about this size; at most this many queued before the edits of
   // the data directory are taken in again (once every run queued is done,
@@ -571,6 +820,15 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
   const char delimiter = pipeline.record_delimiter();
   RecordScanner tail(delimiter), runs(delimiter);
   std::size_t scanned = 0;
+  // A line longer than this is converted in parts as it is read, where
+  // the converters can (see LineConverter::ConvertPart), so that no more
+  // than about this much of it is held. The data directory is then taken
+  // in as it was for the whole line. `part_from`: the bytes of the
+  // unfinished line before it have been found to end no part.
+  constexpr std::size_t kPartBytes = 1 << 16;
+  const bool parts = delimiter == '\0' && pipeline.converts_in_parts();
+  bool in_long_line = false;
+  std::size_t part_from = 0;
   while (go_on()) {
     const std::size_t kept = pending.size();
     pending.resize(kept + kBlock);
@@ -579,15 +837,17 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
     if (n == 0) break;
     // An edit of the data directory made before these lines were read
     // counts for them (once the lines before them are all done).
-    if (pipeline.in_flight() == 0) {
+    if (pipeline.in_flight() == 0 && !in_long_line) {
       refresh();
       since_refresh = 0;
     }
     // The complete lines (records) read so far, in runs.
     std::size_t start = 0;
     if (delimiter == '\0') {
-      const std::size_t nl = pending.rfind('\n');
-      start = nl == std::string::npos ? 0 : nl + 1;
+      // What was kept is an unfinished line: only the bytes just read may
+      // end it.
+      const std::size_t nl = std::string_view(pending).substr(kept).rfind('\n');
+      start = nl == std::string::npos ? 0 : kept + nl + 1;
     } else {
       // Scanned once, on from where the last block's scan stopped.
       for (std::size_t end; (end = tail.Next(pending, scanned)) != std::string::npos;) scanned = start = end;
@@ -595,31 +855,25 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
     }
     const std::string_view ready = std::string_view(pending).substr(0, start);
     for (std::size_t at = 0; at < ready.size();) {
-      if (since_refresh == kRunsPerRefresh) {
+      if (since_refresh == kRunsPerRefresh && !in_long_line) {
         pipeline.Deliver(0, sink);
         refresh();
         since_refresh = 0;
       }
-      std::size_t end = std::min(ready.size(), at + run_bytes);
-      if (end < ready.size() && delimiter == '\0') {
-        end = ready.find('\n', end - 1) + 1;
-      } else if (end < ready.size()) {
-        // The record that goes on past the run's size ends it.
-        runs.Reset();
-        std::size_t e = at;
-        while ((e = runs.Next(ready, e)) < end) {
-        }
-        end = e;
-      }
+      const std::size_t end = RunEnd(ready, at, run_bytes, delimiter, runs);
       const std::string_view run = ready.substr(at, end - at);
       pipeline.Push(run, line, false);
+      in_long_line = false;
       if (inline_runs) pipeline.Deliver(0, sink);
       line += CountByte(run, '\n');
       ++since_refresh;
       at = end;
     }
     pending.erase(0, start);
+    if (start > 0) part_from = 0;
     if (delimiter != '\0') scanned -= start;
+    if (parts && pending.size() >= kPartBytes && PushPart(pipeline, sink, pending, line, part_from))
+      in_long_line = true;
     pipeline.Deliver(keep, sink);
     // Nothing more to read now: every line read is answered.
     if (!more_ready()) {
@@ -628,8 +882,8 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
     }
   }
   pipeline.Deliver(0, sink);
-  if ((!pending.empty() || empty_last_line) && go_on()) {
-    refresh();
+  if ((!pending.empty() || empty_last_line || in_long_line) && go_on()) {
+    if (!in_long_line) refresh();
     pipeline.Push(pending, line, true);
     pipeline.Deliver(0, sink);
   }

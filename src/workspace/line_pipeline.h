@@ -11,7 +11,9 @@
 // back as it came; the front end's LinePolicy tells how much is kept of the
 // requests: the filter keeps only what a line told, a file conversion runs
 // each line through the form's request, in pieces that fit the form's line
-// buffer, and keeps every piece for the form to show.
+// buffer, and keeps for the form to show the pieces that told something
+// and the last. A file conversion's line too long to hold at once is
+// converted as it is read, in parts (see LineConverter::ConvertPart).
 #pragma once
 
 #include <condition_variable>
@@ -50,16 +52,19 @@ enum class OutputFormat { kText, kJsonl };
 
 // Appends a text (UTF-8) as a JSON string, in its quotes: the quote, the
 // backslash and the control characters escaped, a byte that is no UTF-8
-// written as U+FFFD.
-void AppendJsonString(std::string_view utf8, std::string& into);
+// written as U+FFFD. With `code_units` (the text is what WideDecoder made
+// of UTF-16 or UTF-32) a lone surrogate is written as its escape, as JSON
+// allows, and another code unit that is no character as one U+FFFD.
+void AppendJsonString(std::string_view utf8, std::string& into, bool code_units = false);
 
 struct LinePolicy {
   // The input and the output are UTF-8 (else code page 949, handed over and
   // written as they stand).
   bool utf8 = true;
   // Through the form: lines longer than kLineLimit are converted in pieces
-  // cut at spaces (which give what the whole line gives), and every piece's
-  // request is kept, with the input and output boxes' texts. Otherwise a
+  // cut at spaces (which give what the whole line gives), and the requests
+  // of the pieces that told something (problems, a notice) are kept, and
+  // the last piece's with the input and output boxes' texts. Otherwise a
   // line is one request, kept only when it told something.
   bool through_form = false;
   // A last line without a line end is converted even when it is empty (a
@@ -72,6 +77,10 @@ struct LinePolicy {
   // Hanja read as Hangul before the text is converted (see HanjaReader),
   // or kept as they stand.
   HanjaReading hanja = HanjaReading::kKeep;
+  // The UTF-8 is what a UTF-16 or UTF-32 file decodes to (see WideDecoder):
+  // its code units that are no character are kept in place and told as
+  // such.
+  WideForm wide = WideForm::kNone;
 };
 
 // What one line gave.
@@ -88,6 +97,10 @@ struct ConvertedLine {
   std::size_t number = 0;  // its line number, from 1
   std::size_t lines = 1;   // the lines it spans (a record with line breaks inside quotes: more)
   LineEnd end = LineEnd::kNone;
+  // Only a part of a long line, its output alone (spanning no line, with
+  // no piece): the line goes on in the next run, which ends it with what
+  // the whole line told (see LineConverter::ConvertPart).
+  bool continues = false;
   // What reading the line's text found, as one message (UTF-8): bytes that
   // are no UTF-8 (kept as they stand), characters left out (see
   // KeptCharacters); empty when there is nothing to tell.
@@ -99,9 +112,10 @@ struct ConvertedLine {
   std::size_t fields = 0;  // the fields of such a record
   // The line's output in the output of its run: [output_begin, output_end).
   std::size_t output_begin = 0, output_end = 0;
-  // Through the form, every piece of the line. Otherwise the line is one
-  // piece, kept only when its request told something (messages or a
-  // notice): most lines are their output alone. Only the first
+  // Through the form, the pieces of the line that told something (their
+  // requests alone, without their texts) and its last piece. Otherwise the
+  // line is one piece, kept only when its request told something (messages
+  // or a notice): most lines are their output alone. Only the first
   // `piece_count` are this line's.
   std::vector<Piece> pieces;
   std::size_t piece_count = 0;
@@ -126,8 +140,24 @@ std::size_t ForEachLine(std::string_view text, std::size_t first_line, bool last
 
 // The message for what reading a UTF-8 text with a map of kept characters
 // found (bytes that are no UTF-8, characters left out), naming the first few
-// with their places.
-std::string DescribeEncodeProblems(const std::vector<EncodeProblem>& problems);
+// with their places; `encoding` names what the text was read as (the
+// kept bytes or code units are "not UTF-8").
+std::string DescribeEncodeProblems(const std::vector<EncodeProblem>& problems, std::string_view encoding = "UTF-8");
+
+// The same message gathered as a text is read in parts: the first few
+// problems of each kind and how many there are.
+class EncodeProblemTally {
+ public:
+  void Add(const EncodeProblem& problem);
+  bool empty() const { return counts_[0] + counts_[1] == 0; }
+  void clear();
+  std::string Describe(std::string_view encoding = "UTF-8") const;
+
+ private:
+  // [0]: kept as they stand; [1]: left out.
+  std::vector<EncodeProblem> named_[2];
+  std::size_t counts_[2] = {0, 0};
+};
 
 // One engine and the policy it converts lines by; used by one thread at a
 // time. Its engine converts as one work-table batch until Finish.
@@ -150,7 +180,32 @@ class LineConverter {
   std::vector<Problem> Check() { return engine_.Check(mode_); }
   // Ends the batch: the work table gets this engine's last word. Gives the
   // notice when it could not be written and no line told it.
-  std::optional<Problem> Finish() { return engine_.EndWorkTableBatch(); }
+  std::optional<Problem> Finish() {
+    long_.active = false;
+    return engine_.EndWorkTableBatch();
+  }
+
+  // A line too long to hold at once (a file conversion's), converted as it
+  // is read: each part of its text (no line end in it, cut where
+  // PartEnd allows) is read and cut into pieces, and the pieces that the
+  // text read so far decides are converted and their output appended,
+  // `line` getting that output alone (ConvertedLine::continues). The next
+  // Convert is the line's rest, with its line end: it gives the line as a
+  // whole line would give it (the same pieces, the same output, what
+  // reading it found, the pieces that told something). Only through the
+  // form (whole lines of text).
+  bool converts_in_parts() const;
+  void ConvertPart(std::string_view part, std::size_t number, ConvertedLine& line, std::string& output);
+  // Where the text read of a long line so far (`unfinished`) may end a
+  // part, so that the line reads as it would whole: after its last byte
+  // below 0x41 (a space, a digit, a mark: a character of its own in either
+  // encoding, in no Hanja word), else where a character begins (UTF-8) or
+  // anywhere (code page 949) when no Hanja are read, else after a character
+  // that is no Hanja (UTF-8); never after a CR that may begin the line end;
+  // 0 when it may not be cut yet. Nothing before `from` is looked at again.
+  std::size_t PartEnd(std::string_view unfinished, std::size_t from = 0) const;
+  // A long line is under way (ConvertPart).
+  bool in_long_line() const { return long_.active; }
   // The request of the lines that follow (a converter kept for calls of
   // any mode: the library's).
   void SetRequest(ConversionMode mode, const NameOptions& names, const AddressOptions& address = {},
@@ -167,9 +222,9 @@ class LineConverter {
  private:
   // The text (in the input's encoding) with its Hanja read when the policy
   // asks for it: `text` itself, or hanja_text_ holding the reading. A
-  // dictionary that cannot be read is told on the converter's first line
-  // that has Hanja.
-  std::string_view ReadHanja(std::string_view text, ConvertedLine& line);
+  // dictionary that cannot be read is told (added to `left_out`) on the
+  // converter's first line that has Hanja.
+  std::string_view ReadHanja(std::string_view text, std::string& left_out);
   // A text (code page 949) converted and appended to `output`, in one
   // request (the filter) or through the form, in pieces that fit its line
   // buffer; the line keeps its requests as the policy says.
@@ -185,6 +240,16 @@ class LineConverter {
   void CutAtLineLimit(std::string_view text);
   void ConvertPiece(ConvertedLine::Piece& piece, bool last, bool cut, bool plain, std::string_view body,
                     std::string& output);
+  // Whether a piece that is not a text's last is kept for the form: when
+  // it told something; its texts are dropped then (the boxes show the last
+  // piece's).
+  static bool KeepsPiece(ConvertedLine::Piece& piece);
+  // A part of a long line read, and the pieces it completes converted.
+  void ReadPart(std::string_view part, std::size_t number);
+  bool code_units() const { return policy_.wide != WideForm::kNone; }
+  // What the input is read as, for messages.
+  std::string_view WideName() const { return code_units() ? WideFormName(policy_.wide) : "UTF-8"; }
+  void ConvertLongLinePieces(std::string& output);
 
   ConversionEngine engine_;
   ConversionMode mode_;
@@ -208,6 +273,18 @@ class LineConverter {
   std::string value_, value_output_, notice_;
   std::string hanja_utf8_, hanja_text_;
   bool hanja_missing_told_ = false;
+  // The long line under way (see ConvertPart).
+  struct LongLine {
+    bool active = false;
+    std::size_t column = 1;  // where its next part begins
+    std::string text;        // read, code page 949, and not yet cut into pieces
+    bool cut = false;        // a piece is cut off: the line is longer than the limit
+    EncodeProblemTally problems;
+    std::string left_out;  // what reading its Hanja told
+    std::vector<ConvertedLine::Piece> told;
+    std::vector<std::string> notices;  // the notices of the pieces told
+    ConvertedLine::Piece piece;        // the room of its pieces
+  } long_;
 };
 
 // Converts runs of whole lines with one or more converters, and hands the
@@ -228,8 +305,18 @@ class LinePipeline {
   LinePipeline& operator=(const LinePipeline&) = delete;
 
   // Queues text of whole lines (each ended by LF, but for a last line
-  // without one when `last`), the first numbered `first_line`.
+  // without one when `last`), the first numbered `first_line`. While a
+  // long line is under way, the first is its rest, and the text is
+  // converted at once by the converter that has its parts, as each part
+  // is; nothing may be in flight then.
   void Push(std::string_view lines, std::size_t first_line, bool last);
+  // A part of a long line (see LineConverter::ConvertPart), converted at
+  // once, on the caller's thread; nothing may be in flight.
+  void PushPart(std::string_view part, std::size_t line);
+  bool converts_in_parts() const { return converters_[0]->converts_in_parts(); }
+  std::size_t PartEnd(std::string_view unfinished, std::size_t from) const {
+    return converters_[0]->PartEnd(unfinished, from);
+  }
   // Runs queued and not yet delivered.
   std::size_t in_flight();
   std::size_t converters() const { return converters_.size(); }
@@ -248,6 +335,7 @@ class LinePipeline {
     std::string text;
     std::size_t first_line = 0;
     bool last = false;
+    bool part = false;  // a part of a long line
     std::vector<ConvertedLine> lines;
     std::size_t line_count = 0;  // the lines handed on
     std::size_t converted = 0;   // the lines converted
@@ -256,6 +344,10 @@ class LinePipeline {
     bool done = false;
   };
   void Convert(Run& run, LineConverter& converter);
+  // Converts the run on the caller's thread with the first converter and
+  // queues it done.
+  void ConvertHere(std::unique_ptr<Run> run);
+  std::unique_ptr<Run> NewRun();
   void Work(std::size_t j);
 
   std::vector<std::unique_ptr<LineConverter>>& converters_;
@@ -269,6 +361,7 @@ class LinePipeline {
   std::size_t claimed_ = 0;
   bool stop_ = false;
   std::size_t last_converter_ = 0;
+  bool in_long_line_ = false;  // the first converter has a long line's parts
 };
 
 // Reads a stream in blocks and pushes its whole lines through a pipeline,

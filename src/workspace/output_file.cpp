@@ -121,6 +121,11 @@ bool OutputFile::Stream(int fd) {
 bool OutputFile::Write(std::string_view bytes) {
   if (!f_) return false;
   if (bytes.empty()) return errno_ == 0;
+  if (wide_ != WideForm::kNone) {
+    encoded_.clear();
+    AppendWide(bytes, wide_, &encoded_);
+    bytes = encoded_;
+  }
   // One thread writes an output file: the stream's lock is not needed.
   if (fwrite_unlocked(bytes.data(), 1, bytes.size(), f_) != bytes.size()) {
     if (!errno_) errno_ = errno ? errno : EIO;

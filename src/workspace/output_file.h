@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codec.h"
+
 namespace zuvin {
 
 class OutputFile {
@@ -29,6 +31,9 @@ class OutputFile {
   bool Open(int fd);
   // Appends bytes; false (and error() set) on a write error.
   bool Write(std::string_view bytes);
+  // From now on what Write is given is UTF-8 (as WideDecoder writes it),
+  // and the file gets it in `form` (kNone: as it stands).
+  void WriteAs(WideForm form) { wide_ = form; }
   // Finishes the file and puts it in place; false on any error, in which
   // case an earlier file of that name is left as it was.
   bool Commit();
@@ -51,6 +56,8 @@ class OutputFile {
   std::string target_, temp_;       // temp_ empty when writing directly
   int in_place_fd_ = -1;            // the file replaced, open for writing
   int errno_ = 0;
+  WideForm wide_ = WideForm::kNone;
+  std::string encoded_;  // the room of what is written in wide_
 };
 
 }  // namespace zuvin

@@ -36,7 +36,8 @@ class ColumnDialogRunner;
 
 // How file conversion reads and writes the text of a file.
 enum class FileEncoding {
-  kDetect,  // valid UTF-8 (with or without a byte-order mark) is UTF-8, else code page 949
+  kDetect,  // valid UTF-8 (with or without a byte-order mark) is UTF-8, else code page 949; a
+            // byte-order mark of UTF-16 or UTF-32 says the form
   kUtf8,
   kCp949,
 };
@@ -241,7 +242,7 @@ class CZuvinView {
   void ShowResult(const Result& result, std::string shown_output, std::string_view where = {});
   // Converts the lines of an open file through the pipeline, showing and
   // writing each; false on a write error.
-  bool ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, OutputFile& out);
+  bool ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, WideForm wide, OutputFile& out);
   // Shows a converted line of a file and writes it; false on a write error.
   bool ShowLine(ConvertedLine& line, std::string_view output, OutputFile& out, bool* long_reported);
   // A UTF-8 text as code page 949 into *into (its Hanja read first when

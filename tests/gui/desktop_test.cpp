@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1010,37 +1011,46 @@ class DesktopTest : public QObject {
   }
 
   void csvFileConvertsTheColumnChosen() {
-    const QString file = dataPath("c.csv");
-    writeFile(file, Q("id,name,email\n1,김민준,a@b.kr\n2,\"이서연\",c@d.kr\n").toUtf8());
-    QStringList offered;
-    bool headerPreset = false;
-    ModalScript script({
-        [&](QWidget* w) {
-          auto* fd = qobject_cast<QFileDialog*>(w);
-          fd->selectFile(file);
-          QMetaObject::invokeMethod(fd, "accept");
-        },
-        [&](QWidget* w) {
-          QCOMPARE(w->objectName(), QStringLiteral("columnDialog"));
-          auto* column = w->findChild<QComboBox*>(QStringLiteral("column"));
-          for (int i = 0; i < column->count(); ++i) offered << column->itemText(i);
-          headerPreset = w->findChild<QCheckBox*>(QStringLiteral("header"))->isChecked();
-          column->setCurrentIndex(2);
-          w->findChild<QCheckBox*>(QStringLiteral("add"))->setChecked(true);
-          QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
-        },
-        [&](QWidget* w) {
-          QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("radio1022")), Qt::LeftButton);
-          pressOk(w);
-        },
-        [&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); },
-    });
-    frame_->action(ids::kFileConvert)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!frame_->form()->view().file_job_running() && script.done(), 60000);
-    QCOMPARE(offered, (QStringList{Q("모든 열"), Q("1: id"), Q("2: name"), Q("3: email")}));
-    QVERIFY(headerPreset);  // a first line without Hangul names the columns
-    QCOMPARE(QString::fromUtf8(readFile(dataPath("c_zuv.csv"))),
-             Q("id,name,name_rr,email\n1,김민준,Gim Minjun,a@b.kr\n2,\"이서연\",I Seoyeon,c@d.kr\n"));
+    // In UTF-8, and in UTF-16 with its byte-order mark, read and written so.
+    for (const bool utf16 : {false, true}) {
+      const auto encode = [utf16](const QString& text) {
+        if (!utf16) return text.toUtf8();
+        QStringEncoder to_utf16(QStringEncoder::Utf16LE);
+        const QByteArray units = to_utf16(text);
+        return QByteArray("\xFF\xFE", 2) + units;
+      };
+      const QString file = dataPath("c.csv");
+      writeFile(file, encode(Q("id,name,email\n1,김민준,a@b.kr\n2,\"이서연\",c@d.kr\n")));
+      QStringList offered;
+      bool headerPreset = false;
+      ModalScript script({
+          [&](QWidget* w) {
+            auto* fd = qobject_cast<QFileDialog*>(w);
+            fd->selectFile(file);
+            QMetaObject::invokeMethod(fd, "accept");
+          },
+          [&](QWidget* w) {
+            QCOMPARE(w->objectName(), QStringLiteral("columnDialog"));
+            auto* column = w->findChild<QComboBox*>(QStringLiteral("column"));
+            for (int i = 0; i < column->count(); ++i) offered << column->itemText(i);
+            headerPreset = w->findChild<QCheckBox*>(QStringLiteral("header"))->isChecked();
+            column->setCurrentIndex(2);
+            w->findChild<QCheckBox*>(QStringLiteral("add"))->setChecked(true);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+          },
+          [&](QWidget* w) {
+            QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("radio1022")), Qt::LeftButton);
+            pressOk(w);
+          },
+          [&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); },
+      });
+      frame_->action(ids::kFileConvert)->trigger();
+      QTRY_VERIFY_WITH_TIMEOUT(!frame_->form()->view().file_job_running() && script.done(), 60000);
+      QCOMPARE(offered, (QStringList{Q("모든 열"), Q("1: id"), Q("2: name"), Q("3: email")}));
+      QVERIFY(headerPreset);  // a first line without Hangul names the columns
+      QCOMPARE(readFile(dataPath("c_zuv.csv")),
+               encode(Q("id,name,name_rr,email\n1,김민준,Gim Minjun,a@b.kr\n2,\"이서연\",I Seoyeon,c@d.kr\n")));
+    }
   }
 
   void englishInterfaceOutsideAKoreanLocale() {
