@@ -9,6 +9,7 @@
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
+#include "workspace/mode_controls.h"
 #include "workspace/view.h"
 
 using namespace zuvin;

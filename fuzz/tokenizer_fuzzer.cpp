@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ch == ' ') ch = '-';
   const Result result = engine->Convert({ConversionMode::kReverse, word});
   fuzz::CheckCharactersKept(word, result.output);
-  // Every row's position lies within the word as it was cut: a word typed
-  // without hyphens gets one at most between each two of its letters, and
-  // two readings are joined by " 또는 ".
-  const std::size_t cut_size = word.find('-') == std::string::npos ? 4 * word.size() + 8 : word.size();
+  // Every row's position lies within the word as it was cut: a run of
+  // letters typed without hyphens (the whole word, or a run between its
+  // symbols) gets one at most between each two of its letters, and two
+  // readings are joined by " 또는 ".
+  const std::size_t cut_size = 4 * word.size() + 8;
   for (const WorkRow& r : engine->work_rows())
     if (r.n1 > cut_size + 1) fuzz::Fail("row beyond the word", r.f1);
   return 0;
