@@ -1,12 +1,12 @@
 // One column of a delimited file: records and fields as RFC 4180 quotes
 // them, and the column converted through the line pipeline and the form's
 // file conversion, every other byte as it came.
-#include "workspace/columns.h"
+#include "pipeline/columns.h"
 
 #include <gtest/gtest.h>
 
 #include "support/view_fixture.h"
-#include "workspace/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 
 namespace zuvin {
 namespace {

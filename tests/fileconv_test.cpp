@@ -12,8 +12,8 @@
 #include "platform/codec.h"
 #include "support/view_fixture.h"
 #include "workspace/ids.h"
-#include "workspace/line_pipeline.h"
-#include "workspace/output_file.h"
+#include "pipeline/line_pipeline.h"
+#include "pipeline/output_file.h"
 
 namespace zuvin {
 namespace {

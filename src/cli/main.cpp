@@ -39,7 +39,7 @@
 #include "platform/std_fds.h"
 #include "platform/temp_files.h"
 #include "tablestore/file_cache.h"
-#include "workspace/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 #include "workspace/method_dialog.h"
 #include "workspace/mode_controls.h"
 #include "workspace/options.h"

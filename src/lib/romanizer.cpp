@@ -14,7 +14,7 @@
 #include "platform/codec.h"
 #include "platform/settings.h"
 #include "tablestore/file_cache.h"
-#include "workspace/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 #include "zuvin/zuvin.h"
 
 namespace zuvin {

@@ -44,12 +44,12 @@
 #include "platform/bytes.h"
 #include "platform/codec.h"
 #include "tablestore/file_cache.h"
-#include "workspace/columns.h"
+#include "pipeline/columns.h"
 #include "workspace/file_job.h"
 #include "workspace/ids.h"
-#include "workspace/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 #include "workspace/mode_controls.h"
-#include "workspace/output_file.h"
+#include "pipeline/output_file.h"
 #include "workspace/view.h"
 
 namespace zuvin {

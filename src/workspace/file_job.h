@@ -19,7 +19,7 @@
 
 #include "engine/engine.h"
 #include "platform/controls.h"
-#include "workspace/columns.h"
+#include "pipeline/columns.h"
 #include "workspace/view.h"
 
 namespace zuvin {

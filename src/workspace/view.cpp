@@ -9,7 +9,7 @@
 #include "platform/settings.h"
 #include "workspace/file_job.h"
 #include "workspace/ids.h"
-#include "workspace/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 #include "workspace/mode_controls.h"
 
 namespace zuvin {

@@ -23,11 +23,11 @@
 #include "platform/controls.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
-#include "workspace/columns.h"
-#include "workspace/hanja_reading.h"
-#include "workspace/line_pipeline.h"
+#include "pipeline/columns.h"
+#include "pipeline/hanja_reading.h"
+#include "pipeline/line_pipeline.h"
 #include "workspace/method_dialog.h"
-#include "workspace/output_file.h"
+#include "pipeline/output_file.h"
 
 namespace zuvin {
 

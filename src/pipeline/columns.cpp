@@ -1,4 +1,4 @@
-#include "workspace/columns.h"
+#include "pipeline/columns.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "workspace/output_file.h"
+#include "pipeline/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

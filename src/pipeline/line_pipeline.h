@@ -32,8 +32,8 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "platform/codec.h"
-#include "workspace/columns.h"
-#include "workspace/hanja_reading.h"
+#include "pipeline/columns.h"
+#include "pipeline/hanja_reading.h"
 
 namespace zuvin {
 

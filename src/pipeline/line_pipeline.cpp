@@ -1,4 +1,4 @@
-#include "workspace/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "workspace/hanja_reading.h"
+#include "pipeline/hanja_reading.h"
 
 #include <hangul.h>
 
@@ -23,7 +23,7 @@ struct CommonReading {
   const char* inner;  // after another
 };
 constexpr CommonReading kCommonReadings[] = {
-#include "workspace/hanja_common.inc"
+#include "pipeline/hanja_common.inc"
 };
 
 // The longest word (in characters) looked up, and the readings of it tried
@@ -43,7 +43,7 @@ struct UnifiedForm {
   char32_t compatibility, unified;
 };
 constexpr UnifiedForm kUnifiedForms[] = {
-#include "workspace/hanja_unified.inc"
+#include "pipeline/hanja_unified.inc"
 };
 
 char32_t Unified(char32_t c) {
