@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/view_fixture.h"
 #include "pipeline/line_pipeline.h"
+#include "support/view_fixture.h"
 
 namespace zuvin {
 namespace {

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <set>
 
+#include "pipeline/line_pipeline.h"
+#include "pipeline/output_file.h"
 #include "platform/codec.h"
 #include "support/view_fixture.h"
 #include "workspace/ids.h"
-#include "pipeline/line_pipeline.h"
-#include "pipeline/output_file.h"
 
 namespace zuvin {
 namespace {

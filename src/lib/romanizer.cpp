@@ -11,10 +11,10 @@
 
 #include "messages/problem.h"
 #include "messages/texts.h"
+#include "pipeline/line_pipeline.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
 #include "tablestore/file_cache.h"
-#include "pipeline/line_pipeline.h"
 #include "zuvin/zuvin.h"
 
 namespace zuvin {

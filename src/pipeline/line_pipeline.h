@@ -31,9 +31,9 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
-#include "platform/codec.h"
 #include "pipeline/columns.h"
 #include "pipeline/hanja_reading.h"
+#include "platform/codec.h"
 
 namespace zuvin {
 

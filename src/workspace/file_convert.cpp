@@ -41,15 +41,15 @@
 
 #include "messages/problem.h"
 #include "messages/texts.h"
+#include "pipeline/columns.h"
+#include "pipeline/line_pipeline.h"
+#include "pipeline/output_file.h"
 #include "platform/bytes.h"
 #include "platform/codec.h"
 #include "tablestore/file_cache.h"
-#include "pipeline/columns.h"
 #include "workspace/file_job.h"
 #include "workspace/ids.h"
-#include "pipeline/line_pipeline.h"
 #include "workspace/mode_controls.h"
-#include "pipeline/output_file.h"
 #include "workspace/view.h"
 
 namespace zuvin {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/controls.h"
 #include "pipeline/columns.h"
+#include "platform/controls.h"
 #include "workspace/view.h"
 
 namespace zuvin {

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "messages/texts.h"
+#include "pipeline/line_pipeline.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
 #include "workspace/file_job.h"
 #include "workspace/ids.h"
-#include "pipeline/line_pipeline.h"
 #include "workspace/mode_controls.h"
 
 namespace zuvin {

@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "pipeline/columns.h"
+#include "pipeline/hanja_reading.h"
+#include "pipeline/line_pipeline.h"
+#include "pipeline/output_file.h"
 #include "platform/codec.h"
 #include "platform/controls.h"
 #include "platform/input_method.h"
 #include "platform/shell_open.h"
-#include "pipeline/columns.h"
-#include "pipeline/hanja_reading.h"
-#include "pipeline/line_pipeline.h"
 #include "workspace/method_dialog.h"
-#include "pipeline/output_file.h"
 
 namespace zuvin {
 
