@@ -147,7 +147,7 @@ TEST(Columns, RecordsAcrossBlocksAndRuns) {
     policy.columns = {2, ',', false, false};
     std::vector<std::unique_ptr<LineConverter>> converters;
     for (int j = 0; j < jobs; ++j)
-      converters.push_back(std::make_unique<LineConverter>(data.path(), ConversionMode::kGeneral, policy));
+      converters.push_back(std::make_unique<LineConverter>(data.path(), ConversionOptions{}, policy));
     LinePipeline pipeline(converters);
     LineStream stream;
     std::size_t at = 0;

@@ -458,7 +458,7 @@ TEST(FileConversion, LongLineConvertedInPartsIsTheWholeLine) {
     policy.hanja = c.hanja;
     LinesTold whole;
     {
-      LineConverter converter(data.dir.path(), c.mode, policy);
+      LineConverter converter(data.dir.path(), {.mode = c.mode}, policy);
       ConvertedLine line;
       ForEachLine(text, 1, true, [&](std::string_view body, LineEnd end, std::size_t number) {
         std::string out;
@@ -471,7 +471,8 @@ TEST(FileConversion, LongLineConvertedInPartsIsTheWholeLine) {
       SCOPED_TRACE(c.name);
       std::vector<std::unique_ptr<LineConverter>> converters;
       for (int j = 0; j < jobs; ++j)
-        converters.push_back(std::make_unique<LineConverter>(data.dir.path(), c.mode, policy));
+        converters.push_back(
+            std::make_unique<LineConverter>(data.dir.path(), ConversionOptions{.mode = c.mode}, policy));
       LinePipeline pipeline(converters);
       LineStream stream;
       // Blocks of 16 KiB, but for a block that would hold a CR LF: it ends
@@ -524,7 +525,7 @@ TEST(FileConversion, LongLinePartsEndWhereTheTextReadsAsWhole) {
   for (const Case& c : cases) {
     LinePolicy policy{c.utf8, true, true};
     policy.hanja = c.hanja;
-    LineConverter converter(data.path(), ConversionMode::kGeneral, policy);
+    LineConverter converter(data.path(), {}, policy);
     EXPECT_EQ(converter.PartEnd(c.text), c.end) << U(c.text);
   }
 }

@@ -25,23 +25,24 @@ std::string Said(const ParsedOptions& o) {
     if (o.columns.header) s += " header";
     if (o.columns.add) s += " add";
   }
-  if (o.mode != ConversionMode::kGeneral) s += " mode=" + std::to_string(static_cast<int>(o.mode));
+  if (o.conversion.mode != ConversionMode::kGeneral)
+    s += " mode=" + std::to_string(static_cast<int>(o.conversion.mode));
   if (o.data_dir) s += " dir=" + *o.data_dir;
   if (o.file) s += " file=" + *o.file;
   if (o.output) s += " output=" + *o.output;
   if (o.encoding) s += *o.encoding == FileEncoding::kUtf8 ? " utf-8" : " cp949";
   if (o.jobs != 1) s += " jobs=" + std::to_string(o.jobs);
-  if (o.names != NameOptions{}) {
+  if (o.conversion.names != NameOptions{}) {
     s += " names=";
     for (OptionKind k : {OptionKind::kSurname, OptionKind::kGivenName, OptionKind::kNameCase, OptionKind::kNameOrder})
-      s += IsChosen({o.names}, k) ? '2' : '1';
+      s += IsChosen({o.conversion.names}, k) ? '2' : '1';
   }
-  if (o.address != AddressOptions{}) {
+  if (o.conversion.address != AddressOptions{}) {
     s += " address=";
     for (OptionKind k : {OptionKind::kAddressOrder, OptionKind::kUnitNumbers})
-      s += IsChosen({{}, o.address}, k) ? '2' : '1';
+      s += IsChosen({{}, o.conversion.address}, k) ? '2' : '1';
   }
-  if (o.syllables == SyllableMarks::kHyphen) s += " syllables=hyphen";
+  if (o.conversion.syllables == SyllableMarks::kHyphen) s += " syllables=hyphen";
   if (o.hanja == HanjaReading::kRead) s += " hanja=read";
   for (const std::string& a : o.operands) s += " [" + a + "]";
   return s.empty() ? s : s.substr(1);

@@ -301,13 +301,12 @@ zuvin::LinePolicy FilterPolicy(const zuvin::ParsedOptions& o) {
 // used interactively or through a pipe pair. With several threads the lines
 // are converted at the same time, in runs, and written (with their
 // messages) in input order.
-int Filter(zuvin::ConversionMode mode, const std::string& data_dir, const zuvin::LinePolicy& policy,
-           const zuvin::NameOptions& names, const zuvin::AddressOptions& address, zuvin::SyllableMarks syllables,
+int Filter(const zuvin::ConversionOptions& conversion, const std::string& data_dir, const zuvin::LinePolicy& policy,
            int jobs, bool quiet) {
   std::vector<std::unique_ptr<zuvin::LineConverter>> converters;
   converters.reserve(static_cast<std::size_t>(jobs));
   for (int j = 0; j < jobs; ++j)
-    converters.push_back(std::make_unique<zuvin::LineConverter>(data_dir, mode, policy, names, address, syllables));
+    converters.push_back(std::make_unique<zuvin::LineConverter>(data_dir, conversion, policy));
   FilterOutput output(/*numbered=*/true, quiet, policy.columns.column);
   // A data directory that lets nothing be converted is told before any
   // input is read, and nothing is written.
@@ -351,11 +350,10 @@ int Filter(zuvin::ConversionMode mode, const std::string& data_dir, const zuvin:
 }
 
 // TEXT given as arguments: one line.
-int OneShot(zuvin::ConversionMode mode, const std::string& data_dir, const zuvin::LinePolicy& policy,
-            const zuvin::NameOptions& names, const zuvin::AddressOptions& address, zuvin::SyllableMarks syllables,
+int OneShot(const zuvin::ConversionOptions& conversion, const std::string& data_dir, const zuvin::LinePolicy& policy,
             const std::string& text, bool quiet) {
   zuvin::FileCache::Global().Refresh();
-  zuvin::LineConverter converter(data_dir, mode, policy, names, address, syllables);
+  zuvin::LineConverter converter(data_dir, conversion, policy);
   zuvin::ConvertedLine line;
   std::string converted;
   converter.Convert(text, zuvin::LineEnd::kNone, 1, line, converted);
@@ -474,13 +472,13 @@ int ConvertFileCommand(const zuvin::ParsedOptions& o, int jobs) {
   if (o.data_dir) view.SetDataDirectory(*o.data_dir);
   view.SetFileEncoding(o.encoding.value_or(zuvin::FileEncoding::kDetect));
   view.SetFileJobs(jobs);
-  view.SetNameOptions(o.names);
-  view.SetAddressOptions(o.address);
-  view.SetSyllableMarks(o.syllables);
+  view.SetNameOptions(o.conversion.names);
+  view.SetAddressOptions(o.conversion.address);
+  view.SetSyllableMarks(o.conversion.syllables);
   view.SetHanjaReading(o.hanja);
   view.SetColumns(o.columns);
   view.SetFileFormat(o.format);
-  view.ShowModeOnForm(o.mode);
+  view.ShowModeOnForm(o.conversion.mode);
 
   if (path == "-") {
     from = {"standard input", SpoolStandardInput(terminal)};
@@ -520,11 +518,11 @@ int main(int argc, char** argv) {
   if (o.file) return ConvertFileCommand(o, jobs);
 
   const std::string dir = data_dir ? *data_dir : zuvin::ConfiguredDataDirectory();
-  if (o.operands.empty()) return Filter(o.mode, dir, FilterPolicy(o), o.names, o.address, o.syllables, jobs, o.quiet);
+  if (o.operands.empty()) return Filter(o.conversion, dir, FilterPolicy(o), jobs, o.quiet);
   std::string text;
   for (std::size_t k = 0; k < o.operands.size(); ++k) {
     if (k) text += ' ';
     text += o.operands[k];
   }
-  return OneShot(o.mode, dir, FilterPolicy(o), o.names, o.address, o.syllables, text, o.quiet);
+  return OneShot(o.conversion, dir, FilterPolicy(o), text, o.quiet);
 }

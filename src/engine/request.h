@@ -26,6 +26,18 @@ enum class ConversionMode {
 // between them (han-guk).
 enum class SyllableMarks { kNone, kHyphen };
 
+// What a conversion is asked to do, apart from its text: one value that a
+// front end fills (by designated initializers) and hands on whole.
+struct ConversionOptions {
+  ConversionMode mode = ConversionMode::kGeneral;
+  // How the name mode writes names.
+  NameOptions names = {};
+  // How the address mode writes addresses.
+  AddressOptions address = {};
+  // The Hangul modes' syllables marked (not the reverse modes').
+  SyllableMarks syllables = SyllableMarks::kNone;
+};
+
 struct Request {
   ConversionMode mode = ConversionMode::kGeneral;
   std::string_view text;  // code page 949
@@ -39,6 +51,11 @@ struct Request {
   AddressOptions address = {};
   // The Hangul modes' syllables marked (not the reverse modes').
   SyllableMarks syllables = SyllableMarks::kNone;
+
+  // The request of `text` asked with `options`.
+  static Request Of(const ConversionOptions& options, std::string_view text, bool piece = false) {
+    return {options.mode, text, piece, options.names, options.address, options.syllables};
+  }
 };
 
 struct Result {

@@ -72,7 +72,7 @@ struct Romanizer::State {
   std::vector<std::unique_ptr<LineConverter>> idle;
 
   std::unique_ptr<LineConverter> MakeConverter() const {
-    auto c = std::make_unique<LineConverter>(data_dir, ConversionMode::kGeneral, policy);
+    auto c = std::make_unique<LineConverter>(data_dir, ConversionOptions{}, policy);
     // The work table is the programs' file, for their users; each call's
     // messages tell the faults it met, not only the first call's.
     c->engine().set_work_table(false);
@@ -134,9 +134,12 @@ std::string Romanizer::Romanize(std::string_view utf8, Mode mode, const Options&
 
 Conversion Romanizer::Convert(std::string_view utf8, Mode mode, const Options& options) const {
   State::Lease converter(*state_);
-  converter->SetRequest(
-      EngineMode(mode), EngineNames(options), EngineAddress(options),
-      options.syllables == Options::Syllables::Hyphen ? SyllableMarks::kHyphen : SyllableMarks::kNone);
+  converter->SetRequest({
+      .mode = EngineMode(mode),
+      .names = EngineNames(options),
+      .address = EngineAddress(options),
+      .syllables = options.syllables == Options::Syllables::Hyphen ? SyllableMarks::kHyphen : SyllableMarks::kNone,
+  });
   converter->SetHanjaReading(options.hanja == Options::Hanja::Read ? HanjaReading::kRead : HanjaReading::kKeep);
   // Every edit of the data directory made before the call counts.
   FileCache::Global().Refresh();

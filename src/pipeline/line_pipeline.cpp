@@ -186,9 +186,8 @@ std::string EncodeProblemTally::Describe(std::string_view encoding) const {
   return msg;
 }
 
-LineConverter::LineConverter(const std::string& data_dir, ConversionMode mode, const LinePolicy& policy,
-                             const NameOptions& names, const AddressOptions& address, SyllableMarks syllables)
-    : engine_(data_dir), mode_(mode), policy_(policy), names_(names), address_(address), syllables_(syllables) {
+LineConverter::LineConverter(const std::string& data_dir, const ConversionOptions& options, const LinePolicy& policy)
+    : engine_(data_dir), options_(options), policy_(policy) {
   // The work table is written once, for the last word, not for every word;
   // the edits of the data directory are taken in by the stream, between
   // blocks, not for every line.
@@ -283,7 +282,7 @@ std::string_view LineConverter::ReadHanja(std::string_view text, std::string& le
 }
 
 void LineConverter::ConvertText(std::string_view text, ConvertedLine& line, std::string& output) {
-  engine_.Convert({mode_, text, false, names_, address_, syllables_}, result_);
+  engine_.Convert(Request::Of(options_, text), result_);
   const std::size_t begin = output.size();
   if (policy_.utf8)
     AppendCp949AsUtf8(result_.Text(), &output, &kept_);
@@ -430,7 +429,7 @@ void LineConverter::AppendJson(std::string_view input, std::string_view output, 
   into += ", \"output\": ";
   text(output);
   into += ", \"mode\": \"";
-  into += ModeName(mode_);
+  into += ModeName(options_.mode);
   into += "\", \"notice\": ";
   // In the command line's words, as on standard error.
   AppendJsonString(texts::ForCommandLine(Cp949ToUtf8(notice_)), into);
@@ -582,7 +581,7 @@ void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, bool last, bool cu
     piece.shown_input.clear();
     AppendCp949AsUtf8(piece.input, &piece.shown_input, &kept_);
   }
-  engine_.Convert({mode_, piece.input, cut, names_, address_, syllables_}, piece.result);
+  engine_.Convert(Request::Of(options_, piece.input, cut), piece.result);
   if (notice_.empty()) notice_ = piece.result.notice;
   piece.shown_output.clear();
   AppendCp949AsUtf8(piece.result.output, &piece.shown_output, &kept_);

@@ -163,9 +163,7 @@ class EncodeProblemTally {
 // time. Its engine converts as one work-table batch until Finish.
 class LineConverter {
  public:
-  LineConverter(const std::string& data_dir, ConversionMode mode, const LinePolicy& policy,
-                const NameOptions& names = {}, const AddressOptions& address = {},
-                SyllableMarks syllables = SyllableMarks::kNone);
+  LineConverter(const std::string& data_dir, const ConversionOptions& options, const LinePolicy& policy = {});
   // Converts one line (its line end taken off) into `line`, whose room is
   // reused, appending what goes to the output to `output`.
   void Convert(std::string_view body, LineEnd end, std::size_t number, ConvertedLine& line, std::string& output);
@@ -177,7 +175,7 @@ class LineConverter {
   char record_delimiter() const { return policy_.columns.active() ? policy_.columns.delimiter : '\0'; }
   // What stands in the way of converting before the first line (see
   // ConversionEngine::Check).
-  std::vector<Problem> Check() { return engine_.Check(mode_); }
+  std::vector<Problem> Check() { return engine_.Check(options_.mode); }
   // Ends the batch: the work table gets this engine's last word. Gives the
   // notice when it could not be written and no line told it.
   std::optional<Problem> Finish() {
@@ -208,13 +206,7 @@ class LineConverter {
   bool in_long_line() const { return long_.active; }
   // The request of the lines that follow (a converter kept for calls of
   // any mode: the library's).
-  void SetRequest(ConversionMode mode, const NameOptions& names, const AddressOptions& address = {},
-                  SyllableMarks syllables = SyllableMarks::kNone) {
-    mode_ = mode;
-    names_ = names;
-    address_ = address;
-    syllables_ = syllables;
-  }
+  void SetRequest(const ConversionOptions& options) { options_ = options; }
   // Whether the lines that follow have their Hanja read.
   void SetHanjaReading(HanjaReading hanja) { policy_.hanja = hanja; }
   ConversionEngine& engine() { return engine_; }
@@ -252,11 +244,8 @@ class LineConverter {
   void ConvertLongLinePieces(std::string& output);
 
   ConversionEngine engine_;
-  ConversionMode mode_;
+  ConversionOptions options_;
   LinePolicy policy_;
-  NameOptions names_;
-  AddressOptions address_;
-  SyllableMarks syllables_;
   Result result_;  // a line's request when it is not kept
   std::string text_;
   std::vector<EncodeProblem> problems_;

@@ -515,7 +515,9 @@ bool CZuvinView::ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, Wid
   std::vector<std::unique_ptr<LineConverter>> converters;
   converters.reserve(static_cast<std::size_t>(file_jobs_));
   for (int k = 0; k < file_jobs_; ++k)
-    converters.push_back(std::make_unique<LineConverter>(data_dir(), mode, policy, names_, address_, syllables_));
+    converters.push_back(std::make_unique<LineConverter>(
+        data_dir(), ConversionOptions{.mode = mode, .names = names_, .address = address_, .syllables = syllables_},
+        policy));
   bool write_ok = true, long_reported = false;
   no_column_told_ = false;
   // The tables read whole stay in use for every line, whatever an editor
@@ -644,8 +646,7 @@ FileJob::State FileJob::Convert() {
   std::vector<std::unique_ptr<LineConverter>> converters;
   const int jobs = std::max(1, request_.jobs);
   for (int k = 0; k < jobs; ++k)
-    converters.push_back(std::make_unique<LineConverter>(request_.data_dir, request_.mode, policy, request_.names,
-                                                         request_.address, request_.syllables));
+    converters.push_back(std::make_unique<LineConverter>(request_.data_dir, request_.conversion, policy));
   // The progress is told in steps of a hundredth of the file.
   const long total = total_.load();
   const long step = std::max(1L, total / 100);
@@ -779,9 +780,16 @@ bool CZuvinView::StartFileJob(const std::string& input, const std::string& outpu
   lines_done_ = 0;
   m_nLineTotal = -1;
   panel_->Begin();
-  job_ = std::make_unique<FileJob>(FileJobRequest{input, output, data_dir(), *mode, names_, address_, syllables_,
-                                                  file_encoding_, file_jobs_, columns, hanja_},
-                                   [this] { poster_->Post([this] { OnFileJobChanged(); }); });
+  job_ = std::make_unique<FileJob>(
+      FileJobRequest{.input = input,
+                     .output = output,
+                     .data_dir = data_dir(),
+                     .conversion = {.mode = *mode, .names = names_, .address = address_, .syllables = syllables_},
+                     .encoding = file_encoding_,
+                     .jobs = file_jobs_,
+                     .columns = columns,
+                     .hanja = hanja_},
+      [this] { poster_->Post([this] { OnFileJobChanged(); }); });
   return true;
 }
 

@@ -27,10 +27,7 @@ namespace zuvin {
 struct FileJobRequest {
   std::string input, output;  // paths; the output is replaced once complete
   std::string data_dir;
-  ConversionMode mode = ConversionMode::kGeneral;
-  NameOptions names;
-  AddressOptions address;
-  SyllableMarks syllables = SyllableMarks::kNone;
+  ConversionOptions conversion;
   FileEncoding encoding = FileEncoding::kDetect;
   int jobs = 1;        // conversion threads
   ColumnSpec columns;  // one column of a delimited file, or whole lines

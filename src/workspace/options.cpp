@@ -186,7 +186,7 @@ std::string Store(OptionKind kind, std::string_view arg, std::string_view value,
   switch (kind) {
     case OptionKind::kMode:
       if (std::optional<ConversionMode> m = ParseModeName(value)) {
-        o.mode = *m;
+        o.conversion.mode = *m;
         return {};
       }
       return "unknown mode '" + std::string(value) + "'";
@@ -242,11 +242,11 @@ std::string Store(OptionKind kind, std::string_view arg, std::string_view value,
       if (value != c.first && value != c.second)
         return "unknown value '" + std::string(value) + "' for " + std::string(arg.substr(0, arg.find('='))) + " (" +
                std::string(c.first) + " or " + std::string(c.second) + ")";
-      FormChoices chosen{o.names, o.address, o.syllables, o.hanja};
+      FormChoices chosen{o.conversion.names, o.conversion.address, o.conversion.syllables, o.hanja};
       SetChosen(chosen, kind, value == c.second);
-      o.names = chosen.names;
-      o.address = chosen.address;
-      o.syllables = chosen.syllables;
+      o.conversion.names = chosen.names;
+      o.conversion.address = chosen.address;
+      o.conversion.syllables = chosen.syllables;
       o.hanja = chosen.hanja;
       return {};
     }

@@ -65,18 +65,16 @@ struct CommandLine {
 struct ParsedOptions {
   bool help = false, version = false, open = false;
   bool quiet = false;  // notices left out
-  ConversionMode mode = ConversionMode::kGeneral;
+  // The mode and the names', addresses' and syllables' choices.
+  ConversionOptions conversion;
   std::optional<std::string> data_dir, file, output;
   std::optional<FileEncoding> encoding;
   int jobs = 1;  // 0: one per processor
-  NameOptions names;
-  AddressOptions address;
   // The column converted; its delimiter, unless given, is the one the
   // file's name suggests (DelimiterForPath), else a comma.
   ColumnSpec columns;
   bool delimiter_given = false;
   OutputFormat format = OutputFormat::kText;
-  SyllableMarks syllables = SyllableMarks::kNone;
   HanjaReading hanja = HanjaReading::kKeep;
   std::vector<std::string> operands;
   std::string error;  // the usage error, and nothing else; empty when the line is good
