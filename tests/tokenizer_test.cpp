@@ -8,15 +8,27 @@
 #include "engine/marks.h"
 #include "engine/reverse_rows.h"
 #include "support/fixture.h"
+#include "tablestore/file_cache.h"
 
 namespace zuvin {
 namespace {
 
-// Rows as "N1 F1" joined by commas, the marks by name; the spelling
-// mismatches met are counted into *mismatches.
+// The letter groups of the shipped reverse table.
+const SystemLetters& ShippedLetters() {
+  static const test::ShippedData data;
+  static const std::shared_ptr<const SystemLetters> letters = [] {
+    FileCache::Global().Refresh();
+    return SystemLetters::ReverseOf(*Snapshot::Current(data.dir.path()));
+  }();
+  return *letters;
+}
+
+// Rows as "N1 F1" joined by commas, the marks by name, cut by the shipped
+// reverse table's letters; the spelling mismatches met are counted into
+// *mismatches.
 std::string Rows(const std::string& word, std::size_t* mismatches = nullptr) {
   std::vector<WorkRow> rows;
-  const std::size_t found = BuildReverseRows(test::K(word), rows);
+  const std::size_t found = BuildReverseRows(test::K(word), ShippedLetters(), rows);
   if (mismatches) *mismatches = found;
   std::string out;
   for (const WorkRow& r : rows) {
@@ -245,7 +257,7 @@ TEST(Tokenizer, AHyphenIsABoundaryOnlyBetweenSyllables) {
 // byte that no table spells (a control byte) passes as typed.
 TEST(Tokenizer, SymbolsAreSpelledByTheReverseTable) {
   test::EngineFixture f;
-  f.dir.Write("spelleng.txt", "E1|F1\nga|가\n_|·\n");
+  f.dir.Write("spelleng.txt", "E1|F1\na|아\nga|가\n_|·\n");
   EXPECT_EQ(f.Word("ga_ga\x01ga", ConversionMode::kReverse), "가·가\x01가");
 }
 

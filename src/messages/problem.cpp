@@ -35,7 +35,9 @@ constexpr FileLoss kLosses[] = {
     {"addrexp.txt", "the exceptions to address unit hyphens not used", false},
     {"seong.txt", "surnames not recognised (names are not split)", false},
     {"seongeng.txt", "surnames in their Revised Romanization spelling, not the customary one", false},
-    {"addrunit.txt", "road names, numbered units and details not written as road-name addresses", false},
+    {"addrunit.txt",
+     "road names, numbered units and details not written as road-name addresses, administrative units not split off",
+     false},
     {"addrnum.txt", "the numbers before address units written without their readings", false},
     {"ending.txt", "dictionary words followed by a particle or an ending not recognised", false},
 };
