@@ -83,7 +83,9 @@ TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
       {"ai", "0 a, 1 i"},
       {"eoeo", "2 eo, 3 eo"},  // the first syllable's row one byte before the second's end
       {"anj-i", "2 anj, 3 ◈, 4 i"},
-      {"ajja", "1 aj, 3 ja"},  // no jj as a final
+      {"ajja", "1 aj, 3 ja"},                // no jj as a final
+      {"appa-ga", "1 ap, 3 pa, 4 ◈, 6 ga"},  // nor pp and tt: no syllable ends so
+      {"atta", "1 at, 3 ta"},
       {"wae-yeo", "2 wae, 3 ◈, 6 yeo"},
       {"kka", "2 kka"},
       {"KKa", "0 K, 2 ka"},  // a capital ends a token
@@ -155,6 +157,7 @@ TEST(Tokenizer, HyphenFreeWordsAreCutAsTheTransliterationWritesThem) {
   EXPECT_EQ(reverse("bakkat"), "바깥");      // 박캍 is the other cut the letters allow
   EXPECT_EQ(reverse("hangugeo"), "한구거");  // 한국어 is written han-gug-eo
   EXPECT_EQ(reverse("hang-ug gag-og"), "항욱 각옥");
+  EXPECT_EQ(reverse("gatteug-ina"), "같특인아");  // marked: cut greedily, each final one the table has
   EXPECT_EQ(reverse("「hangug」 gagog, 3gagog"), "「한국」 가곡, 3가곡");
   // No r in the transliteration: it stays as typed, and parts the letters
   // around it as a space would.
