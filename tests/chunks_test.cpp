@@ -24,7 +24,9 @@ std::string Rewrite(test::EngineFixture& f, const std::string& word, ChunkDictio
   std::optional<Connection> connection = Connection::Open(*snapshot, cache, &completed);
   std::string text = K(word);
   std::vector<Problem> problems;
-  ChunkOutcome got = RewriteChunks(text, dictionary, {*snapshot, connection ? &*connection : nullptr}, problems);
+  const std::vector<AddressUnit> units = AddressUnitsOf(snapshot->WordList(WordListFile::kAddressUnits));
+  ChunkOutcome got = RewriteChunks(
+      text, dictionary, {*snapshot, connection ? &*connection : nullptr, nullptr, {}, {}, {}, units}, problems);
   if (outcome) *outcome = got;
   // What the snapshot found wrong with the files read (each once), then the
   // chunks' own.
@@ -64,7 +66,8 @@ TEST(Address, RoadsNumberedUnitsAndDetailsByTheUnitTable) {
   test::EngineFixture f;
   f.dir.Write("addrunit.txt",
               "특별자치도:metro:teukbyeoljachido:도 특별시:metro:teukbyeolsi: 대로:road:daero 번길:branch:beon-gil "
-              "지하:basement:B 로:road:ro 길:road:gil 동:numbered:dong 가:numbered:ga 호:detail:-ho 층:detail:F\n");
+              "지하:basement:B 로:road:ro 길:street:gil 동:numbered:dong 가:numbered:ga 호:detail:-ho 층:detail:F "
+              "도:province:do\n");
   f.dir.Write("addrnum.txt", "1:il 3:sam 11:sibil\n");
   f.dir.Write("addrexp2.txt", "W1|W2\n신문로|신문노\n");
   f.dir.Write("addrexp.txt", "여의도\n");
@@ -118,8 +121,9 @@ TEST(Address, RoadsNumberedUnitsAndDetailsByTheUnitTable) {
     std::vector<Problem> problems;
     AddressOptions options;
     options.numbers = c.numbers;
+    const std::vector<AddressUnit> units = AddressUnitsOf(snapshot->WordList(WordListFile::kAddressUnits));
     RewriteChunks(text, ChunkDictionary::kAddress,
-                  {*snapshot, connection ? &*connection : nullptr, nullptr, {}, options, c.context}, problems);
+                  {*snapshot, connection ? &*connection : nullptr, nullptr, {}, options, c.context, units}, problems);
     EXPECT_EQ(U(text), c.out) << c.word;
     EXPECT_TRUE(problems.empty()) << c.word;
   }

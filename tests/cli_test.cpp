@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "platform/settings.h"
 #include "support/fixture.h"
@@ -215,6 +216,59 @@ TEST_F(CliTest, AddressesAsKoreaWritesThem) {
             "San 56-1, Sillim-dong, Gwanak-gu, Seoul\n101-dong 1203-ho, 209 Sejong-daero, Jongno-gu, Seoul\n"
             "Jongno-gu\n");
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Rewrites the rows of a table of the data directory, each line (UTF-8,
+// without its line end) by `edit`.
+void EditRows(const test::TempDir& data, const std::string& file,
+              const std::function<std::string(const std::string&)>& edit) {
+  const std::string text = test::U(data.Read(file));
+  std::string out;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = std::min(text.find("\r\n", from), text.size());
+    out += edit(text.substr(from, end - from)) + "\r\n";
+    from = end + 2;
+  }
+  data.Write(file, out);
+}
+
+// A system's letters live in its letter tables alone: an edit of a row
+// reaches every mode that writes or reads the letter (the conversion, the
+// syllable marks, the cut of the reverse modes).
+TEST_F(CliTest, AnEditedLetterReachesEveryModeThatWritesOrReadsIt) {
+  // ㅓ written o by the pronunciation-based system (its vowels' table
+  // serves the transliteration too)...
+  EditRows(data, "sound2.txt", [](const std::string& row) { return row == "ㅓ|eo" ? "ㅓ|o" : row; });
+  // ... and the transliteration's final ㄱ written q, in its table and in
+  // the reverse table's syllables.
+  EditRows(data, "sounda3.txt", [](const std::string& row) { return row == "ㄱ|g" ? "ㄱ|q" : row; });
+  EditRows(data, "spelleng.txt", [](const std::string& row) {
+    const std::size_t bar = row.find('|');
+    const std::string hangul = bar == std::string::npos ? "" : row.substr(bar + 1);
+    if (hangul.size() != 3 || row[bar - 1] != 'g') return row;
+    const auto code = static_cast<char32_t>((static_cast<unsigned char>(hangul[0]) & 0x0F) << 12 |
+                                            (static_cast<unsigned char>(hangul[1]) & 0x3F) << 6 |
+                                            (static_cast<unsigned char>(hangul[2]) & 0x3F));
+    const bool final_g = code >= 0xAC00 && code <= 0xD7A3 && (code - 0xAC00) % 28 == 1;
+    return final_g ? row.substr(0, bar - 1) + "q" + row.substr(bar) : row;
+  });
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"어머니"}, "omoni\n"},
+      {{"--syllables", "hyphen", "어머니"}, "o-mo-ni\n"},
+      {{"--mode", "rr-reverse", "omoni"}, "어머니\n"},
+      {{"--mode", "translit", "한국", "어머니"}, "hanguq omoni\n"},
+      {{"--mode", "translit", "--syllables", "hyphen", "한국말"}, "han-guq-mal\n"},
+      {{"--mode", "reverse", "hanguq", "han-guq-mal", "gagoq"}, "한국 한국말 가곡\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = With(c.args);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
 }
 
 TEST_F(CliTest, JsonLinesGiveOneObjectALine) {
@@ -442,8 +496,8 @@ void WriteRuleFixture(const test::TempDir& d, const std::string& nasal_letters =
   // The dictionaries with one entry that no text meets (an empty one is told).
   d.Write("presear.txt", "W1:W2\n~:~\n");
   d.Write("addrexp2.txt", "W1|W2\n~|~\n");
-  for (const char* f : {"dicsam.txt", "addrexp.txt", "seong.txt", "addrunit.txt", "addrnum.txt", "ending.txt"})
-    d.Write(f, "~:~:~\n");
+  for (const char* f : {"dicsam.txt", "addrexp.txt", "seong.txt", "addrnum.txt", "ending.txt"}) d.Write(f, "~:~:~\n");
+  d.Write("addrunit.txt", "~:town:~\n");  // a unit list holds an administrative kind
 }
 
 TEST(CliRules, EachModeAdmitsItsRuleClasses) {

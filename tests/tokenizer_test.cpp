@@ -8,15 +8,27 @@
 #include "engine/marks.h"
 #include "engine/reverse_rows.h"
 #include "support/fixture.h"
+#include "tablestore/file_cache.h"
 
 namespace zuvin {
 namespace {
 
-// Rows as "N1 F1" joined by commas, the marks by name; the spelling
-// mismatches met are counted into *mismatches.
+// The letter groups of the shipped reverse table.
+const SystemLetters& ShippedLetters() {
+  static const test::ShippedData data;
+  static const std::shared_ptr<const SystemLetters> letters = [] {
+    FileCache::Global().Refresh();
+    return SystemLetters::ReverseOf(*Snapshot::Current(data.dir.path()));
+  }();
+  return *letters;
+}
+
+// Rows as "N1 F1" joined by commas, the marks by name, cut by the shipped
+// reverse table's letters; the spelling mismatches met are counted into
+// *mismatches.
 std::string Rows(const std::string& word, std::size_t* mismatches = nullptr) {
   std::vector<WorkRow> rows;
-  const std::size_t found = BuildReverseRows(test::K(word), rows);
+  const std::size_t found = BuildReverseRows(test::K(word), ShippedLetters(), rows);
   if (mismatches) *mismatches = found;
   std::string out;
   for (const WorkRow& r : rows) {
@@ -71,7 +83,9 @@ TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
       {"ai", "0 a, 1 i"},
       {"eoeo", "2 eo, 3 eo"},  // the first syllable's row one byte before the second's end
       {"anj-i", "2 anj, 3 ◈, 4 i"},
-      {"ajja", "1 aj, 3 ja"},  // no jj as a final
+      {"ajja", "1 aj, 3 ja"},                // no jj as a final
+      {"appa-ga", "1 ap, 3 pa, 4 ◈, 6 ga"},  // nor pp and tt: no syllable ends so
+      {"atta", "1 at, 3 ta"},
       {"wae-yeo", "2 wae, 3 ◈, 6 yeo"},
       {"kka", "2 kka"},
       {"KKa", "0 K, 2 ka"},  // a capital ends a token
@@ -143,6 +157,7 @@ TEST(Tokenizer, HyphenFreeWordsAreCutAsTheTransliterationWritesThem) {
   EXPECT_EQ(reverse("bakkat"), "바깥");      // 박캍 is the other cut the letters allow
   EXPECT_EQ(reverse("hangugeo"), "한구거");  // 한국어 is written han-gug-eo
   EXPECT_EQ(reverse("hang-ug gag-og"), "항욱 각옥");
+  EXPECT_EQ(reverse("gatteug-ina"), "같특인아");  // marked: cut greedily, each final one the table has
   EXPECT_EQ(reverse("「hangug」 gagog, 3gagog"), "「한국」 가곡, 3가곡");
   // No r in the transliteration: it stays as typed, and parts the letters
   // around it as a space would.
@@ -245,7 +260,7 @@ TEST(Tokenizer, AHyphenIsABoundaryOnlyBetweenSyllables) {
 // byte that no table spells (a control byte) passes as typed.
 TEST(Tokenizer, SymbolsAreSpelledByTheReverseTable) {
   test::EngineFixture f;
-  f.dir.Write("spelleng.txt", "E1|F1\nga|가\n_|·\n");
+  f.dir.Write("spelleng.txt", "E1|F1\na|아\nga|가\n_|·\n");
   EXPECT_EQ(f.Word("ga_ga\x01ga", ConversionMode::kReverse), "가·가\x01가");
 }
 

@@ -1,6 +1,6 @@
 #include "dictionaries/address.h"
 
-#include <array>
+#include <span>
 
 #include "dictionaries/chunks.h"
 #include "platform/codec.h"
@@ -10,29 +10,6 @@ namespace zuvin {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// One unit of addrunit.txt.
-struct Unit {
-  std::string_view unit, kind, letters, short_form;
-};
-
-// The units, in the file's order (longest first, as the generator writes
-// them); a token that is not "unit:kind:letters[:short]" is skipped.
-std::vector<Unit> UnitsOf(const TokenList* units) {
-  std::vector<Unit> out;
-  if (!units) return out;
-  for (const std::string& token : units->tokens()) {
-    const std::string_view t = token;
-    const std::size_t a = t.find(':');
-    const std::size_t b = a == std::string_view::npos ? a : t.find(':', a + 1);
-    if (b == std::string_view::npos || a == 0) continue;
-    const std::size_t c = t.find(':', b + 1);
-    Unit u{t.substr(0, a), t.substr(a + 1, b - a - 1), t.substr(b + 1, c == std::string_view::npos ? c : c - b - 1),
-           c == std::string_view::npos ? std::string_view() : t.substr(c + 1)};
-    if (!u.letters.empty()) out.push_back(u);
-  }
-  return out;
-}
 
 // `text` ends with `unit` as whole characters, and has more before it when
 // `more` is asked.
@@ -58,26 +35,28 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The administrative unit endings (as HyphenateAddressUnit splits them),
-// code page 949.
-const std::array<std::string, 9>& AdministrativeUnits() {
-  static const std::array<std::string, 9> units = {Cp949("도"), Cp949("시"), Cp949("군"), Cp949("구"), Cp949("읍"),
-                                                   Cp949("면"), Cp949("리"), Cp949("동"), Cp949("가")};
-  return units;
+// The part of an address that a unit split off from its name ends (see
+// SplitsOff); kOther for the street, which ends a road's name, and for any
+// other kind.
+AddressPart PartOf(const AddressUnit& u) {
+  if (u.kind == "province") return AddressPart::kProvince;
+  if (u.kind == "city") return AddressPart::kCity;
+  if (u.kind == "district") return AddressPart::kDistrict;
+  if (u.kind == "town" || u.kind == "numbered") return AddressPart::kDong;
+  return AddressPart::kOther;
 }
 
 // The part of an administrative unit ending, kOther when there is none.
-AddressPart AdministrativePart(std::string_view word) {
-  const auto& u = AdministrativeUnits();
-  for (std::size_t k = 0; k < u.size(); ++k) {
-    if (!EndsWithUnit(word, u[k], true)) continue;
-    if (k == 0) return AddressPart::kProvince;
-    if (k == 1 || k == 2) return AddressPart::kCity;
-    if (k == 3) return AddressPart::kDistrict;
-    return AddressPart::kDong;
+AddressPart AdministrativePart(std::string_view word, std::span<const AddressUnit> units) {
+  for (const AddressUnit& u : units) {
+    const AddressPart part = PartOf(u);
+    if (part != AddressPart::kOther && EndsWithUnit(word, u.unit, true)) return part;
   }
   return AddressPart::kOther;
 }
+
+// A road unit: the street (길) is one too.
+bool IsRoad(const AddressUnit& u) { return u.kind == "road" || u.kind == "street"; }
 
 // The number and the reading as the options ask: "5(o)" or "5".
 std::string NumberWithReading(std::string_view digits, bool reading, const AddressTables& tables,
@@ -101,10 +80,10 @@ std::string RoadName(std::string_view name, const AddressTables& tables) {
 // A road: Name-daero, Name-ro, Name-gil, a number before the unit apart,
 // and a branch after it: Gangnam-daero 54-gil, Simin-ro 5beon-gil. False
 // when the chunk ends in no road unit.
-bool RewriteRoad(std::string& chunk, const std::vector<Unit>& units, const AddressTables& tables) {
+bool RewriteRoad(std::string& chunk, std::span<const AddressUnit> units, const AddressTables& tables) {
   // A branch: a number, then 번길 or 길, after the road (or typed apart).
-  for (const Unit& b : units) {
-    if ((b.kind != "branch" && !(b.kind == "road" && b.unit == Cp949("길"))) || !EndsWithUnit(chunk, b.unit)) continue;
+  for (const AddressUnit& b : units) {
+    if ((b.kind != "branch" && b.kind != "street") || !EndsWithUnit(chunk, b.unit)) continue;
     const std::string_view before = std::string_view(chunk).substr(0, chunk.size() - b.unit.size());
     const std::size_t d = TrailingDigits(before);
     if (d == 0) continue;
@@ -116,8 +95,8 @@ bool RewriteRoad(std::string& chunk, const std::vector<Unit>& units, const Addre
     chunk = road + tail;
     return true;
   }
-  for (const Unit& r : units) {
-    if (r.kind != "road" || !EndsWithUnit(chunk, r.unit)) continue;
+  for (const AddressUnit& r : units) {
+    if (!IsRoad(r) || !EndsWithUnit(chunk, r.unit)) continue;
     const std::string_view name = std::string_view(chunk).substr(0, chunk.size() - r.unit.size());
     chunk = RoadName(name, tables);  // made before the chunk it views is replaced
     chunk += '-';
@@ -128,10 +107,10 @@ bool RewriteRoad(std::string& chunk, const std::vector<Unit>& units, const Addre
 }
 
 // 지하, 지하1, 지하1층: a basement floor.
-bool IsBasement(std::string_view word, const Unit& basement, const std::vector<Unit>& units) {
+bool IsBasement(std::string_view word, const AddressUnit& basement, std::span<const AddressUnit> units) {
   if (!word.starts_with(basement.unit)) return false;
   std::string_view rest = word.substr(basement.unit.size());
-  for (const Unit& f : units)
+  for (const AddressUnit& f : units)
     if (f.kind == "detail" && EndsWithUnit(rest, f.unit, true) &&
         AllDigits(rest.substr(0, rest.size() - f.unit.size())))
       rest.remove_suffix(f.unit.size());
@@ -150,8 +129,8 @@ bool IsLotNumber(std::string_view word) {
 
 // The metropolitan unit of a chunk: in full when typed alone (true: the
 // chunk is written), the name and the short form inside an address.
-bool RewriteMetro(std::string& chunk, const std::vector<Unit>& units, const AddressContext& context) {
-  for (const Unit& u : units) {
+bool RewriteMetro(std::string& chunk, std::span<const AddressUnit> units, const AddressContext& context) {
+  for (const AddressUnit& u : units) {
     if (u.kind != "metro" || !EndsWithUnit(chunk, u.unit, true)) continue;
     chunk.resize(chunk.size() - u.unit.size());
     if (!context.in_address) {
@@ -167,26 +146,45 @@ bool RewriteMetro(std::string& chunk, const std::vector<Unit>& units, const Addr
 
 }  // namespace
 
-bool IsNumberedUnitWord(std::string_view word, const TokenList* units) {
-  for (const Unit& u : UnitsOf(units))
+std::vector<AddressUnit> AddressUnitsOf(const TokenList* units) {
+  std::vector<AddressUnit> out;
+  if (!units) return out;
+  for (const std::string& token : units->tokens()) {
+    const std::string_view t = token;
+    const std::size_t a = t.find(':');
+    const std::size_t b = a == std::string_view::npos ? a : t.find(':', a + 1);
+    if (b == std::string_view::npos || a == 0) continue;
+    const std::size_t c = t.find(':', b + 1);
+    AddressUnit u{t.substr(0, a), t.substr(a + 1, b - a - 1),
+                  t.substr(b + 1, c == std::string_view::npos ? c : c - b - 1),
+                  c == std::string_view::npos ? std::string_view() : t.substr(c + 1)};
+    if (!u.letters.empty()) out.push_back(u);
+  }
+  return out;
+}
+
+bool SplitsOff(const AddressUnit& unit) { return PartOf(unit) != AddressPart::kOther || unit.kind == "street"; }
+
+bool IsNumberedUnitWord(std::string_view word, std::span<const AddressUnit> units) {
+  for (const AddressUnit& u : units)
     if (u.kind == "numbered" && EndsWithUnit(word, u.unit, true) &&
         AllDigits(word.substr(0, word.size() - u.unit.size())))
       return true;
   return false;
 }
 
-bool IsBarePlaceName(std::string_view word) {
+bool IsBarePlaceName(std::string_view word, std::span<const AddressUnit> units) {
   if (word.empty() || word.size() % 2) return false;
   for (std::size_t i = 0; i < word.size(); i += 2)
     if (static_cast<unsigned char>(word[i]) < 0x81 || CharLength(word, i) != 2) return false;
-  return AdministrativePart(word) == AddressPart::kOther;
+  return AdministrativePart(word, units) == AddressPart::kOther;
 }
 
 void RewriteAddressChunk(std::string& chunk, const AddressTables& tables, const AddressContext& context,
                          const AddressOptions& options) {
   if (chunk.empty() || AllDigits(chunk)) return;  // a building or lot number stays as it is
   if (tables.exceptions && tables.exceptions->Contains(chunk)) return;
-  const std::vector<Unit> units = UnitsOf(tables.units);
+  const std::span<const AddressUnit> units = tables.units;
 
   // A metropolitan unit: in full when typed alone, short inside an address.
   if (RewriteMetro(chunk, units, context)) return;
@@ -194,7 +192,7 @@ void RewriteAddressChunk(std::string& chunk, const AddressTables& tables, const 
   // A number and a dong's unit: the name, the number with its reading, the
   // unit (봉천1동 Bongcheon 1(il)-dong); a number alone before the unit is a
   // building's (101동 101-dong), unless its name was typed apart (종로 2가).
-  for (const Unit& u : units) {
+  for (const AddressUnit& u : units) {
     if (u.kind != "numbered" || !EndsWithUnit(chunk, u.unit, true)) continue;
     const std::string_view before = std::string_view(chunk).substr(0, chunk.size() - u.unit.size());
     const std::size_t d = TrailingDigits(before);
@@ -209,7 +207,7 @@ void RewriteAddressChunk(std::string& chunk, const AddressTables& tables, const 
   }
 
   // The details of a building: 1203호 1203-ho, 3층 3F, 지하1층 B1.
-  for (const Unit& u : units) {
+  for (const AddressUnit& u : units) {
     if (u.kind != "basement" || !IsBasement(chunk, u, units)) continue;
     // The floor's unit is implied by the basement's letters: B1.
     std::string_view rest = std::string_view(chunk).substr(u.unit.size());
@@ -221,7 +219,7 @@ void RewriteAddressChunk(std::string& chunk, const AddressTables& tables, const 
     chunk = std::string(u.letters) + std::string(rest.substr(0, d));
     return;
   }
-  for (const Unit& u : units) {
+  for (const AddressUnit& u : units) {
     if (u.kind != "detail" || !EndsWithUnit(chunk, u.unit, true)) continue;
     const std::string_view before = std::string_view(chunk).substr(0, chunk.size() - u.unit.size());
     const std::size_t d = TrailingDigits(before);
@@ -236,30 +234,29 @@ void RewriteAddressChunk(std::string& chunk, const AddressTables& tables, const 
   if (!context.before_numbered && RewriteRoad(chunk, units, tables)) return;
 
   tables.replace(chunk);
-  if (tables.exceptions) HyphenateAddressUnit(*tables.exceptions, chunk);
+  if (tables.exceptions) HyphenateAddressUnit(*tables.exceptions, units, chunk);
 }
 
-AddressPart ClassifyAddressWord(std::string_view word, const TokenList* units, const AddressContext& context) {
+AddressPart ClassifyAddressWord(std::string_view word, std::span<const AddressUnit> units,
+                                const AddressContext& context) {
   while (!word.empty() && (word.back() == ',' || word.back() == '\r' || word.back() == '\n')) word.remove_suffix(1);
   if (word.empty()) return AddressPart::kOther;
   if (word.size() == 5 && AllDigits(word)) return AddressPart::kPostcode;
   if (IsLotNumber(word)) return AddressPart::kNumber;
-  const std::vector<Unit> list = UnitsOf(units);
-  for (const Unit& u : list) {
+  for (const AddressUnit& u : units) {
     const bool ends = EndsWithUnit(word, u.unit);
     const std::string_view before = word.substr(0, word.size() - (ends ? u.unit.size() : 0));
-    if (u.kind == "basement" && IsBasement(word, u, list)) return AddressPart::kDetail;
+    if (u.kind == "basement" && IsBasement(word, u, units)) return AddressPart::kDetail;
     if (!ends) continue;
     if (u.kind == "detail" && AllDigits(before)) return AddressPart::kDetail;
     if (u.kind == "numbered" && AllDigits(before))
       return context.after_name ? AddressPart::kNumbered : AddressPart::kDetail;
     if (u.kind == "branch" && AllDigits(before)) return AddressPart::kBranch;
-    if (u.kind == "road" && AllDigits(before) && !before.empty()) return AddressPart::kBranch;
+    if (IsRoad(u) && AllDigits(before) && !before.empty()) return AddressPart::kBranch;
     if (u.kind == "metro" && !before.empty()) return AddressPart::kProvince;
-    if ((u.kind == "road" || u.kind == "branch") && !before.empty() && !context.before_numbered)
-      return AddressPart::kRoad;
+    if ((IsRoad(u) || u.kind == "branch") && !before.empty() && !context.before_numbered) return AddressPart::kRoad;
   }
-  return AdministrativePart(word);
+  return AdministrativePart(word, units);
 }
 
 bool IsAddressLine(const std::vector<AddressPart>& parts) {

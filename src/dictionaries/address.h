@@ -4,13 +4,15 @@
 // of the metropolitan units, and the parts of a whole address line for its
 // English order (209 Sejong-daero, Jongno-gu, Seoul).
 //
-// The units and their Roman letters come from addrunit.txt, the readings of
-// the numbers from addrnum.txt; a place name is written by the syllables'
-// letters as any address word. Every text is code page 949.
+// The units and their Roman letters come from addrunit.txt (also the
+// administrative units split off with a hyphen: 종로구 종로-구), the
+// readings of the numbers from addrnum.txt; a place name is written by the
+// syllables' letters as any address word. Every text is code page 949.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +44,26 @@ struct AddressContext {
   bool after_name = false;
 };
 
-// What the address rules read: the unit and number lists (null when they
-// cannot be read), the exceptions (addrexp.txt), and the replacement of a
-// place name (addrexp2.txt, through the caller).
+// One unit of addrunit.txt, "unit:kind:letters[:short]", its parts viewing
+// the list's token.
+struct AddressUnit {
+  std::string_view unit, kind, letters, short_form;
+};
+// The units of the list in its order (longest first, as the generator
+// writes them); a token of another shape is skipped, and a null list has
+// none.
+std::vector<AddressUnit> AddressUnitsOf(const TokenList* units);
+// A unit split off from the name before it with a hyphen and written by
+// its syllables' letters: an administrative unit (도 시 군 구 읍 면), a
+// numbered unit (동 가 리), the street (길).
+bool SplitsOff(const AddressUnit& unit);
+
+// What the address rules read: the units (AddressUnitsOf; none when their
+// list cannot be read), the number list (null when it cannot be read), the
+// exceptions (addrexp.txt), and the replacement of a place name
+// (addrexp2.txt, through the caller).
 struct AddressTables {
-  const TokenList* units = nullptr;
+  std::span<const AddressUnit> units;
   const TokenList* numbers = nullptr;
   const TokenList* exceptions = nullptr;
   std::function<void(std::string&)> replace = [](std::string&) {};
@@ -60,10 +77,10 @@ void RewriteAddressChunk(std::string& chunk, const AddressTables& tables, const 
                          const AddressOptions& options);
 
 // A word of a number and a dong's unit alone (2가, 3동).
-bool IsNumberedUnitWord(std::string_view word, const TokenList* units);
-// A word of syllables alone without an administrative unit at its end
-// (종로, 퇴계로): a place name that a numbered unit may follow.
-bool IsBarePlaceName(std::string_view word);
+bool IsNumberedUnitWord(std::string_view word, std::span<const AddressUnit> units);
+// A word of syllables alone without an administrative unit of the list at
+// its end (종로, 퇴계로): a place name that a numbered unit may follow.
+bool IsBarePlaceName(std::string_view word, std::span<const AddressUnit> units);
 
 // The role of a word in a whole address line.
 enum class AddressPart : std::uint8_t {
@@ -79,7 +96,8 @@ enum class AddressPart : std::uint8_t {
   kCity,      // si, gun
   kProvince,  // do and the metropolitan units
 };
-AddressPart ClassifyAddressWord(std::string_view word, const TokenList* units, const AddressContext& context);
+AddressPart ClassifyAddressWord(std::string_view word, std::span<const AddressUnit> units,
+                                const AddressContext& context);
 
 // True when the words' parts make a whole address: two words or more, one
 // of them a building or lot number, a detail or a postcode.

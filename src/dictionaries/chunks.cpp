@@ -1,6 +1,5 @@
 #include "dictionaries/chunks.h"
 
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -24,21 +23,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A chunk and every text that replaces it.
 constexpr std::size_t kMostChunkBytes = 99;
-
-struct EndingRule {
-  std::string ending, replacement;
-};
-
-// The address ending rules, in the order they are tried.
-const std::array<EndingRule, 10>& EndingRules() {
-  static const std::array<EndingRule, 10> rules = [] {
-    std::array<EndingRule, 10> r;
-    const char* units[10] = {"도", "시", "군", "구", "읍", "면", "리", "동", "가", "길"};
-    for (int k = 0; k < 10; ++k) r[k] = {Cp949(units[k]), "-" + Cp949(units[k])};
-    return r;
-  }();
-  return rules;
-}
 
 // Hangul syllables as their jamo: initial 0-18 (ㄱ ... ㅎ), vowel 0-20,
 // final 0-27 (0: none), in the order of the Unicode syllables.
@@ -188,7 +172,7 @@ bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const Dictiona
           name.assign(replacements.rows.back());
       };
       address.exceptions = tables.snapshot.WordList(WordListFile::kAddressExceptions);
-      address.units = tables.snapshot.WordList(WordListFile::kAddressUnits);
+      address.units = tables.address_units;
       address.numbers = tables.snapshot.WordList(WordListFile::kAddressNumbers);
       RewriteAddressChunk(chunk, address, tables.address_context, tables.address);
       return false;
@@ -255,12 +239,13 @@ Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std:
   return Joined::kNo;
 }
 
-void HyphenateAddressUnit(const TokenList& exceptions, std::string& chunk) {
+void HyphenateAddressUnit(const TokenList& exceptions, std::span<const AddressUnit> units, std::string& chunk) {
   if (exceptions.Contains(chunk)) return;
   // An ending counts only as whole characters at the end.
-  for (const EndingRule& r : EndingRules())
-    if (chunk.size() >= r.ending.size() && IsCharBoundary(chunk, chunk.size() - r.ending.size()))
-      ReplaceSuffix(chunk, r.ending, r.replacement);
+  for (const AddressUnit& u : units)
+    if (SplitsOff(u) && std::string_view(chunk).ends_with(u.unit) &&
+        IsCharBoundary(chunk, chunk.size() - u.unit.size()))
+      chunk.insert(chunk.size() - u.unit.size(), 1, '-');
 }
 
 ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const DictionaryTables& tables,

@@ -8,6 +8,7 @@
 // told in the problems passed in.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,11 @@ struct DictionaryTables {
   // How names are written (the personal-name dictionary).
   NameOptions names = {};
   // How addresses are written, and where the word stands among the words
-  // of its text (the address dictionary).
+  // of its text (the address dictionary), and the units of addrunit.txt
+  // (AddressUnitsOf its list).
   AddressOptions address = {};
   AddressContext address_context = {};
+  std::span<const AddressUnit> address_units = {};
 };
 
 struct ChunkOutcome {
@@ -68,9 +71,10 @@ enum class Joined {
 // so on). A whole chunk that is a dictionary word is LookUpGeneralWord's.
 Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std::string& chunk);
 
-// An address chunk's unit ending (도 시 군 구 읍 면 리 동 가 길) split off
+// An address chunk's unit ending, one of the units that split off (see
+// SplitsOff: 도 시 군 구 읍 면 리 동 가 길 in the shipped list), split off
 // with a hyphen, unless the whole chunk is one of addrexp.txt's exceptions.
 // (Roads and numbered units are written before, by RewriteAddressChunk.)
-void HyphenateAddressUnit(const TokenList& exceptions, std::string& chunk);
+void HyphenateAddressUnit(const TokenList& exceptions, std::span<const AddressUnit> units, std::string& chunk);
 
 }  // namespace zuvin

@@ -1,6 +1,5 @@
 // The letter lookup and the assembly of one word.
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -14,14 +13,6 @@
 
 namespace zuvin {
 namespace {
-
-bool IsUnitWord(std::string_view roman) {
-  static constexpr std::array<std::string_view, 10> units = {"do",    "si", "gun",  "gu", "eup",
-                                                             "myeon", "ri", "dong", "ga", "gil"};
-  for (auto u : units)
-    if (roman == u) return true;
-  return false;
-}
 
 bool TakesRules(ConversionMode mode) {
   return mode == ConversionMode::kGeneral || mode == ConversionMode::kAddress || mode == ConversionMode::kProperNoun;
@@ -123,7 +114,8 @@ void ConversionEngine::AssembleReverse(const Connection& connection, Word& word,
   }
   // A syllable's letters that the reverse table lacks: the table is cut
   // short (other tokens that spell nothing are the text's).
-  if (reverse_rows_.unjoined && hangul::IsTranslitSyllable(reverse_rows_.unjoined_item)) {
+  if (reverse_rows_.unjoined &&
+      SystemLetters::Of(*snapshot_, LetterSet::kTransliteration)->SpellsSyllable(reverse_rows_.unjoined_item)) {
     Problem p;
     p.kind = Problem::Kind::kTableRows;
     p.subject = connection.data_dir() + "/" + std::string(FileName(TableFile::kSpelleng));
@@ -254,7 +246,7 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
   // that splits it from its place name (Jongno-gu, -si); a segment that is a
   // unit word elsewhere (the district Dong-gu's "dong") is a name.
   // A name's given name written with hyphens keeps one capital (Min-jun).
-  if ((mode == ConversionMode::kAddress && !(after_hyphen && IsUnitWord(roman))) ||
+  if ((mode == ConversionMode::kAddress && !(after_hyphen && UnitsNow().SplitsOffAs(roman))) ||
       (mode == ConversionMode::kPersonalName && !(after_hyphen && names_.given == NameOptions::Given::kHyphen)) ||
       mode == ConversionMode::kProperNoun)
     Capitalise(roman);
@@ -265,7 +257,10 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
   // Syllables marked where asked and where each row was one.
   if (syllables_ == SyllableMarks::kHyphen && !seg_syllables_.empty() &&
       std::find(seg_syllables_.begin(), seg_syllables_.end(), -1) == seg_syllables_.end())
-    MarkSyllables(roman, seg_syllables_, mode == ConversionMode::kTransliteration);
+    MarkSyllables(
+        roman, seg_syllables_,
+        LettersNow(mode == ConversionMode::kTransliteration ? LetterSet::kTransliteration : LetterSet::kPronunciation),
+        mode == ConversionMode::kTransliteration);
 }
 
 const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connection& connection,

@@ -185,6 +185,7 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   bool english = false;
   std::vector<std::string> english_words;
   if (mode == ConversionMode::kAddress) {
+    if (const std::optional<Problem>& fault = UnitsNow().fault) TellFileFault(*fault, result);
     ReadAddressWords(request.text);
     english = address_.order == AddressOptions::Order::kEnglish && IsAddressLine(address_parts_);
   }
@@ -264,7 +265,7 @@ void ConversionEngine::ReadAddressWords(std::string_view text) {
     if (space == std::string_view::npos) break;
     from = space + 1;
   }
-  const TokenList* units = snapshot_->WordList(WordListFile::kAddressUnits);
+  const std::span<const AddressUnit> units = UnitsNow().units;
   const std::size_t n = address_words_.size();
   std::size_t words = 0;
   for (std::string_view w : address_words_) words += !w.empty();
@@ -274,8 +275,9 @@ void ConversionEngine::ReadAddressWords(std::string_view text) {
     AddressContext& c = address_contexts_[i];
     c.in_address = words > 1;
     c.before_numbered =
-        i + 1 < n && IsBarePlaceName(address_words_[i]) && IsNumberedUnitWord(address_words_[i + 1], units);
-    c.after_name = i > 0 && IsBarePlaceName(address_words_[i - 1]) && IsNumberedUnitWord(address_words_[i], units);
+        i + 1 < n && IsBarePlaceName(address_words_[i], units) && IsNumberedUnitWord(address_words_[i + 1], units);
+    c.after_name =
+        i > 0 && IsBarePlaceName(address_words_[i - 1], units) && IsNumberedUnitWord(address_words_[i], units);
     address_parts_[i] = ClassifyAddressWord(address_words_[i], units, c);
   }
 }
@@ -293,9 +295,12 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
   } else if (dictionary) {
     // The address replacements are a query: a refused connection is told at
     // every chunk that asks.
+    const std::span<const AddressUnit> units = *dictionary == ChunkDictionary::kAddress
+                                                   ? std::span<const AddressUnit>(UnitsNow().units)
+                                                   : std::span<const AddressUnit>();
     const ChunkOutcome outcome = RewriteChunks(
-        word.text, *dictionary, {*snapshot_, tables.connection, &tables.refused, names_, address_, address_context_},
-        result.problems);
+        word.text, *dictionary,
+        {*snapshot_, tables.connection, &tables.refused, names_, address_, address_context_, units}, result.problems);
     word.from_dictionary = outcome.from_dictionary;
     word.left_syllables = outcome.left_syllables;
     if (outcome.surname_found && surname_by_rules) result.notice = texts::SurnameNotice();
@@ -305,9 +310,12 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
   try {
     // Typed without hyphens, the letters of the reverse mode are cut where
     // the lexicon's words are (the rows then keep the hyphens they are given).
+    const SystemLetters* reverse_letters = nullptr;
     if (mode == ConversionMode::kReverse) {
+      reverse_letters = &ReverseLettersNow();
+      for (const Problem& p : reverse_letters->faults()) TellFileFault(p, result);
       typed_word_.assign(word.text);
-      CutHyphenFree(word.text, [this]() -> const Lexicon& { return LexiconNow(); });
+      CutHyphenFree(word.text, *reverse_letters, [this]() -> const Lexicon& { return LexiconNow(); });
     }
     const std::string_view text = word.text;
     const std::size_t n = text.size();
@@ -317,7 +325,7 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
              AllLetterPairs(text.substr(0, n - 2)))
       shape = Shape::kSyllablesThenLineEnd;
     if (mode == ConversionMode::kReverse) {
-      if (BuildReverseRows(text, work_table_.rows()) > 0)
+      if (BuildReverseRows(text, *reverse_letters, work_table_.rows()) > 0)
         AddProblem(result.problems, {Problem::Kind::kSpelling, {}, {}, typed_word_, texts::SpellingMismatch()});
     } else if (work_table_.in_batch() && shape != Shape::kMixed) {
       work_table_.Defer(text);
@@ -343,6 +351,67 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
   if (mode == ConversionMode::kPersonalName && names_.letter_case == NameOptions::Case::kUpper)
     for (char& c : word.text)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+ConversionEngine::UnitTable::UnitTable(const Snapshot& snapshot)
+    : units(AddressUnitsOf(snapshot.WordList(WordListFile::kAddressUnits))) {
+  // A list cut short is told as such already.
+  const TokenList* list = snapshot.WordList(WordListFile::kAddressUnits);
+  const bool administrative = std::any_of(units.begin(), units.end(), [](const AddressUnit& u) {
+    return u.kind == "province" || u.kind == "city" || u.kind == "district" || u.kind == "town";
+  });
+  if (!units.empty() && !administrative && list && list->whole()) {
+    Problem p;
+    p.kind = Problem::Kind::kTableKinds;
+    p.subject = snapshot.dir() + "/" + std::string(FileName(WordListFile::kAddressUnits));
+    p.why =
+        "holds no administrative unit (no row of the kind province, city, district or town); "
+        "administrative units are not split off";
+    fault = std::move(p);
+  }
+  // Read back: the units written in small letters, as their letters read
+  // (beon-gil, -ho); the capitals of a detail's or a basement's (3F, B1)
+  // are no reading of them, and a metropolitan unit is a word read as any
+  // other (teukbyeolsi).
+  for (const AddressUnit& u : units) {
+    if (u.kind == "metro" ||
+        !std::all_of(u.letters.begin(), u.letters.end(), [](char ch) { return (ch >= 'a' && ch <= 'z') || ch == '-'; }))
+      continue;
+    std::string key = RomanKey(u.letters);
+    const bool listed = std::any_of(readings.begin(), readings.end(), [&](const auto& r) { return r.first == key; });
+    if (!key.empty() && !listed) readings.emplace_back(std::move(key), std::string(u.unit));
+  }
+}
+
+bool ConversionEngine::UnitTable::SplitsOffAs(std::string_view roman) const {
+  return std::any_of(units.begin(), units.end(),
+                     [&](const AddressUnit& u) { return SplitsOff(u) && u.letters == roman; });
+}
+
+const ConversionEngine::UnitTable& ConversionEngine::UnitsNow() {
+  if (!units_ || units_serial_ != snapshot_serial_) {
+    units_ = std::static_pointer_cast<const UnitTable>(
+        snapshot_->Derived(kAddressUnitsSlot, [this] { return std::make_shared<const UnitTable>(*snapshot_); }));
+    units_serial_ = snapshot_serial_;
+  }
+  return *units_;
+}
+
+const SystemLetters& ConversionEngine::LettersNow(LetterSet set) {
+  const std::size_t k = set == LetterSet::kTransliteration ? 1 : 0;
+  if (!letters_[k] || letters_serial_[k] != snapshot_serial_) {
+    letters_[k] = SystemLetters::Of(*snapshot_, set);
+    letters_serial_[k] = snapshot_serial_;
+  }
+  return *letters_[k];
+}
+
+const SystemLetters& ConversionEngine::ReverseLettersNow() {
+  if (!letters_[2] || letters_serial_[2] != snapshot_serial_) {
+    letters_[2] = SystemLetters::ReverseOf(*snapshot_);
+    letters_serial_[2] = snapshot_serial_;
+  }
+  return *letters_[2];
 }
 
 const Lexicon& ConversionEngine::LexiconNow() {

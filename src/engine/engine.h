@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dictionaries/presearch.h"
@@ -35,6 +36,7 @@
 #include "engine/request.h"
 #include "engine/roman_index.h"
 #include "engine/rules.h"
+#include "engine/system_letters.h"
 #include "engine/work_table.h"
 #include "tablestore/connection.h"
 #include "tablestore/snapshot.h"
@@ -130,8 +132,28 @@ class ConversionEngine {
   // The pre-search dictionary's answer for the whole text into `result`;
   // false when it has none.
   bool AnswerFromPreSearch(const Request& request, const Connection& connection, Result& result);
+  // The units of addresses of a snapshot's addrunit.txt, as every mode
+  // reads them; made once for each snapshot and shared.
+  struct UnitTable {
+    explicit UnitTable(const Snapshot& snapshot);
+    // True for the letters of a unit that splits off from its name (see
+    // SplitsOff), which stay lower case after the hyphen: gu, si, dong.
+    bool SplitsOffAs(std::string_view roman) const;
+    std::vector<AddressUnit> units;  // viewing the snapshot's list
+    // What rr-reverse reads back as a unit: the small letters (as RomanKey
+    // has them) and the Hangul (code page 949).
+    std::vector<std::pair<std::string, std::string>> readings;
+    // A list that holds units but none of an administrative kind (one
+    // written before they were listed there): told, for the address mode
+    // then splits none off.
+    std::optional<Problem> fault;
+  };
+  const UnitTable& UnitsNow();
   // The lexicon of the snapshot this request reads.
   const Lexicon& LexiconNow();
+  // Its letters: of a forward letter set, and of the reverse table.
+  const SystemLetters& LettersNow(LetterSet set);
+  const SystemLetters& ReverseLettersNow();
 
   // The rr-reverse mode (rr_reverse.cpp): each word of the text read back
   // into Hangul; a surname and a given name written together.
@@ -143,6 +165,9 @@ class ConversionEngine {
   // A run of small letters: a unit (after a number or a hyphen), a known
   // word or two, else syllable by syllable.
   std::string ReadRomanLetters(std::string_view key, bool after_number_or_hyphen);
+  // The Hangul of an address unit's letters (small, no hyphen) as they are
+  // read after a hyphen or a number (Jongno-gu, 5beon-gil); null for none.
+  const std::string* UnitHangul(std::string_view key);
   // The likeliest spelling of the small letters `key` syllable by syllable
   // that romanizes back to it in `judge`'s mode (else the likeliest one);
   // empty when the letters cut into no syllables.
@@ -212,6 +237,12 @@ class ConversionEngine {
   std::uint64_t lexicon_serial_ = 0;
   std::shared_ptr<const RomanIndex> roman_index_;  // likewise
   std::uint64_t roman_index_serial_ = 0;
+  // The letters of the pronunciation-based set, the transliteration, the
+  // reverse table; likewise.
+  std::shared_ptr<const SystemLetters> letters_[3];
+  std::uint64_t letters_serial_[3] = {};
+  std::shared_ptr<const UnitTable> units_;  // likewise
+  std::uint64_t units_serial_ = 0;
   std::unique_ptr<ConversionEngine> judge_;
   Result judge_result_;
   // The faults of the tables the judge met in this request, and whether

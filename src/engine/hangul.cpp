@@ -10,6 +10,22 @@
 namespace zuvin::hangul {
 namespace {
 
+constexpr int kCompatibilityJamo = 0x3163 - 0x3131 + 1;
+
+// The compatibility jamo of each initial and final (the vowels are U+314F on).
+constexpr char32_t kInitialJamo[kInitials] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
+                                              0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
+                                              0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+constexpr char32_t kFinalJamo[kFinals] = {
+    0,      0x3131, 0x3132, 0x3133, 0x3134, 0x3135, 0x3136, 0x3137, 0x3139, 0x313A, 0x313B, 0x313C, 0x313D, 0x313E,
+    0x313F, 0x3140, 0x3141, 0x3142, 0x3144, 0x3145, 0x3146, 0x3147, 0x3148, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+
+// A code point of the Basic Multilingual Plane from U+0800 on, in UTF-8.
+std::string Utf8Of(char32_t code) {
+  return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (code & 0x3F))};
+}
+
 struct Tables {
   std::array<char, std::size_t{2} * kSyllables> bytes{};
   std::array<short, 65536> index{};
@@ -34,19 +50,24 @@ const Tables& Get() {
   return tables;
 }
 
-constexpr std::string_view kTranslitInitials[kInitials] = {"g",  "kk", "n", "d",  "tt", "l", "m", "b", "pp", "s",
-                                                           "ss", "",   "j", "jj", "ch", "k", "t", "p", "h"};
-constexpr std::string_view kRrInitials[kInitials] = {"g",  "kk", "n", "d",  "tt", "r", "m", "b", "pp", "s",
-                                                     "ss", "",   "j", "jj", "ch", "k", "t", "p", "h"};
-constexpr std::string_view kVowelLetters[kVowels] = {"a",  "ae", "ya", "yae", "eo", "e",  "yeo",
-                                                     "ye", "o",  "wa", "wae", "oe", "yo", "u",
-                                                     "wo", "we", "wi", "yu",  "eu", "ui", "i"};
-constexpr std::string_view kTranslitFinals[kFinals] = {"",   "g",  "kk", "gs", "n",  "nj", "nh", "d", "l",  "lg",
-                                                       "lm", "lb", "ls", "lt", "lp", "lh", "m",  "b", "bs", "s",
-                                                       "ss", "ng", "j",  "ch", "k",  "t",  "p",  "h"};
-constexpr std::string_view kFinalSounds[kFinals] = {"",  "k",  "k", "k", "n", "n", "n", "t", "l", "k",
-                                                    "m", "l",  "l", "l", "p", "l", "m", "p", "p", "t",
-                                                    "t", "ng", "t", "t", "k", "t", "p", "t"};
+// The compatibility jamo U+3131 to U+3163, two bytes each (made apart from
+// the syllables: only the letter tables' readers ask for them).
+struct JamoTable {
+  std::array<char, std::size_t{2} * kCompatibilityJamo> bytes{};
+  JamoTable() {
+    for (int k = 0; k < kCompatibilityJamo; ++k) {
+      const std::string cp = Utf8ToCp949(Utf8Of(static_cast<char32_t>(0x3131 + k)));
+      if (cp.size() != 2) continue;
+      bytes[2 * static_cast<std::size_t>(k)] = cp[0];
+      bytes[2 * static_cast<std::size_t>(k) + 1] = cp[1];
+    }
+  }
+};
+
+std::string_view Jamo(char32_t code) {
+  static const JamoTable table;
+  return {table.bytes.data() + 2 * static_cast<std::ptrdiff_t>(code - 0x3131), 2};
+}
 
 }  // namespace
 
@@ -63,22 +84,8 @@ bool IsModernLetter(std::string_view two_bytes) {
   return IsJamo(two_bytes) && static_cast<unsigned char>(two_bytes[1]) <= 0xD3;  // ㄱ (A1) to ㅣ (D3)
 }
 
-bool IsTranslitSyllable(std::string_view letters) {
-  static const auto* spellings = [] {
-    auto* set = new std::unordered_set<std::string>;  // lives for the run
-    set->reserve(kSyllables);
-    for (int s = 0; s < kSyllables; ++s)
-      set->insert(std::string(kTranslitInitials[InitialOf(s)]) + std::string(kVowelLetters[VowelOf(s)]) +
-                  std::string(kTranslitFinals[FinalOf(s)]));
-    return set;
-  }();
-  return letters.size() <= 9 && spellings->count(std::string(letters)) > 0;
-}
-
-std::string_view TranslitInitial(int initial) { return kTranslitInitials[initial]; }
-std::string_view Vowel(int vowel) { return kVowelLetters[vowel]; }
-std::string_view TranslitFinal(int final) { return kTranslitFinals[final]; }
-std::string_view RrInitial(int initial) { return kRrInitials[initial]; }
-std::string_view RrFinalSound(int final) { return kFinalSounds[final]; }
+std::string_view InitialJamo(int initial) { return Jamo(kInitialJamo[initial]); }
+std::string_view VowelJamo(int vowel) { return Jamo(static_cast<char32_t>(0x314F + vowel)); }
+std::string_view FinalJamo(int final) { return final == 0 ? std::string_view() : Jamo(kFinalJamo[final]); }
 
 }  // namespace zuvin::hangul

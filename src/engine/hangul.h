@@ -1,7 +1,6 @@
 // The modern Hangul syllables in code page 949, by their jamo, and the
-// Revised Romanization's own letters for them: the transliteration's
-// letters (each jamo as it is written) and the sounds of the finals (each
-// final as it is pronounced before a pause).
+// compatibility jamo that the letter tables name them by. The letters of a
+// system are the tables' alone (see system_letters.h).
 #pragma once
 
 #include <string_view>
@@ -12,6 +11,7 @@ inline constexpr int kInitials = 19, kVowels = 21, kFinals = 28;  // finals: 0 i
 inline constexpr int kSyllables = kInitials * kVowels * kFinals;  // 11,172
 inline constexpr int kSilentInitial = 11;                         // ㅇ
 inline constexpr int kFinalNg = 21, kFinalH = 27, kFinalNh = 6, kFinalLh = 15;
+inline constexpr int kInitialL = 5, kFinalL = 8;  // ㄹ, the liquid
 
 // A syllable's number from its jamo, and back.
 inline int Compose(int initial, int vowel, int final) { return (initial * kVowels + vowel) * kFinals + final; }
@@ -33,17 +33,11 @@ inline bool IsJamo(std::string_view two_bytes) {
 // A modern syllable, or a modern jamo (ㄱ to ㅣ): a letter every table of
 // letters must spell.
 bool IsModernLetter(std::string_view two_bytes);
-// True when `letters` spell a modern syllable letter by letter, as the
-// transliteration writes it (han, gug, eo).
-bool IsTranslitSyllable(std::string_view letters);
-
-// The transliteration's letters: initial (ㅇ: none), vowel, final (0: none).
-std::string_view TranslitInitial(int initial);
-std::string_view Vowel(int vowel);
-std::string_view TranslitFinal(int final);
-// The pronunciation-based letters of an initial (ㄹ: r) and the sound of a
-// final before a pause (k n t l m p ng; none for 0).
-std::string_view RrInitial(int initial);
-std::string_view RrFinalSound(int final);
+// The compatibility jamo (two code page 949 bytes) of an initial, a vowel
+// and a final (none for 0), as spell.txt decomposes a syllable and the letter
+// tables key their rows.
+std::string_view InitialJamo(int initial);
+std::string_view VowelJamo(int vowel);
+std::string_view FinalJamo(int final);
 
 }  // namespace zuvin::hangul

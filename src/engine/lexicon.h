@@ -18,6 +18,10 @@ namespace zuvin {
 
 // The slots of the snapshot that hold what the engine makes from it.
 inline constexpr std::size_t kLexiconSlot = 0, kRomanIndexSlot = 1;
+// The letters of the two forward letter sets and of the reverse table
+// (system_letters.h), and the units of addresses (ConversionEngine::UnitTable).
+inline constexpr std::size_t kPronunciationLettersSlot = 2, kTransliterationLettersSlot = 3, kReverseLettersSlot = 4,
+                             kAddressUnitsSlot = 5;
 
 class Lexicon {
  public:

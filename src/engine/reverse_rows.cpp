@@ -1,6 +1,5 @@
 #include "engine/reverse_rows.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -9,124 +8,12 @@
 
 namespace zuvin {
 
-bool BeginsLetterGroup(char letter, char next) {
-  switch (letter) {
-    case 'f':
-    case 'q':
-    case 'r':
-    case 'v':
-    case 'x':
-    case 'z':
-      return false;
-    case 'c':
-      return next == 'h';
-    case 'w':
-      return next == 'a' || next == 'e' || next == 'i' || next == 'o';
-    case 'y':
-      return next == 'a' || next == 'e' || next == 'o' || next == 'u';
-    default:
-      return letter >= 'a' && letter <= 'z';
-  }
-}
-
 namespace {
 
 struct Token {
   std::string_view text;  // its spelling
-  bool vowel;
+  bool vowel = false;
 };
-
-// The letter (made small) and the two bytes after it as typed ('\0' past
-// the end): a token continues only over small letters ("SEOUL": s, e, o,
-// u, l).
-using Typed = std::array<char, 3>;
-
-// The first of the spellings (longest first, so the cut is greedy) that the
-// typed bytes begin with; empty when none does.
-template <std::size_t N>
-std::string_view Longest(const std::string_view (&spellings)[N], const Typed& typed) {
-  for (std::string_view s : spellings)
-    if (s[0] == typed[0] && (s.size() < 2 || s[1] == typed[1]) && (s.size() < 3 || s[2] == typed[2])) return s;
-  return {};
-}
-
-constexpr std::string_view kWVowels[] = {"wae", "wa", "we", "wi", "wo"};
-constexpr std::string_view kYVowels[] = {"yae", "yeo", "ya", "ye", "yo", "yu"};
-// The finals that may be clusters ("dalg", "anj").
-constexpr std::string_view kLFinals[] = {"lb", "lg", "lh", "lm", "lp", "ls", "lt", "l"};
-constexpr std::string_view kNFinals[] = {"ng", "nh", "nj", "n"};
-
-// A vowel at a e i o u w y (a w or y that begins one).
-std::string_view ReadVowel(const Typed& typed) {
-  const char n1 = typed[1];
-  switch (typed[0]) {
-    case 'a':
-      return n1 == 'e' ? "ae" : "a";
-    case 'e':
-      return n1 == 'o' ? "eo" : n1 == 'u' ? "eu" : "e";
-    case 'i':
-      return "i";
-    case 'o':
-      return n1 == 'e' ? "oe" : "o";
-    case 'u':
-      return n1 == 'i' ? "ui" : "u";
-    case 'w':
-      return Longest(kWVowels, typed);
-    default:
-      return Longest(kYVowels, typed);
-  }
-}
-
-// A consonant, maybe doubled ("kk", "ss"); a final may be a cluster ("eobs",
-// "dalg") and is never jj.
-std::string_view ReadConsonant(const Typed& typed, bool as_final) {
-  const char n1 = typed[1];
-  switch (typed[0]) {
-    case 'b':
-      return as_final && n1 == 's' ? "bs" : "b";
-    case 'g':
-      return as_final && n1 == 's' ? "gs" : "g";
-    case 'c':
-      return "ch";
-    case 'd':
-      return "d";
-    case 'h':
-      return "h";
-    case 'm':
-      return "m";
-    case 'j':
-      return !as_final && n1 == 'j' ? "jj" : "j";
-    case 'k':
-      return n1 == 'k' ? "kk" : "k";
-    case 'l':
-      return as_final ? Longest(kLFinals, typed) : "l";
-    case 'n':
-      return as_final ? Longest(kNFinals, typed) : "n";
-    case 'p':
-      return n1 == 'p' ? "pp" : "p";
-    case 's':
-      return n1 == 's' ? "ss" : "s";
-    default:  // t
-      return n1 == 't' ? "tt" : "t";
-  }
-}
-
-// One Roman token at a letter that begins a letter group: a vowel or a
-// consonant (an initial, or a final as the syllable stands).
-Token ReadToken(const Typed& typed, bool as_final) {
-  switch (typed[0]) {
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'w':
-    case 'y':
-      return {ReadVowel(typed), true};
-    default:
-      return {ReadConsonant(typed, as_final), false};
-  }
-}
 
 // Where the cut stands in the syllable being read.
 enum class Phase {
@@ -141,7 +28,8 @@ enum class Phase {
 // that spells none.
 class ReverseCut {
  public:
-  ReverseCut(std::string_view word, std::vector<WorkRow>& rows) : w_(word), writer_(rows) {}
+  ReverseCut(std::string_view word, const SystemLetters& letters, std::vector<WorkRow>& rows)
+      : w_(word), letters_(letters), writer_(rows) {}
 
   std::size_t Run() {
     for (std::size_t i = 0; i < w_.size();) i = BeginsToken(i) ? ReadLetter(i) : ReadOther(i);
@@ -157,7 +45,21 @@ class ReverseCut {
   }
   char At(std::size_t i) const { return i < w_.size() ? w_[i] : '\0'; }
   // The look-ahead compares the next byte as typed: "CH" is no ch.
-  bool BeginsToken(std::size_t i) const { return BeginsLetterGroup(Small(i), At(i + 1)); }
+  bool BeginsToken(std::size_t i) const { return letters_.BeginsGroup(Small(i), At(i + 1)); }
+  // The longest letters of a role typed at `i`: the first made small, the
+  // others as typed (a token continues only over small letters: "SEOUL" is
+  // s, e, o, u, l); empty when none is.
+  std::string_view Longest(SystemLetters::Role role, std::size_t i) const {
+    for (const Spelling& s : letters_.Beginning(role, Small(i)))
+      if (w_.compare(i + 1, s.letters.size() - 1, s.letters.substr(1)) == 0) return s.letters;
+    return {};
+  }
+  // One token at a letter that begins a letter group: a vowel, or a
+  // consonant (an initial, or a final as the syllable stands).
+  Token ReadToken(std::size_t i, bool as_final) const {
+    if (std::string_view v = Longest(SystemLetters::Role::kVowel, i); !v.empty()) return {v, true};
+    return {Longest(as_final ? SystemLetters::Role::kFinal : SystemLetters::Role::kInitial, i), false};
+  }
 
   // A row; a hyphen held back before it is written first (see ReadOther).
   void Put(std::size_t at, std::string_view f1, bool literal, bool keeps_boundary) {
@@ -173,11 +75,8 @@ class ReverseCut {
   }
   // A syllable's row, at the position of its last byte (but see TakeVowel).
   void EmitSyllable(std::size_t at, std::string_view initial, std::string_view vowel, std::string_view final = {}) {
-    char buf[9];  // three spellings of at most three letters
-    std::size_t k = 0;
-    for (std::string_view part : {initial, vowel, final})
-      for (char ch : part) buf[k++] = ch;
-    Put(at, std::string_view(buf, k), false, true);
+    syllable_.assign(initial).append(vowel).append(final);
+    Put(at, syllable_, false, true);
   }
   // Bytes that stand for themselves, whatever the reverse table says.
   void EmitAsTyped(std::size_t at, std::size_t length) { Put(at, w_.substr(at, length), true, false); }
@@ -208,7 +107,9 @@ class ReverseCut {
   std::size_t ReadOther(std::size_t i);
 
   std::string_view w_;
+  const SystemLetters& letters_;
   WorkRowWriter writer_;
+  std::string syllable_;  // the letters of the syllable written
   Phase phase_ = Phase::kInitial;
   std::string_view initial_, vowel_;  // of the syllable being read
   std::size_t initial_at_ = 0;        // where the initial was typed
@@ -223,7 +124,15 @@ class ReverseCut {
 
 // Reads the token at a letter and returns the position after it.
 std::size_t ReverseCut::ReadLetter(std::size_t i) {
-  const Token token = ReadToken({Small(i), At(i + 1), At(i + 2)}, phase_ == Phase::kAfterVowel);
+  Token token = ReadToken(i, phase_ == Phase::kAfterVowel);
+  // A consonant that ends no syllable as its final begins the next one (a
+  // table without such a final); one that begins none spells nothing.
+  if (token.text.empty() && phase_ == Phase::kAfterVowel) {
+    EmitSyllable(i - 1, initial_, vowel_);
+    StartSyllable();
+    token = ReadToken(i, false);
+  }
+  if (token.text.empty()) return ReadOther(i);
   const std::size_t end = i + token.text.size() - 1;  // its last byte
   if (token.vowel) {
     TakeVowel(token.text, end);
@@ -293,7 +202,7 @@ std::size_t ReverseCut::ReadOther(std::size_t i) {
     else
       EmitAsTyped(i, length);
   } else if (small >= 'a' && small <= 'z') {
-    if (small == 'w' || small == 'y') ++mismatches_;  // no vowel after it
+    if (letters_.BeginsVowelsOnly(small)) ++mismatches_;  // no vowel after it
     EmitAsTyped(i, 1);
   } else if (ch == ' ') {
     Put(i, marks::kSpace, false, false);
@@ -308,6 +217,8 @@ std::size_t ReverseCut::ReadOther(std::size_t i) {
 
 }  // namespace
 
-std::size_t BuildReverseRows(std::string_view word, std::vector<WorkRow>& rows) { return ReverseCut(word, rows).Run(); }
+std::size_t BuildReverseRows(std::string_view word, const SystemLetters& letters, std::vector<WorkRow>& rows) {
+  return ReverseCut(word, letters, rows).Run();
+}
 
 }  // namespace zuvin

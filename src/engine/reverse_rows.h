@@ -11,19 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/system_letters.h"
 #include "tablestore/connection.h"
 
 namespace zuvin {
 
-// A small letter a to z that begins a letter group of the transliteration,
-// given the small letter after it ('\0' for none): not f q r v x z, nor a c
-// without h, nor a w or y that begins no vowel ("wx"). Such letters spell
-// nothing and part the letters around them as a space would.
-bool BeginsLetterGroup(char letter, char next);
-
-// Fills `rows` with the work table of `word` (their buffers are kept) and
-// returns the number of spelling mismatches met: a w or a y that begins no
-// vowel ("hwx"), which is kept as it was typed.
-std::size_t BuildReverseRows(std::string_view word, std::vector<WorkRow>& rows);
+// Fills `rows` with the work table of `word`, cut by the letter groups of
+// `letters` (the reverse table's: see SystemLetters::BeginsGroup; a letter
+// that begins none, as f q r v x z, a c without h, a w that begins no vowel,
+// spells nothing and parts the letters around it as a space would), their
+// buffers kept. Returns the number of spelling mismatches met: a letter of
+// vowels alone that begins none here (a w or a y: "hwx"), which is kept as
+// it was typed.
+std::size_t BuildReverseRows(std::string_view word, const SystemLetters& letters, std::vector<WorkRow>& rows);
 
 }  // namespace zuvin

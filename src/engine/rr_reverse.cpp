@@ -6,14 +6,12 @@
 // other words are read syllable by syllable, the candidates tried in order
 // of how likely they are.
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "engine/engine.h"
 #include "engine/hangul.h"
 #include "engine/roman_index.h"
 #include "messages/texts.h"
-#include "platform/codec.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
@@ -22,43 +20,6 @@ namespace {
 bool IsLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// The address units and the words of road numbers, as the forward rules
-// write them after a hyphen or a number.
-struct Unit {
-  std::string_view roman, hangul;  // hangul in UTF-8, made code page 949 once
-};
-constexpr Unit kUnits[] = {
-    {"do", "도"}, {"si", "시"},      {"gun", "군"},  {"gu", "구"},        {"eup", "읍"}, {"myeon", "면"},
-    {"ri", "리"}, {"dong", "동"},    {"ga", "가"},   {"gil", "길"},       {"ro", "로"},  {"lo", "로"},
-    {"no", "로"}, {"daero", "대로"}, {"beon", "번"}, {"beongil", "번길"}, {"ho", "호"},  {"beonji", "번지"},
-};
-
-const std::string* UnitHangul(std::string_view key) {
-  static const auto* made = [] {
-    auto* m = new std::array<std::string, std::size(kUnits)>;  // lives for the run
-    for (std::size_t k = 0; k < std::size(kUnits); ++k) (*m)[k] = Utf8ToCp949(kUnits[k].hangul);
-    return m;
-  }();
-  for (std::size_t k = 0; k < std::size(kUnits); ++k)
-    if (kUnits[k].roman == key) return &(*made)[k];
-  return nullptr;
-}
-
-// The Revised Romanization's letters as they are pronounced: initials
-// (with l, as a liquid is written after another), vowels, final sounds.
-struct Onset {
-  std::string_view letters;
-  int initial;
-};
-constexpr Onset kOnsets[] = {{"kk", 1}, {"tt", 4}, {"pp", 8}, {"ss", 10}, {"jj", 13}, {"ch", 14}, {"g", 0},
-                             {"n", 2},  {"d", 3},  {"r", 5},  {"l", 5},   {"m", 6},   {"b", 7},   {"s", 9},
-                             {"j", 12}, {"k", 15}, {"t", 16}, {"p", 17},  {"h", 18}};
-struct Coda {
-  std::string_view letters;
-  int final;
-};
-constexpr Coda kCodas[] = {{"ng", 21}, {"k", 1}, {"n", 4}, {"t", 19}, {"l", 8}, {"m", 16}, {"p", 17}};
-
 struct Candidate {
   std::vector<int> syllables;
   int closed = 0;
@@ -66,9 +27,10 @@ struct Candidate {
 };
 
 // Every cut of the small letters `key` into pronounced syllables, each
-// written as it sounds, up to a bound.
-void Cuts(std::string_view key, std::size_t at, std::vector<int>& current, std::vector<Candidate>& out,
-          std::size_t& steps) {
+// written as it sounds by the system's letters (an initial as it is
+// pronounced between syllables, a vowel, a final's sound), up to a bound.
+void Cuts(const SystemLetters& letters, std::string_view key, std::size_t at, std::vector<int>& current,
+          std::vector<Candidate>& out, std::size_t& steps) {
   constexpr std::size_t kMostSteps = 4000, kMost = 256;
   if (++steps > kMostSteps || out.size() >= kMost) return;
   if (at == key.size()) {
@@ -80,22 +42,24 @@ void Cuts(std::string_view key, std::size_t at, std::vector<int>& current, std::
   }
   auto with_vowel = [&](std::size_t from, int initial) {
     for (int v = 0; v < hangul::kVowels; ++v) {
-      const std::string_view vowel = hangul::Vowel(v);
-      if (key.compare(from, vowel.size(), vowel) != 0) continue;
+      const std::string_view vowel = letters.Vowel(v);
+      if (vowel.empty() || key.compare(from, vowel.size(), vowel) != 0) continue;
       const std::size_t after = from + vowel.size();
-      for (const Coda& c : kCodas) {
-        if (key.compare(after, c.letters.size(), c.letters) != 0) continue;
-        current.push_back(hangul::Compose(initial, v, c.final));
-        Cuts(key, after + c.letters.size(), current, out, steps);
-        current.pop_back();
+      if (after < key.size()) {
+        for (const Spelling& c : letters.Codas(key[after])) {
+          if (key.compare(after, c.letters.size(), c.letters) != 0) continue;
+          current.push_back(hangul::Compose(initial, v, c.jamo));
+          Cuts(letters, key, after + c.letters.size(), current, out, steps);
+          current.pop_back();
+        }
       }
       current.push_back(hangul::Compose(initial, v, 0));
-      Cuts(key, after, current, out, steps);
+      Cuts(letters, key, after, current, out, steps);
       current.pop_back();
     }
   };
-  for (const Onset& o : kOnsets)
-    if (key.compare(at, o.letters.size(), o.letters) == 0) with_vowel(at + o.letters.size(), o.initial);
+  for (const Spelling& o : letters.Onsets(key[at]))
+    if (key.compare(at, o.letters.size(), o.letters) == 0) with_vowel(at + o.letters.size(), o.jamo);
   with_vowel(at, hangul::kSilentInitial);
 }
 
@@ -185,11 +149,17 @@ const RomanIndex& ConversionEngine::RomanIndexNow() {
   return *roman_index_;
 }
 
+const std::string* ConversionEngine::UnitHangul(std::string_view key) {
+  for (const auto& [letters, hangul] : UnitsNow().readings)
+    if (letters == key) return &hangul;
+  return nullptr;
+}
+
 std::string ConversionEngine::ReadBySyllables(std::string_view key, ConversionMode judge) {
   std::vector<Candidate> candidates;
   std::vector<int> current;
   std::size_t steps = 0;
-  Cuts(key, 0, current, candidates, steps);
+  Cuts(LettersNow(LetterSet::kPronunciation), key, 0, current, candidates, steps);
   if (candidates.empty()) return {};
   const Lexicon& lexicon = LexiconNow();
   for (Candidate& c : candidates)
@@ -327,6 +297,9 @@ void ConversionEngine::ReadRomanWords(const Request& request, Result& result) {
     result.output += ReadRomanWord(w);
     result.output += ' ';
   }
+  // What the letter tables lack for the syllables' letters, once they were read.
+  if (letters_[0] && letters_serial_[0] == snapshot_serial_)
+    for (const Problem& p : letters_[0]->faults()) TellFileFault(p, result);
 }
 
 }  // namespace zuvin

@@ -7,31 +7,15 @@
 namespace zuvin {
 namespace {
 
-bool IsVowelLetter(char ch) {
-  return ch == 'a' || ch == 'e' || ch == 'i' || ch == 'o' || ch == 'u' || ch == 'w' || ch == 'y';
-}
-
-bool IsCoda(std::string_view c) {
-  return c == "k" || c == "n" || c == "t" || c == "l" || c == "m" || c == "p" || c == "ng";
-}
-
-bool IsOnset(std::string_view o) {
-  static constexpr std::string_view onsets[] = {"g", "kk", "k", "n", "d",  "tt", "t",  "r",  "l", "m",
-                                                "b", "pp", "p", "s", "ss", "j",  "jj", "ch", "h"};
-  for (std::string_view s : onsets)
-    if (o == s) return true;
-  return false;
-}
-
 // Where the consonants between two syllables' vowels are cut: the length of
 // the first one's final; -1 when they cannot be cut.
-int Cut(std::string_view cluster, int before, int after) {
+int Cut(const SystemLetters& letters, std::string_view cluster, int before, int after) {
   const int final = hangul::FinalOf(before);
   const bool vowel_next = hangul::InitialOf(after) == hangul::kSilentInitial;
   auto fits = [&](std::size_t coda, bool any_final) {
     const std::string_view c = cluster.substr(0, coda), o = cluster.substr(coda);
-    if (!c.empty() && !IsCoda(c)) return false;
-    if (!o.empty() && !IsOnset(o)) return false;
+    if (!c.empty() && !letters.IsFinalSound(c)) return false;
+    if (!o.empty() && !letters.IsOnset(o)) return false;
     if (o.empty() && !vowel_next) return false;  // an initial consonant is heard
     return any_final || final != 0 || c.empty();
   };
@@ -42,7 +26,7 @@ int Cut(std::string_view cluster, int before, int after) {
   const bool keeps = final != 0 && (!vowel_next || final == hangul::kFinalNg);
   // Where it is heard as itself, the final's own sound (한국 han-guk, 종로
   // jong-no); else what it became (국물 gung-mul, 신라 sil-la).
-  const std::string_view sound = hangul::RrFinalSound(final);
+  const std::string_view sound = letters.Final(final);
   if (keeps && cluster.starts_with(sound) && fits(sound.size(), false)) return static_cast<int>(sound.size());
   for (bool any_final : {false, true}) {
     if (keeps) {
@@ -57,27 +41,29 @@ int Cut(std::string_view cluster, int before, int after) {
   return -1;
 }
 
-bool Walk(std::string_view lower, const std::vector<int>& syllables, std::vector<std::size_t>& cuts) {
+bool Walk(const SystemLetters& letters, std::string_view lower, const std::vector<int>& syllables,
+          std::vector<std::size_t>& cuts) {
   std::size_t at = 0;
   for (std::size_t k = 0; k < syllables.size(); ++k) {
     const std::size_t from = at;
-    while (at < lower.size() && !IsVowelLetter(lower[at])) ++at;
+    while (at < lower.size() && !letters.InVowel(lower[at])) ++at;
     if (k > 0) {
-      const int cut = Cut(lower.substr(from, at - from), syllables[k - 1], syllables[k]);
+      const int cut = Cut(letters, lower.substr(from, at - from), syllables[k - 1], syllables[k]);
       if (cut < 0) return false;
       cuts.push_back(from + static_cast<std::size_t>(cut));
     }
-    const std::string_view vowel = hangul::Vowel(hangul::VowelOf(syllables[k]));
-    if (lower.compare(at, vowel.size(), vowel) != 0) return false;
+    const std::string_view vowel = letters.Vowel(hangul::VowelOf(syllables[k]));
+    if (vowel.empty() || lower.compare(at, vowel.size(), vowel) != 0) return false;
     at += vowel.size();
   }
-  while (at < lower.size() && !IsVowelLetter(lower[at])) ++at;
+  while (at < lower.size() && !letters.InVowel(lower[at])) ++at;
   return at == lower.size();
 }
 
 // The transliteration writes each syllable's letters as they are, a hyphen
 // before a silent ㅇ already.
-bool WalkWritten(std::string_view lower, const std::vector<int>& syllables, std::vector<std::size_t>& cuts) {
+bool WalkWritten(const SystemLetters& letters, std::string_view lower, const std::vector<int>& syllables,
+                 std::vector<std::size_t>& cuts) {
   std::size_t at = 0;
   for (std::size_t k = 0; k < syllables.size(); ++k) {
     if (k > 0) {
@@ -87,8 +73,8 @@ bool WalkWritten(std::string_view lower, const std::vector<int>& syllables, std:
         cuts.push_back(at);
     }
     const int s = syllables[k];
-    for (std::string_view part : {hangul::TranslitInitial(hangul::InitialOf(s)), hangul::Vowel(hangul::VowelOf(s)),
-                                  hangul::TranslitFinal(hangul::FinalOf(s))}) {
+    for (std::string_view part : {letters.Initial(hangul::InitialOf(s)), letters.Vowel(hangul::VowelOf(s)),
+                                  letters.Final(hangul::FinalOf(s))}) {
       if (lower.compare(at, part.size(), part) != 0) return false;
       at += part.size();
     }
@@ -98,7 +84,8 @@ bool WalkWritten(std::string_view lower, const std::vector<int>& syllables, std:
 
 }  // namespace
 
-bool MarkSyllables(std::string& roman, const std::vector<int>& syllables, bool transliteration) {
+bool MarkSyllables(std::string& roman, const std::vector<int>& syllables, const SystemLetters& letters,
+                   bool transliteration) {
   if (syllables.size() < 2) return true;
   std::string lower = roman;
   for (char& ch : lower) {
@@ -106,7 +93,8 @@ bool MarkSyllables(std::string& roman, const std::vector<int>& syllables, bool t
     if ((ch < 'a' || ch > 'z') && !(transliteration && ch == '-')) return false;
   }
   std::vector<std::size_t> cuts;
-  if (!(transliteration ? WalkWritten(lower, syllables, cuts) : Walk(lower, syllables, cuts))) return false;
+  if (!(transliteration ? WalkWritten(letters, lower, syllables, cuts) : Walk(letters, lower, syllables, cuts)))
+    return false;
   for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) roman.insert(*it, 1, '-');
   return true;
 }

@@ -7,16 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/system_letters.h"
+
 namespace zuvin {
 
 // Marks `roman`, the letters of the syllables `syllables` (their numbers,
-// see hangul.h), in place. Between two vowels the consonants are cut into
+// see hangul.h) written by `letters`, in place. Between two vowels the consonants are cut into
 // the first one's final sound (k n t l m p ng) and the second one's initial
 // letters: none where the first has no final, or its final moved on before
 // a vowel or merged into the next initial (좋고 jo-ko); none of the second's
 // where it begins with a silent ㅇ and nothing moved. False, and `roman`
 // left as it is, where the letters do not walk with the syllables (a word a
 // dictionary spelt otherwise).
-bool MarkSyllables(std::string& roman, const std::vector<int>& syllables, bool transliteration);
+bool MarkSyllables(std::string& roman, const std::vector<int>& syllables, const SystemLetters& letters,
+                   bool transliteration);
 
 }  // namespace zuvin

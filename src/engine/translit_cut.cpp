@@ -5,25 +5,19 @@
 #include <vector>
 
 #include "engine/hangul.h"
-#include "engine/reverse_rows.h"
 #include "messages/texts.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
 namespace {
 
-// The jamo whose letters begin `text` at `at`, longest first (at most
-// `count`, into `out`); their number.
-template <typename Letters>
-int Matching(std::string_view text, std::size_t at, int count, Letters letters, int* out) {
+// The jamo of a role whose letters begin `text` at `at`, longest first
+// (into `out`); their number.
+int Matching(const SystemLetters& letters, SystemLetters::Role role, std::string_view text, std::size_t at, int* out) {
   int n = 0;
   if (at >= text.size()) return 0;
-  const char first = text[at];
-  for (int j = 0; j < count; ++j) {
-    const std::string_view l = letters(j);
-    if (!l.empty() && l[0] == first && text.compare(at, l.size(), l) == 0) out[n++] = j;
-  }
-  std::stable_sort(out, out + n, [&](int a, int b) { return letters(a).size() > letters(b).size(); });
+  for (const Spelling& s : letters.Beginning(role, text[at]))
+    if (text.compare(at, s.letters.size(), s.letters) == 0) out[n++] = s.jamo;
   return n;
 }
 
@@ -40,7 +34,8 @@ struct Reading {
 // first begins with its vowel).
 class Cutter {
  public:
-  Cutter(std::string_view run, bool hyphen_free) : run_(run), hyphen_free_(hyphen_free) {}
+  Cutter(const SystemLetters& letters, std::string_view run, bool hyphen_free)
+      : letters_(letters), run_(run), hyphen_free_(hyphen_free) {}
   bool Run(std::vector<Reading>& readings) {
     readings_ = &readings;
     Walk(0);
@@ -59,23 +54,24 @@ class Cutter {
       readings_->push_back({current_, {}, {}, true});
       return;
     }
+    using Role = SystemLetters::Role;
     int initials[hangul::kInitials + 1], vowels[hangul::kVowels], finals[hangul::kFinals + 1];
-    int n_initials = Matching(run_, at, hangul::kInitials, hangul::TranslitInitial, initials);
+    int n_initials = Matching(letters_, Role::kInitial, run_, at, initials);
     // No letters: the vowel begins the syllable.
     if (at == 0 || !hyphen_free_) initials[n_initials++] = hangul::kSilentInitial;
     for (int a = 0; a < n_initials; ++a) {
       const int i = initials[a];
-      const std::size_t after_initial = at + hangul::TranslitInitial(i).size();
-      const int n_vowels = Matching(run_, after_initial, hangul::kVowels, hangul::Vowel, vowels);
+      const std::size_t after_initial = at + letters_.Initial(i).size();
+      const int n_vowels = Matching(letters_, Role::kVowel, run_, after_initial, vowels);
       for (int b = 0; b < n_vowels; ++b) {
         const int v = vowels[b];
-        const std::size_t after_vowel = after_initial + hangul::Vowel(v).size();
-        int n_finals = Matching(run_, after_vowel, hangul::kFinals, hangul::TranslitFinal, finals);
+        const std::size_t after_vowel = after_initial + letters_.Vowel(v).size();
+        int n_finals = Matching(letters_, Role::kFinal, run_, after_vowel, finals);
         finals[n_finals++] = 0;
         for (int c = 0; c < n_finals; ++c) {
           const int f = finals[c];
           current_.push_back(hangul::Compose(i, v, f));
-          Walk(after_vowel + hangul::TranslitFinal(f).size());
+          Walk(after_vowel + letters_.Final(f).size());
           current_.pop_back();
           if (steps_ > kMostSteps) return;
         }
@@ -83,6 +79,7 @@ class Cutter {
     }
   }
 
+  const SystemLetters& letters_;
   std::string_view run_;
   bool hyphen_free_;
   std::vector<Reading>* readings_ = nullptr;
@@ -91,26 +88,26 @@ class Cutter {
 };
 
 // The letters of a reading, a hyphen between its syllables.
-std::string Spelled(const Reading& r) {
+std::string Spelled(const SystemLetters& letters, const Reading& r) {
   std::string out;
   for (int s : r.syllables) {
     if (!out.empty()) out += '-';
-    out += hangul::TranslitInitial(hangul::InitialOf(s));
-    out += hangul::Vowel(hangul::VowelOf(s));
-    out += hangul::TranslitFinal(hangul::FinalOf(s));
+    out += letters.Initial(hangul::InitialOf(s));
+    out += letters.Vowel(hangul::VowelOf(s));
+    out += letters.Final(hangul::FinalOf(s));
   }
   return out;
 }
 
 // The run rewritten as chosen; empty when it cannot be cut.
-std::string CutRun(std::string_view run, const std::function<const Lexicon&()>& lexicon) {
+std::string CutRun(const SystemLetters& letters, std::string_view run, const std::function<const Lexicon&()>& lexicon) {
   // The cuts the transliteration writes so come first whenever there are
   // any: only when there are none are the others looked for.
   std::vector<Reading> readings;
-  if (!Cutter(run, true).Run(readings)) return {};
-  if (readings.empty() && (!Cutter(run, false).Run(readings) || readings.empty())) return {};
+  if (!Cutter(letters, run, true).Run(readings)) return {};
+  if (readings.empty() && (!Cutter(letters, run, false).Run(readings) || readings.empty())) return {};
   // One reading: nothing to choose (nor a second to give).
-  if (readings.size() == 1) return Spelled(readings[0]);
+  if (readings.size() == 1) return Spelled(letters, readings[0]);
   const Lexicon& words = lexicon();
   for (Reading& r : readings) {
     for (std::size_t k = 0; k < r.syllables.size(); ++k) {
@@ -127,29 +124,29 @@ std::string CutRun(std::string_view run, const std::function<const Lexicon&()>& 
     if (a.rating.words != b.rating.words) return a.rating.words < b.rating.words;
     return a.rating.commonness > b.rating.commonness;
   });
-  std::string out = Spelled(readings[0]);
+  std::string out = Spelled(letters, readings[0]);
   if (readings.size() > 1 && readings[0].rating.words == 1 && readings[1].rating.words == 1 && readings[1].hyphen_free)
-    out += texts::Or() + Spelled(readings[1]);
+    out += texts::Or() + Spelled(letters, readings[1]);
   return out;
 }
 
 char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
 
-// A letter that begins a letter group, letter case aside (see reverse_rows.h).
-bool Spells(std::string_view word, std::size_t i) {
+// A letter that begins a letter group, letter case aside.
+bool Spells(const SystemLetters& letters, std::string_view word, std::size_t i) {
   const char next = i + 1 < word.size() ? Lower(word[i + 1]) : '\0';
-  return BeginsLetterGroup(Lower(word[i]), next);
+  return letters.BeginsGroup(Lower(word[i]), next);
 }
 
 }  // namespace
 
-bool CutHyphenFree(std::string& word, const std::function<const Lexicon&()>& lexicon) {
+bool CutHyphenFree(std::string& word, const SystemLetters& letters, const std::function<const Lexicon&()>& lexicon) {
   std::string out;
   bool changed = false;
   for (std::size_t i = 0; i < word.size();) {
     // What spells nothing stands as it is and parts the runs around it. A
     // two-byte character stands whole: its second byte may look like a letter.
-    if (!Spells(word, i)) {
+    if (!Spells(letters, word, i)) {
       const std::size_t length = CharLength(word, i);
       out.append(word, i, length);
       i += length;
@@ -159,9 +156,9 @@ bool CutHyphenFree(std::string& word, const std::function<const Lexicon&()>& lex
     std::size_t end = i + 1;
     bool hyphens = false;
     while (end < word.size()) {
-      if (word[end] == '-' && end + 1 < word.size() && Spells(word, end + 1))
+      if (word[end] == '-' && end + 1 < word.size() && Spells(letters, word, end + 1))
         hyphens = true;
-      else if (!Spells(word, end))
+      else if (!Spells(letters, word, end))
         break;
       ++end;
     }
@@ -169,7 +166,7 @@ bool CutHyphenFree(std::string& word, const std::function<const Lexicon&()>& lex
     if (!hyphens) {
       std::string run(word, i, end - i);
       for (char& ch : run) ch = Lower(ch);
-      cut = CutRun(run, lexicon);
+      cut = CutRun(letters, run, lexicon);
     }
     if (cut.empty()) {
       out.append(word, i, end - i);

@@ -13,19 +13,21 @@
 #include <string>
 
 #include "engine/lexicon.h"
+#include "engine/system_letters.h"
 
 namespace zuvin {
 
 // Rewrites each run of Roman letters of a word with a hyphen between its
-// syllables, as chosen above ("gagog" -> "ga-gog"), so that the greedy cut
-// of the reverse rows keeps them. A run ends at whatever spells nothing
-// (see BeginsLetterGroup), as at a space: "hangug_gagog[1]" is two runs. A
+// syllables, as chosen above ("gagog" -> "ga-gog"), the syllables' letters
+// those of `letters` (the reverse table's), so that the greedy cut of the
+// reverse rows keeps them. A run ends at whatever spells nothing (see
+// SystemLetters::BeginsGroup), as at a space: "hangug_gagog[1]" is two runs. A
 // run with a hyphen typed between two of its letters is marked already and
 // stays as it is ("hang-ug"), and so does a run the letters cannot cut into
 // syllables, for that cut to tell. Letter case makes no difference. True
 // when the word was rewritten. The lexicon is asked for only when a run has
 // more than one reading to choose from (reading it is most of the cost of a
 // short text).
-bool CutHyphenFree(std::string& word, const std::function<const Lexicon&()>& lexicon);
+bool CutHyphenFree(std::string& word, const SystemLetters& letters, const std::function<const Lexicon&()>& lexicon);
 
 }  // namespace zuvin

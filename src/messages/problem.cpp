@@ -35,7 +35,9 @@ constexpr FileLoss kLosses[] = {
     {"addrexp.txt", "the exceptions to address unit hyphens not used", false},
     {"seong.txt", "surnames not recognised (names are not split)", false},
     {"seongeng.txt", "surnames in their Revised Romanization spelling, not the customary one", false},
-    {"addrunit.txt", "road names, numbered units and details not written as road-name addresses", false},
+    {"addrunit.txt",
+     "road names, numbered units and details not written as road-name addresses, administrative units not split off",
+     false},
     {"addrnum.txt", "the numbers before address units written without their readings", false},
     {"ending.txt", "dictionary words followed by a particle or an ending not recognised", false},
     {"lexicon.txt", "Roman letters are read back without its words, syllable by syllable", false},
@@ -68,7 +70,8 @@ Severity SeverityOf(const Problem& p) {
 bool IsFileFault(const Problem& p) {
   return p.kind == Problem::Kind::kDataDirectory || p.kind == Problem::Kind::kTable ||
          p.kind == Problem::Kind::kTableEncoding || p.kind == Problem::Kind::kTableRows ||
-         p.kind == Problem::Kind::kTableCut || p.kind == Problem::Kind::kWorkTable;
+         p.kind == Problem::Kind::kTableCut || p.kind == Problem::Kind::kTableKinds ||
+         p.kind == Problem::Kind::kWorkTable;
 }
 
 std::string Describe(const Problem& p) {
@@ -88,6 +91,8 @@ std::string Describe(const Problem& p) {
       return ShownPath(p.subject) + ": " + p.why + " is neither code page 949 nor UTF-8; read as code page 949";
     case Problem::Kind::kTableRows:
       return ShownPath(p.subject) + ": " + p.why + " (is the file cut short?); such characters are left out";
+    case Problem::Kind::kTableKinds:
+      return ShownPath(p.subject) + ": " + p.why;
     case Problem::Kind::kTableCut:
       return ShownPath(p.subject) + ": " + p.why + " (is the file cut short?); it is read as it stands";
     case Problem::Kind::kWorkTable:

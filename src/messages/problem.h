@@ -18,6 +18,7 @@ struct Problem {
     kTableEncoding,  // a table with lines in neither code page 949 nor UTF-8
     kTableRows,      // a letter table without the row of a character met
     kTableCut,       // a table whose last line is no whole row, as a cut file's
+    kTableKinds,     // a word list that lacks every row of a kind it needs (why: what is lost)
     kWorkTable,      // the work table cannot be written there: it is skipped
     kSpelling,       // Roman letters that spell no Hangul (the reverse mode)
     kNameTooLong,    // a name too long to be split at its surname

@@ -52,8 +52,9 @@ enum class WordListFile : std::uint8_t {
 inline constexpr std::size_t kWordListFileCount = 8;
 
 // What the layers above make from a snapshot's tables and keep with it (an
-// index of its word lists): one slot each.
-inline constexpr std::size_t kDerivedSlotCount = 4;
+// index of its word lists, the letters by jamo, the address units): one slot
+// each.
+inline constexpr std::size_t kDerivedSlotCount = 6;
 
 std::string_view FileName(TableFile file);
 std::string_view FileName(WordListFile file);

@@ -61,7 +61,11 @@ void TempDir::CopyLetterTables() const {
   Write("dicsam.txt", "~:~\n");
   Write("addrexp.txt", "~\n");
   Write("seong.txt", "~\n");
-  Write("addrunit.txt", "~:~:~\n");
+  // The administrative units alone, split off with a hyphen; no road-name
+  // units.
+  Write("addrunit.txt",
+        "도:province:do 시:city:si 군:city:gun 구:district:gu 읍:town:eup 면:town:myeon 리:town:ri "
+        "동:town:dong 가:town:ga\n");
   Write("addrnum.txt", "~:~\n");
   Write("ending.txt", "~:~:~\n");
   Write("lexicon.txt", "~\n");

@@ -11,8 +11,10 @@
     ending.tsv    particles and endings after a dictionary word (ending.txt)
     addrexp2.tsv  address chunks replaced before the unit is split off
     addrexp.tsv   address chunks that keep their ending
-    addrunit.tsv  the units of road-name addresses written in Roman letters
-                  (roads, numbered units, details, metropolitan units)
+    addrunit.tsv  the units of addresses: those of road-name addresses written
+                  in Roman letters (roads, numbered units, details,
+                  metropolitan units), the administrative units split off
+                  with a hyphen, other spellings read back
     addrnum.tsv   the readings of the numbers before an address unit
     seong.tsv     surnames, in the order they are tried
     seong_customary.tsv
@@ -148,19 +150,29 @@ def build_addrexp():
     return tokens
 
 
-ADDRESS_KINDS = ("road", "branch", "numbered", "detail", "basement", "metro")
+ADDRESS_KINDS = ("province", "city", "district", "town", "road", "street", "branch", "numbered", "detail",
+                 "basement", "metro", "spelling")
 
 
 def build_addrunit():
     """unit:kind:letters:short for each unit, longest first, so that a
-    reader trying them in order meets 대로 before 로 and 번길 before 길."""
-    rows, seen = [], {}
+    reader trying them in order meets 대로 before 로 and 번길 before 길.
+    A unit is listed once; its other spellings once each."""
+    rows, seen, spellings = [], {}, {}
     for where, (unit, kind, letters, short, _) in entries("addrunit.tsv", 5):
         if not all(decompose(c) for c in unit):
             raise SourceError(f"{where}: the unit {unit!r} is not Hangul syllables")
-        if unit in seen:
+        line = where.rsplit(":", 1)[-1]
+        if kind == "spelling":
+            if not letters.isascii() or not letters.isalpha() or not letters.islower():
+                raise SourceError(f"{where}: the spelling {letters!r} is not lower-case Roman letters")
+            if letters in spellings:
+                raise SourceError(f"{where}: the spelling {letters!r} is already listed at line {spellings[letters]}")
+            spellings[letters] = line
+        elif unit in seen:
             raise SourceError(f"{where}: the unit {unit!r} is already listed at line {seen[unit]}")
-        seen[unit] = where.rsplit(":", 1)[-1]
+        else:
+            seen[unit] = line
         if kind not in ADDRESS_KINDS:
             raise SourceError(f"{where}: unknown kind {kind!r} ({', '.join(ADDRESS_KINDS)})")
         if not letters or not letters.isascii() or ":" in letters or any(c.isspace() for c in letters):

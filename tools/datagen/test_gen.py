@@ -38,6 +38,8 @@ CASES = [
     ("addrunit.tsv", "골목\talley\tgolmok\t\tno such kind\n", "addrunit.tsv:{line}: unknown kind 'alley'"),
     ("addrunit.tsv", "마을\troad\tma eul\t\tspace\n", "addrunit.tsv:{line}: the letters"),
     ("addrunit.tsv", "마을\troad\tmaeul\t도\tshort\n", "addrunit.tsv:{line}: only a metro unit"),
+    ("addrunit.tsv", "리\tspelling\tno\t\tanother unit's\n", "addrunit.tsv:{line}: the spelling 'no' is already listed"),
+    ("addrunit.tsv", "로\tspelling\tRo\t\tcapital\n", "addrunit.tsv:{line}: the spelling 'Ro'"),
     ("addrnum.tsv", "07\t칠\tchil\n", "addrnum.tsv:{line}: '07' is not a number"),
     ("addrnum.tsv", "100\t백\tBaek\n", "addrnum.tsv:{line}: the reading"),
     ("addrnum.tsv", "1\t일\til\n", "addrnum.tsv:{line}: '1' is already listed"),
