@@ -212,11 +212,11 @@ TEST(FileCache, AHoldKeepsTheLastWholeVersionUntilANewOneReadsWhole) {
     return !t.empty() && t.back() == '\n';
   };
   auto text = [&](FileCache& cache) {
-    cache.Refresh();
+    HandSystem::NextRequest(cache);
     const auto v = cache.Get(dir.path(), "t.txt", parse, whole);
     return v ? *std::static_pointer_cast<const std::string>(v) : std::string("(none)");
   };
-  FileCache cache;
+  FileCache cache(HandSystem::Make());
   dir.Write("t.txt", "one\n", true);
   EXPECT_EQ(text(cache), "one\n");
   {
@@ -444,7 +444,7 @@ TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
   EXPECT_NE(statement.find("sounda1.txt"), std::string::npos);
   // A snapshot holds its tables; an edit counts from the next one.
   dir.Write("sound2.txt", "F3|X3\n");
-  FileCache::Global().Refresh();
+  FileCache::Global().RefreshNow();
   EXPECT_TRUE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
   snapshot = Snapshot::Current(dir.path());
   conn = Connection::Open(*snapshot, cache, &completed);

@@ -1,6 +1,7 @@
 #include "tablestore/file_cache.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -78,6 +79,20 @@ std::int64_t MonotonicNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// The forks this process descends by since the first watch was set up:
+// counted in each child as it starts (an atomic increment, all that may be
+// done there), so that a look tells a forked child without a system call.
+std::atomic<unsigned> forks{0};
+
+unsigned ForksSoFar() {
+  static const bool counting = [] {
+    pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
+    return true;
+  }();
+  (void)counting;
+  return forks.load(std::memory_order_relaxed);
+}
+
 long long NowNs() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
@@ -99,7 +114,7 @@ FileCache::~FileCache() {
   if (inotify_fd_ >= 0) close(inotify_fd_);
 }
 
-bool FileCache::WatchInheritedLocked() const { return inotify_fd_ >= 0 && getpid() != watch_pid_; }
+bool FileCache::WatchInheritedLocked() const { return inotify_fd_ >= 0 && ForksSoFar() != watch_forks_; }
 
 void FileCache::DropInheritedWatchLocked() {
   // Closing this process's descriptor leaves the parent's watch as it is.
@@ -181,7 +196,7 @@ void FileCache::Look(bool now) {
   // pay for setting up and tearing down the watch.
   if (++looks_ == 2 && inotify_fd_ < 0) {
     inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    watch_pid_ = getpid();
+    watch_forks_ = ForksSoFar();
     if (inotify_fd_ >= 0) {
       bool all = true;
       for (auto& [path, d] : dirs_) {

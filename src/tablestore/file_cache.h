@@ -153,7 +153,7 @@ class FileCache {
   const System system_;
   std::mutex mutex_;
   int inotify_fd_ = -1;
-  pid_t watch_pid_ = -1;  // the process that set up the watch
+  unsigned watch_forks_ = 0;  // the forks counted when the watch was set up
   int looks_ = 0;
   // The moment from which Refresh looks at the disk again.
   std::atomic<std::int64_t> next_look_{0};
