@@ -17,7 +17,7 @@ using test::U;
 // messages (UTF-8) are added to *outcome and f.messages.
 std::string Rewrite(test::EngineFixture& f, const std::string& word, ChunkDictionary dictionary,
                     ChunkOutcome* outcome = nullptr) {
-  FileCache::Global().Refresh();
+  FileCache::Global().RefreshNow();
   std::shared_ptr<const Snapshot> snapshot = Snapshot::Current(f.dir.path());
   QueryCache cache;
   std::string completed;
@@ -112,7 +112,7 @@ TEST(Address, RoadsNumberedUnitsAndDetailsByTheUnitTable) {
       {"신림동", "신림-동", in_line},
   };
   for (auto& c : cases) {
-    FileCache::Global().Refresh();
+    FileCache::Global().RefreshNow();
     std::shared_ptr<const Snapshot> snapshot = Snapshot::Current(f.dir.path());
     QueryCache cache;
     std::string completed;

@@ -141,6 +141,7 @@ TEST_F(Library, FailuresAreErrorsThatNameTheFile) {
   }
   zuvin::Romanizer r(dir());
   fs::remove(dir() + "/spell.txt");
+  zuvin::RefreshTables();
   // Every call fails, not only the first to meet it.
   for (int call = 0; call < 2; ++call) {
     try {
@@ -159,9 +160,14 @@ TEST_F(Library, WritesNothingIntoTheDataDirectoryAndSeesItsEdits) {
   EXPECT_EQ(r.Romanize("salam", Mode::Reverse), "사람");
   for (const auto& entry : fs::directory_iterator(dir()))
     EXPECT_EQ(entry.path().filename().string().find("dataorg"), std::string::npos) << entry.path();
-  // An edit of a table counts from the next call.
+  // An edit of a table counts from the next call once the tables are
+  // looked at (at once after RefreshTables, else within a few
+  // milliseconds); a Romanizer made after it sees it anyway.
   data.dir.Write("presear.txt", "W1:W2\n한국:Korea\n");
-  EXPECT_EQ(r.Romanize("한국", Mode::General), "Korea");
+  EXPECT_EQ(zuvin::Romanizer(dir()).Romanize("한국", Mode::General), "Korea");
+  data.dir.Write("presear.txt", "W1:W2\n한국:Korean\n");
+  zuvin::RefreshTables();
+  EXPECT_EQ(r.Romanize("한국", Mode::General), "Korean");
 }
 
 TEST(LibraryDefaults, TheDefaultDataDirectoryIsTheOneZuvinUses) {
@@ -237,6 +243,7 @@ TEST_F(Library, TheCApi) {
   EXPECT_EQ(zuvin_romanize(r, "한국", 6, nullptr, &n), nullptr);
   // The reason of a failure inside (no letter table) arrives as text.
   fs::remove(dir() + "/spell.txt");
+  zuvin_refresh_tables();
   EXPECT_EQ(zuvin_romanize(r, "한국", 6, "general", &n), nullptr);
   EXPECT_NE(std::string(zuvin_error(r)).find("spell.txt"), std::string::npos) << zuvin_error(r);
   zuvin_free(r);

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "support/fixture.h"
 #include "tablestore/connection.h"
@@ -130,6 +132,25 @@ TEST(TableText, Cp949CheckAgreesWithACharacterByCharacterReading) {
   }
 }
 
+// The system of a file cache under test: a clock that moves only when told,
+// and the reads of the watch counted.
+struct HandSystem {
+  static inline std::int64_t now = 1;
+  static inline int reads = 0;
+  static FileCache::System Make() {
+    return {[] { return now; },
+            [](int fd, void* into, std::size_t room) {
+              ++reads;
+              return ::read(fd, into, room);
+            }};
+  }
+  // The next request, made once the cache may look at the disk again.
+  static void NextRequest(FileCache& cache) {
+    now += FileCache::kLookInterval;
+    cache.Refresh();
+  }
+};
+
 TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   TempDir dir;
   const std::string path = dir.path() + "/t.txt";
@@ -145,24 +166,24 @@ TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, path.c_str(), old, 0);  // an old version may be kept
 
-  FileCache cache;
+  FileCache cache(HandSystem::Make());
   EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "one");
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "one");
   EXPECT_EQ(parses, 1);
 
   dir.Write("t.txt", "two", true);  // same size
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "two");
 
   std::filesystem::rename(path, path + ".old");
   dir.Write("t.txt.new", "three", true);
   std::filesystem::rename(path + ".new", path);  // replaced by a rename, as editors do
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "three");
 
   std::filesystem::remove(path);
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_FALSE(cache.Get(dir.path(), "t.txt", parse));
   EXPECT_FALSE(cache.Get(dir.path(), "missing.txt", parse));
 
@@ -171,7 +192,7 @@ TEST(FileCache, EditsAreSeenAtTheNextRequestAndUnchangedFilesAreNotReparsed) {
   std::filesystem::remove_all(dir.path() + "/sub");
   EXPECT_FALSE(cache.DirectoryReadable(dir.path() + "/sub"));
   std::filesystem::create_directory(dir.path() + "/sub");
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_TRUE(cache.DirectoryReadable(dir.path() + "/sub"));
 }
 
@@ -191,11 +212,11 @@ TEST(FileCache, AHoldKeepsTheLastWholeVersionUntilANewOneReadsWhole) {
     return !t.empty() && t.back() == '\n';
   };
   auto text = [&](FileCache& cache) {
-    cache.Refresh();
+    HandSystem::NextRequest(cache);
     const auto v = cache.Get(dir.path(), "t.txt", parse, whole);
     return v ? *std::static_pointer_cast<const std::string>(v) : std::string("(none)");
   };
-  FileCache cache;
+  FileCache cache(HandSystem::Make());
   dir.Write("t.txt", "one\n", true);
   EXPECT_EQ(text(cache), "one\n");
   {
@@ -258,27 +279,124 @@ TEST(FileCache, OnlyFilesLookedUpStartANewGeneration) {
   dir.Write("t.txt", "one", true);
   struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, path.c_str(), old, 0);
-  FileCache cache;
+  FileCache cache(HandSystem::Make());
   for (int request = 0; request < 3; ++request) {  // the watch starts with the second
-    cache.Refresh();
+    HandSystem::NextRequest(cache);
     EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "one");
     EXPECT_FALSE(cache.Get(dir.path(), "later.txt", parse));
   }
   std::uint64_t g = cache.generation();
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   if (cache.generation() != g) GTEST_SKIP() << "no watch here: every request is a new generation";
   dir.Write("output_zuv.txt", "written beside the tables", true);
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_EQ(cache.generation(), g);
   dir.Write("later.txt", "now there", true);  // looked up before, when it was missing
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_NE(cache.generation(), g);
   EXPECT_EQ(text(cache.Get(dir.path(), "later.txt", parse)), "now there");
   g = cache.generation();
   dir.Write("t.txt", "two", true);
-  cache.Refresh();
+  HandSystem::NextRequest(cache);
   EXPECT_NE(cache.generation(), g);
   EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "two");
+}
+
+// Requests look at the disk once a look interval at most: between looks a
+// request reads nothing (the watch included) and sees the files as the last
+// look left them; threads that find the time come at once look once.
+// RefreshNow looks at once.
+TEST(FileCache, RequestsLookOnceAnIntervalAndReadTheWatchOnlyThen) {
+  TempDir dir;
+  const std::string path = dir.path() + "/t.txt";
+  FileCache::Parser parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
+    return std::make_shared<const std::string>(text);
+  };
+  auto text = [&](FileCache& cache) {
+    return *std::static_pointer_cast<const std::string>(cache.Get(dir.path(), "t.txt", parse));
+  };
+  dir.Write("t.txt", "one", true);
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, path.c_str(), old, 0);
+  FileCache cache(HandSystem::Make());
+  for (int request = 0; request < 3; ++request) {  // the watch starts with the second look
+    HandSystem::NextRequest(cache);
+    EXPECT_EQ(text(cache), "one");
+  }
+  std::uint64_t g = cache.generation();
+  int reads = HandSystem::reads;
+  HandSystem::NextRequest(cache);
+  if (HandSystem::reads == reads) GTEST_SKIP() << "no watch here";
+  EXPECT_EQ(HandSystem::reads, reads + 1);  // nothing to read: one read says so
+  EXPECT_EQ(cache.generation(), g);
+
+  dir.Write("t.txt", "two", true);
+  reads = HandSystem::reads;
+  for (int request = 0; request < 1000; ++request) {
+    cache.Refresh();
+    EXPECT_EQ(text(cache), "one");
+  }
+  EXPECT_EQ(HandSystem::reads, reads);
+  EXPECT_EQ(cache.generation(), g);
+
+  HandSystem::now += FileCache::kLookInterval;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int request = 0; request < 100; ++request) cache.Refresh();
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(HandSystem::reads, reads + 2);  // the events, then nothing more
+  EXPECT_NE(cache.generation(), g);
+  EXPECT_EQ(text(cache), "two");
+
+  dir.Write("t.txt", "three", true);
+  cache.Refresh();
+  EXPECT_EQ(text(cache), "two");
+  cache.RefreshNow();
+  EXPECT_EQ(text(cache), "three");
+}
+
+// A child forked once the watch is set up shares the watch's events with
+// its parent: it leaves them to the parent (which sees the edit), and sees
+// the edits itself all the same.
+TEST(FileCache, AForkedChildLeavesTheParentsWatchAlone) {
+  TempDir dir;
+  const std::string path = dir.path() + "/t.txt";
+  FileCache::Parser parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
+    return std::make_shared<const std::string>(text);
+  };
+  auto text = [&](FileCache& cache) {
+    return *std::static_pointer_cast<const std::string>(cache.Get(dir.path(), "t.txt", parse));
+  };
+  dir.Write("t.txt", "one", true);
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, path.c_str(), old, 0);
+  FileCache cache(HandSystem::Make());
+  for (int request = 0; request < 3; ++request) {
+    HandSystem::NextRequest(cache);
+    EXPECT_EQ(text(cache), "one");
+  }
+  const int reads = HandSystem::reads;
+  HandSystem::NextRequest(cache);
+  if (HandSystem::reads == reads) GTEST_SKIP() << "no watch here";
+
+  dir.Write("t.txt", "two", true);  // the same size, its event not read yet
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HandSystem::NextRequest(cache);
+    _exit(text(cache) == "two" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not see the edit";
+  HandSystem::NextRequest(cache);
+  EXPECT_EQ(text(cache), "two");
+  // The watch goes on when the child has closed its copy.
+  dir.Write("t.txt", "three", true);
+  cache.RefreshNow();
+  EXPECT_EQ(text(cache), "three");
 }
 
 TEST(Connection, RefusedUnlessReadableDirectory) {
@@ -326,7 +444,7 @@ TEST(Connection, LetterQueryJoinsInWordOrderAndCutsValues) {
   EXPECT_NE(statement.find("sounda1.txt"), std::string::npos);
   // A snapshot holds its tables; an edit counts from the next one.
   dir.Write("sound2.txt", "F3|X3\n");
-  FileCache::Global().Refresh();
+  FileCache::Global().RefreshNow();
   EXPECT_TRUE(conn->SelectLetters(work, LetterSet::kPronunciation, &res, &statement));
   snapshot = Snapshot::Current(dir.path());
   conn = Connection::Open(*snapshot, cache, &completed);

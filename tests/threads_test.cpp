@@ -91,7 +91,7 @@ TEST(Threads, ATableEditedWhileThreadsConvert) {
     });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   dir.Write("presear.txt", "W1:W2\n한국:Korea\n");
-  FileCache::Global().Refresh();
+  FileCache::Global().RefreshNow();
   edited = true;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   stop = true;

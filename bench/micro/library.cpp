@@ -3,7 +3,7 @@
 // words (the first lines of the word corpus, ten words to a line), on one
 // thread and on eight sharing one Romanizer. The library writes nothing
 // into the data directory, so it reads the shipped one (ZUVIN_BENCH_DATA
-// names another).
+// names another). reads/call counts the read system calls of a call.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "syscalls.h"
 #include "zuvin/zuvin.h"
 
 namespace {
@@ -39,6 +40,7 @@ std::string ThousandWords() {
 
 void Calls(benchmark::State& state, const std::string& text, std::size_t words) {
   const zuvin::Romanizer& r = Shared();
+  const zuvin::bench::ReadCalls reads(state);
   for (auto _ : state) {
     std::string out = r.Romanize(text, zuvin::Mode::General);
     benchmark::DoNotOptimize(out.data());

@@ -13,8 +13,10 @@
 // different ones, and any more are left out and told in the messages.
 //
 // Data: the conversion reads the text tables of one data directory. Each
-// call sees the tables as they are on disk at that moment (an edit counts
-// from the next call). The library never writes into the data directory
+// call sees the tables as they were on disk a few milliseconds before it
+// (they are looked at no more often, so that a call costs no system call);
+// a Romanizer made after an edit, and a call after RefreshTables(), sees
+// the edit at once. The library never writes into the data directory
 // (the programs' work table dataorg.txt is not made), so a read-only one
 // serves as well.
 //
@@ -160,5 +162,11 @@ ZUVIN_API const char* ModeName(Mode mode);
 
 // The library's version, "MAJOR.MINOR".
 ZUVIN_API const char* Version();
+
+// Looks at the data directories now: the next call of every Romanizer, on
+// any thread, sees every edit of their tables made before. For a program
+// that edits a table and converts straight after; without it the edit
+// counts within a few milliseconds. May run at the same time as calls.
+ZUVIN_API void RefreshTables();
 
 }  // namespace zuvin

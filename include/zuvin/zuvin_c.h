@@ -40,7 +40,10 @@
  *
  * Data: the default data directory is the one the program `zuvin` uses
  * ([Directory] DataDir of $XDG_CONFIG_HOME/zuvin01.ini, else the one
- * installed with the library). The library never writes into it. */
+ * installed with the library). The library never writes into it. A
+ * conversion sees the tables as they were a few milliseconds before it; a
+ * handle made after an edit, and a conversion after zuvin_refresh_tables(),
+ * sees the edit at once. */
 #ifndef ZUVIN_ZUVIN_C_H
 #define ZUVIN_ZUVIN_C_H
 
@@ -132,6 +135,12 @@ ZUVIN_C_API void zuvin_free(zuvin_romanizer* r);
 
 /* The library's version, "MAJOR.MINOR". */
 ZUVIN_C_API const char* zuvin_version(void);
+
+/* Looks at the data directories now: the next conversion, on any handle
+ * and thread, sees every edit of their tables made before (without it, an
+ * edit counts within a few milliseconds). For a program that edits a table
+ * and converts straight after. May run at the same time as conversions. */
+ZUVIN_C_API void zuvin_refresh_tables(void);
 
 #ifdef __cplusplus
 }

@@ -209,6 +209,14 @@ PYBIND11_MODULE(_zuvin, m) {
   py::tuple modes(zuvin::kModeCount);
   for (int k = 0; k < zuvin::kModeCount; ++k) modes[static_cast<std::size_t>(k)] = zuvin::ModeName(zuvin::Mode(k));
   m.attr("MODES") = modes;
+  m.def(
+      "refresh_tables",
+      [] {
+        py::gil_scoped_release unlocked;
+        zuvin::RefreshTables();
+      },
+      "refresh_tables(): looks at the data directories now, so that the next conversion of every Romanizer sees "
+      "every edit of their tables made before; without it an edit counts within a few milliseconds.");
 
   py::register_exception<zuvin::Error>(m, "Error", PyExc_RuntimeError).doc() =
       "Nothing can be converted: the data directory or a letter table cannot be used. The text names the "

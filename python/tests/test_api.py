@@ -199,6 +199,21 @@ class ResultsTest(unittest.TestCase):
         self.assertEqual(zuvin.Romanizer(data).romanize("같이\n국물\n"), result.text)
 
 
+class TablesTest(unittest.TestCase):
+    def test_an_edit_counts_at_once_after_refresh_tables(self):
+        data = scratch_data(self)
+        r = zuvin.Romanizer(data)
+        self.assertEqual(r.romanize("한국"), "hanguk")
+        with open(os.path.join(data, "presear.txt"), "wb") as f:
+            f.write("W1:W2\n한국:Korea\n".encode("cp949"))
+        zuvin.refresh_tables()
+        self.assertEqual(r.romanize("한국"), "Korea")
+        # A Romanizer made after an edit sees it by itself.
+        with open(os.path.join(data, "presear.txt"), "wb") as f:
+            f.write("W1:W2\n한국:Korean\n".encode("cp949"))
+        self.assertEqual(zuvin.Romanizer(data).romanize("한국"), "Korean")
+
+
 class ErrorsTest(unittest.TestCase):
     def test_missing_data_directory_named(self):
         missing = os.path.join(tempfile.gettempdir(), "zuvin-no-such-directory", "data")

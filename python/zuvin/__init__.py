@@ -36,18 +36,24 @@ directory (the one the program ``zuvin`` uses), loaded at the first call.
 ``zuvin.Romanizer(data_dir)`` loads another; its ``romanize`` and
 ``romanize_result`` are the same. A Romanizer may be used by several
 threads at a time: the conversion runs without the GIL.
+
+A conversion sees the tables as they were on disk a few milliseconds
+before it (they are looked at no more often, so that a call is cheap). A
+Romanizer made after an edit sees it at once, and so does every conversion
+after ``zuvin.refresh_tables()``: for a program that edits a table and
+converts straight after.
 """
 
 import threading
 
-from ._zuvin import MODES, Error, Message, Result, Romanizer, __version__
+from ._zuvin import MODES, Error, Message, Result, Romanizer, __version__, refresh_tables
 
 # Shown as the package's own in messages and tracebacks.
 for _name in ("Error", "Message", "Result", "Romanizer"):
     globals()[_name].__module__ = __name__
 del _name
 
-__all__ = ["MODES", "Error", "Message", "Result", "Romanizer", "romanize", "romanize_result"]
+__all__ = ["MODES", "Error", "Message", "Result", "Romanizer", "refresh_tables", "romanize", "romanize_result"]
 
 _default = None
 _default_lock = threading.Lock()

@@ -327,14 +327,28 @@ int Filter(const zuvin::ConversionOptions& conversion, const std::string& data_d
       return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
   };
-  stream.refresh = [] { zuvin::FileCache::Global().Refresh(); };
+  // Input that had to be waited for (typed, or written through a pipe pair
+  // line by line) sees every edit made before it came; input that streams
+  // in sees those made a few milliseconds before.
+  bool waited = false;
+  stream.refresh = [&waited] {
+    if (waited) {
+      zuvin::FileCache::Global().RefreshNow();
+    } else {
+      zuvin::FileCache::Global().Refresh();
+    }
+    waited = false;
+  };
   stream.more_ready = [] {
     struct pollfd p {
       STDIN_FILENO, POLLIN, 0
     };
     return poll(&p, 1, 0) == 1 && (p.revents & (POLLIN | POLLHUP));
   };
-  stream.caught_up = [&] { output.Flush(); };
+  stream.caught_up = [&] {
+    output.Flush();
+    waited = true;
+  };
   // Standard output that fails loses every line after: the input is not
   // read on.
   stream.go_on = [&] { return output.write_ok(); };
@@ -352,7 +366,7 @@ int Filter(const zuvin::ConversionOptions& conversion, const std::string& data_d
 // TEXT given as arguments: one line.
 int OneShot(const zuvin::ConversionOptions& conversion, const std::string& data_dir, const zuvin::LinePolicy& policy,
             const std::string& text, bool quiet) {
-  zuvin::FileCache::Global().Refresh();
+  zuvin::FileCache::Global().RefreshNow();
   zuvin::LineConverter converter(data_dir, conversion, policy);
   zuvin::ConvertedLine line;
   std::string converted;

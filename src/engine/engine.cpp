@@ -111,7 +111,8 @@ void ConversionEngine::TellFileFault(Problem problem, Result& result) {
 }
 
 std::vector<Problem> ConversionEngine::Check(ConversionMode mode) {
-  FileCache::Global().Refresh();
+  // The start of a job: every edit made before it counts.
+  FileCache::Global().RefreshNow();
   TakeSnapshot();
   Result result;
   std::string completed;
@@ -136,8 +137,9 @@ Result ConversionEngine::Convert(const Request& request) {
 }
 
 void ConversionEngine::Convert(const Request& request, Result& result) {
-  // Every edit of the data directory made before this request counts.
-  if (refresh_per_request_) FileCache::Global().Refresh();
+  // A request on its own (the form's, which a person makes): every edit of
+  // the data directory made before it counts.
+  if (refresh_per_request_) FileCache::Global().RefreshNow();
   TakeSnapshot();
   result.output.clear();
   result.from_presearch = false;

@@ -60,9 +60,11 @@ class ConversionEngine {
   // The same into a result whose room is reused (a filter's lines).
   void Convert(const Request& request, Result& result);
 
-  // Each request normally starts by taking in the changes made to the data
-  // directory (FileCache::Refresh). A caller that batches requests (the
-  // filter, which refreshes once for each read of its input) turns it off.
+  // Each request normally starts by taking in every change made to the data
+  // directory before it (FileCache::RefreshNow: one look at the disk each).
+  // A caller that batches requests (the filter, which refreshes once for
+  // each read of its input) or makes many (the library, which refreshes
+  // every few milliseconds) turns it off.
   void set_refresh_per_request(bool on) { refresh_per_request_ = on; }
   bool refresh_per_request() const { return refresh_per_request_; }
 

@@ -194,4 +194,12 @@ void zuvin_free(zuvin_romanizer* r) { delete r; }
 
 const char* zuvin_version(void) { return zuvin::Version(); }
 
+void zuvin_refresh_tables(void) {
+  try {
+    zuvin::RefreshTables();
+  } catch (...) {
+    // No memory for the watch's bookkeeping: the next look that can counts.
+  }
+}
+
 }  // extern "C"

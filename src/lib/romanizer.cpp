@@ -141,7 +141,8 @@ Conversion Romanizer::Convert(std::string_view utf8, Mode mode, const Options& o
       .syllables = options.syllables == Options::Syllables::Hyphen ? SyllableMarks::kHyphen : SyllableMarks::kNone,
   });
   converter->SetHanjaReading(options.hanja == Options::Hanja::Read ? HanjaReading::kRead : HanjaReading::kKeep);
-  // Every edit of the data directory made before the call counts.
+  // The edits of the data directory made a few milliseconds before the call
+  // count (see FileCache); RefreshTables looks at once.
   FileCache::Global().Refresh();
   Conversion out;
   std::vector<Problem> file_faults;
@@ -199,5 +200,7 @@ const char* ModeName(Mode mode) {
 }
 
 const char* Version() { return ZUVIN_LIBRARY_VERSION; }
+
+void RefreshTables() { FileCache::Global().RefreshNow(); }
 
 }  // namespace zuvin

@@ -835,7 +835,9 @@ void LineStream::Run(LinePipeline& pipeline, const LinePipeline::Sink& sink) con
     pending.resize(kept + n);
     if (n == 0) break;
     // An edit of the data directory made before these lines were read
-    // counts for them (once the lines before them are all done).
+    // counts for them (once the lines before them are all done): at once
+    // after a wait for input, else within the file cache's few
+    // milliseconds between looks.
     if (pipeline.in_flight() == 0 && !in_long_line) {
       refresh();
       since_refresh = 0;

@@ -1,6 +1,7 @@
 #include "tablestore/file_cache.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -62,6 +63,36 @@ bool ReadWhole(const std::string& path, std::string* out) {
   return ok;
 }
 
+// The monotonic clock the looks are timed by: the coarse one, which the
+// vDSO serves from memory (a few nanoseconds, no system call), where it
+// ticks at least every 4 ms; else the precise one (also from the vDSO where
+// the clock source allows).
+std::int64_t MonotonicNs() {
+  static const clockid_t clock = [] {
+    struct timespec res;
+    return clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0 && res.tv_sec == 0 && res.tv_nsec <= 4000000
+               ? CLOCK_MONOTONIC_COARSE
+               : CLOCK_MONOTONIC;
+  }();
+  struct timespec now;
+  clock_gettime(clock, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The forks this process descends by since the first watch was set up:
+// counted in each child as it starts (an atomic increment, all that may be
+// done there), so that a look tells a forked child without a system call.
+std::atomic<unsigned> forks{0};
+
+unsigned ForksSoFar() {
+  static const bool counting = [] {
+    pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
+    return true;
+  }();
+  (void)counting;
+  return forks.load(std::memory_order_relaxed);
+}
+
 long long NowNs() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
@@ -75,14 +106,31 @@ FileCache& FileCache::Global() {
   return *cache;
 }
 
-FileCache::FileCache() = default;
+FileCache::System FileCache::RealSystem() { return {MonotonicNs, ::read}; }
+
+FileCache::FileCache(System system) : system_(system) {}
 
 FileCache::~FileCache() {
   if (inotify_fd_ >= 0) close(inotify_fd_);
 }
 
+bool FileCache::WatchInheritedLocked() const { return inotify_fd_ >= 0 && ForksSoFar() != watch_forks_; }
+
+void FileCache::DropInheritedWatchLocked() {
+  // Closing this process's descriptor leaves the parent's watch as it is.
+  close(inotify_fd_);
+  inotify_fd_ = -1;
+  watched_.clear();
+  for (auto& [path, d] : dirs_) d.wd = -1;
+  unwatched_ = true;
+  // The look under way then sets up a watch of this process's own, as a
+  // second look does, and checks everything once more under it.
+  looks_ = 1;
+}
+
 void FileCache::WatchLocked(const std::string& path, Dir& d) {
   if (inotify_fd_ < 0 || d.wd >= 0) return;
+  if (WatchInheritedLocked()) return;  // the next look sets up one of its own
   int wd = inotify_add_watch(inotify_fd_, path.c_str(), kWatchMask | IN_ONLYDIR);
   if (wd < 0) return;
   d.wd = wd;
@@ -94,7 +142,7 @@ bool FileCache::PollLocked() {
   bool any = false;
   alignas(struct inotify_event) char buf[16384];
   while (true) {
-    ssize_t n = read(inotify_fd_, buf, sizeof buf);
+    ssize_t n = system_.read_events(inotify_fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     for (char* p = buf; p < buf + n;) {
@@ -136,13 +184,19 @@ bool FileCache::PollLocked() {
   return any;
 }
 
-void FileCache::Refresh() {
+void FileCache::Look(bool now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  // The watch starts with the second request: a run of one request (zuvin
-  // on its arguments) is served by stat alone and does not pay for setting
-  // up and tearing down the watch.
-  if (++requests_ == 2 && inotify_fd_ < 0) {
+  const std::int64_t at = system_.now_ns();
+  // Threads that found the time come at once: one of them looks.
+  if (!now && at < next_look_.load(std::memory_order_relaxed)) return;
+  next_look_.store(at + kLookInterval, std::memory_order_relaxed);
+  if (WatchInheritedLocked()) DropInheritedWatchLocked();
+  // The watch starts with the second look: a run that looks once (zuvin on
+  // its arguments, a short filter run) is served by stat alone and does not
+  // pay for setting up and tearing down the watch.
+  if (++looks_ == 2 && inotify_fd_ < 0) {
     inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    watch_forks_ = ForksSoFar();
     if (inotify_fd_ >= 0) {
       bool all = true;
       for (auto& [path, d] : dirs_) {
@@ -256,7 +310,7 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
     return value;
   }
   // A change seen while the file was read may postdate what was read: then
-  // the version is kept only until the next request checks it.
+  // the version is kept only until the next look checks it.
   const bool quiet = again.events == events && again.wd >= 0;
   const bool trusted = watched && quiet && !link;
   if (!trusted) unwatched_ = true;

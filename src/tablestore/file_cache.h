@@ -1,14 +1,23 @@
 // The freshness cache behind every table and word list of a data directory.
 //
-// Each file is parsed once per version. A conversion request begins with
-// Refresh(); every change made to a data directory before that is seen by
-// the request's lookups, and an unchanged file is never parsed again.
-// From the second request on, changes are learnt from an inotify watch on
-// each data directory, so a lookup costs no system call; before that, and
-// where no watch can be had (inotify missing or out of watches, a table that
-// is a symbolic link), each file is checked with one stat per request
-// instead: its identity (device, inode, size, modification time in
-// nanoseconds) must be unchanged.
+// Each file is parsed once per version. Refresh() takes in what changed on
+// disk; a conversion request (a library call, a run of a filter's lines)
+// begins with it, and sees every change made to a data directory a few
+// milliseconds before it: the disk is looked at once every kLookInterval
+// at most, and Refresh() costs a clock read in between. RefreshNow() looks
+// at once, for the start of a job (a filter, a file conversion, a
+// romanizer made) and for a request that a person made (the form's): one
+// of those sees every change made before it. An unchanged file is never
+// parsed again.
+//
+// From the second look on, changes are learnt from an inotify watch on each
+// data directory, so a lookup costs no system call and a look one read of
+// the watch; before that, and where no watch can be had (inotify missing or
+// out of watches, a table that is a symbolic link), each file is checked
+// with one stat per look instead: its identity (device, inode, size,
+// modification time in nanoseconds) must be unchanged. A process forked
+// after the watch was set up (the watch's events are shared with the
+// parent) leaves the parent's watch alone and sets up its own.
 //
 // During a long conversion (while a Hold lives), a file that was read whole
 // once stays in use until a new version of it reads whole: an editor that
@@ -53,8 +62,19 @@ class FileCache {
     FileCache& cache_;
   };
 
+  // What the cache asks of the system, where a test stands in for it.
+  struct System {
+    // A monotonic clock in nanoseconds, read without a system call.
+    std::int64_t (*now_ns)();
+    // Reads the watch's events, as read(2).
+    ssize_t (*read_events)(int fd, void* into, std::size_t room);
+  };
+  static System RealSystem();
+  // The most time between two looks at the disk (see above).
+  static constexpr std::int64_t kLookInterval = 2'000'000;  // 2 ms
+
   static FileCache& Global();
-  FileCache();
+  explicit FileCache(System system = RealSystem());
   ~FileCache();
   FileCache(const FileCache&) = delete;
   FileCache& operator=(const FileCache&) = delete;
@@ -68,8 +88,14 @@ class FileCache {
   // True when `dir` is a directory that can be read and searched.
   bool DirectoryReadable(const std::string& dir);
 
-  // Starts a new request: what changed on disk since the last one counts.
-  void Refresh();
+  // Starts a new request: what changed on disk up to the last look counts,
+  // and the disk is looked at when kLookInterval has passed since it.
+  void Refresh() {
+    if (system_.now_ns() < next_look_.load(std::memory_order_relaxed)) return;
+    Look(false);
+  }
+  // Starts a new request that every change made before counts for.
+  void RefreshNow() { Look(true); }
   // Changes whenever something seen may have changed on disk. A caller
   // keeps what Get returned for one generation at most (a Snapshot does).
   std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
@@ -111,7 +137,12 @@ class FileCache {
     std::unordered_set<std::string> asked;
   };
 
+  void Look(bool now);
   bool PollLocked();
+  // A child forked from the process that set up the watch: the watch is
+  // the parent's, its events read by the parent alone.
+  bool WatchInheritedLocked() const;
+  void DropInheritedWatchLocked();
   std::shared_ptr<const void> GetUncached(const std::string& dir, std::string_view file_name, Parser parse,
                                           WholeTest whole);
   // The whole version kept of a file for a Hold; null when there is none
@@ -119,13 +150,17 @@ class FileCache {
   std::shared_ptr<const void> HeldLocked(Dir& d, const std::string& name, Parser parse);
   void WatchLocked(const std::string& path, Dir& d);
 
+  const System system_;
   std::mutex mutex_;
   int inotify_fd_ = -1;
-  int requests_ = 0;
+  unsigned watch_forks_ = 0;  // the forks counted when the watch was set up
+  int looks_ = 0;
+  // The moment from which Refresh looks at the disk again.
+  std::atomic<std::int64_t> next_look_{0};
   std::atomic<std::uint64_t> generation_{1};
   std::atomic<int> holds_{0};
   // Set once anything is known without a watch to vouch for it; from then
-  // on every request starts a new generation, so that it is checked again.
+  // on every look starts a new generation, so that it is checked again.
   bool unwatched_ = false;
   std::unordered_map<std::string, Dir> dirs_;
   std::unordered_map<int, std::string> watched_;

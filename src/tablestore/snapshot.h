@@ -2,8 +2,8 @@
 // file cache has them. Each file is read when it is first asked for and is
 // fixed from then on, so a snapshot is immutable to its readers: any number
 // of engines and threads may share one (each slot is filled once, under a lock,
-// and only read after). An edit of a file moves the file cache on, and the next request
-// takes a new snapshot; one that is still held keeps its tables alive, so
+// and only read after). An edit of a file moves the file cache on once it
+// looks at the disk, and the next request takes a new snapshot; one that is still held keeps its tables alive, so
 // what was found in it stays valid as long as it is held.
 #pragma once
 

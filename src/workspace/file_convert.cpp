@@ -775,7 +775,7 @@ bool CZuvinView::StartFileJob(const std::string& input, const std::string& outpu
   const std::optional<ConversionMode> mode = ModeToConvertFileIn();
   if (!mode) return false;
   // The edits of the data directory made so far count for every line.
-  FileCache::Global().Refresh();
+  FileCache::Global().RefreshNow();
   file_input_ = ShownPath(input);
   lines_done_ = 0;
   m_nLineTotal = -1;
