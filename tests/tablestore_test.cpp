@@ -302,39 +302,6 @@ TEST(FileCache, OnlyFilesLookedUpStartANewGeneration) {
   EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "two");
 }
 
-// The watch, set up at the second look, keeps the generation when nothing
-// changed since the first (what was built of the tables stays current), and
-// makes a new one when a file changed in between.
-TEST(FileCache, TheWatchStartsInTheSameGenerationUnlessAFileChanged) {
-  TempDir dir;
-  const std::string path = dir.path() + "/t.txt";
-  FileCache::Parser parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
-    return std::make_shared<const std::string>(text);
-  };
-  auto text = [&](FileCache& cache) {
-    return *std::static_pointer_cast<const std::string>(cache.Get(dir.path(), "t.txt", parse));
-  };
-  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-  for (const bool edit : {false, true}) {
-    SCOPED_TRACE(edit ? "edited before the watch" : "unchanged");
-    dir.Write("t.txt", "one", true);
-    utimensat(AT_FDCWD, path.c_str(), old, 0);
-    FileCache cache(HandSystem::Make());
-    HandSystem::NextRequest(cache);
-    EXPECT_EQ(text(cache), "one");
-    const std::uint64_t g = cache.generation();
-    if (edit) dir.Write("t.txt", "two", true);
-    HandSystem::NextRequest(cache);  // the watch
-    if (edit) {
-      EXPECT_NE(cache.generation(), g);
-      EXPECT_EQ(text(cache), "two");
-    } else {
-      EXPECT_EQ(cache.generation(), g);
-      EXPECT_EQ(text(cache), "one");
-    }
-  }
-}
-
 // Requests look at the disk once a look interval at most: between looks a
 // request reads nothing (the watch included) and sees the files as the last
 // look left them; threads that find the time come at once look once.

@@ -198,37 +198,19 @@ void FileCache::Look(bool now) {
     inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     watch_forks_ = ForksSoFar();
     if (inotify_fd_ >= 0) {
-      bool all = true, changed = false;
+      bool all = true;
       for (auto& [path, d] : dirs_) {
         WatchLocked(path, d);
         all = all && d.wd >= 0;
+        // What was learnt before the watch is checked once more under it.
         d.checked = 0;
-        // What was learnt before the watch is checked once more under it,
-        // now: a file changed since it was read makes a new generation; the
-        // others are left to the watch, and the snapshots made of them (with
-        // what was built from them) stay current.
-        for (auto it = d.files.begin(); it != d.files.end();) {
-          Entry& e = it->second;
-          const std::string file = path + "/" + it->first;
-          struct stat st {};
-          bool same = lstat(file.c_str(), &st) == 0;
-          const bool link = same && S_ISLNK(st.st_mode);
-          if (link) same = stat(file.c_str(), &st) == 0;
-          same = same && S_ISREG(st.st_mode) &&
-                 Identity{st.st_dev, st.st_ino, st.st_size,
-                          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec} == e.identity;
-          if (!same) {
-            it = d.files.erase(it);
-            changed = true;
-            continue;
-          }
-          e.checked = generation_;
-          e.trust_watch = d.wd >= 0 && !link;
-          ++it;
+        for (auto& [name, e] : d.files) {
+          e.checked = 0;
+          e.trust_watch = false;
         }
       }
       if (all) unwatched_ = false;
-      if (changed) generation_.fetch_add(1, std::memory_order_acq_rel);
+      generation_.fetch_add(1, std::memory_order_acq_rel);
     }
   }
   if (PollLocked() || unwatched_) generation_.fetch_add(1, std::memory_order_acq_rel);
