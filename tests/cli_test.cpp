@@ -531,6 +531,58 @@ TEST(CliRules, ANoticeIsToldOncePerRun) {
   }
 }
 
+// zuvin as a filter through a pipe pair, answering line by line: its
+// standard error into `err` when given.
+class InteractiveFilter {
+ public:
+  explicit InteractiveFilter(const std::vector<std::string>& args, const std::string& err = "") {
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to_child[0], 0);
+      dup2(from_child[1], 1);
+      close(to_child[1]);
+      close(from_child[0]);
+      if (!err.empty() && !freopen(err.c_str(), "wb", stderr)) _exit(126);
+      std::vector<char*> argv = {const_cast<char*>(ZUVIN_CLI)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(ZUVIN_CLI, argv.data());
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    in_ = fdopen(to_child[1], "w");
+    out_ = fdopen(from_child[0], "r");
+  }
+  ~InteractiveFilter() { Close(); }
+  // Writes a line and reads the answer.
+  std::string Line(const std::string& text) {
+    if (!in_ || !out_) return {};
+    std::fputs(text.c_str(), in_);
+    std::fflush(in_);
+    char buf[256] = {};
+    return std::fgets(buf, sizeof buf, out_) ? std::string(buf) : std::string();
+  }
+  // Ends the input; the exit status (-1 when it did not run).
+  int Close() {
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    in_ = out_ = nullptr;
+    if (pid_ <= 0) return -1;
+    int st = 0;
+    waitpid(pid_, &st, 0);
+    pid_ = -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+};
+
 // Through a pipe pair, each line is answered before the next is written,
 // and an edit made in between counts for the next line: with one thread and
 // with several.
@@ -539,39 +591,15 @@ TEST(CliRules, AnEditBetweenTwoLinesOfOneRunTakesEffect) {
     SCOPED_TRACE(jobs);
     test::TempDir d;
     WriteRuleFixture(d);
-    int to_child[2], from_child[2];
-    ASSERT_EQ(pipe(to_child), 0);
-    ASSERT_EQ(pipe(from_child), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(to_child[0], 0);
-      dup2(from_child[1], 1);
-      close(to_child[1]);
-      close(from_child[0]);
-      execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", d.path().c_str(), "--jobs", jobs, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    FILE* in = fdopen(to_child[1], "w");
-    FILE* out = fdopen(from_child[0], "r");
-    auto line = [&](const std::string& text) {
-      std::fputs(text.c_str(), in);
-      std::fflush(in);
-      char buf[256] = {};
-      return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-    };
+    InteractiveFilter filter({"--data-dir", d.path(), "--jobs", jobs});
+    auto line = [&](const std::string& text) { return filter.Line(text); };
     EXPECT_EQ(line("국내\n"), "gungnae\n");
     WriteRuleFixture(d, "NG|N");
     EXPECT_EQ(line("국내\n"), "guNGNae\n");
     // A letter table too: the syllables' letters are made anew.
     d.Write("sound2.txt", "F3|E3\nㅜ|oo\nㅐ|ae\nㅘ|wa\n@|@\n");
     EXPECT_EQ(line("국내\n"), "gooNGNae\n");
-    std::fclose(in);
-    std::fclose(out);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_EQ(filter.Close(), 0);
   }
 }
 
@@ -581,29 +609,8 @@ TEST(CliRules, AnEditBetweenTwoLinesOfOneRunTakesEffect) {
 TEST(CliRules, ATableGoneOrCutForAMomentKeepsItsLastWholeVersion) {
   test::TempDir d, io;
   WriteRuleFixture(d);
-  int to_child[2], from_child[2];
-  ASSERT_EQ(pipe(to_child), 0);
-  ASSERT_EQ(pipe(from_child), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(to_child[0], 0);
-    dup2(from_child[1], 1);
-    close(to_child[1]);
-    close(from_child[0]);
-    if (!freopen((io.path() + "/err").c_str(), "wb", stderr)) _exit(126);
-    execl(ZUVIN_CLI, ZUVIN_CLI, "--data-dir", d.path().c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(to_child[0]);
-  close(from_child[1]);
-  FILE* in = fdopen(to_child[1], "w");
-  FILE* out = fdopen(from_child[0], "r");
-  auto line = [&](const std::string& text) {
-    std::fputs(text.c_str(), in);
-    std::fflush(in);
-    char buf[256] = {};
-    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-  };
+  InteractiveFilter filter({"--data-dir", d.path()}, io.path() + "/err");
+  auto line = [&](const std::string& text) { return filter.Line(text); };
   EXPECT_EQ(line("국내\n"), "gungnae\n");
   const std::string sound2 = d.path() + "/sound2.txt";
   std::filesystem::remove(sound2);
@@ -616,11 +623,7 @@ TEST(CliRules, ATableGoneOrCutForAMomentKeepsItsLastWholeVersion) {
   EXPECT_EQ(line("국내\n"), "gungnae\n");
   d.Write("sound2.txt", "F3|E3\nㅜ|oo\nㅐ|ae\nㅘ|wa\n@|@\n");
   EXPECT_EQ(line("국내\n"), "goongnae\n");
-  std::fclose(in);
-  std::fclose(out);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_EQ(filter.Close(), 0);
   EXPECT_EQ(io.Read("err"), "");
 }
 

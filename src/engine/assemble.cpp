@@ -114,8 +114,7 @@ void ConversionEngine::AssembleReverse(const Connection& connection, Word& word,
   }
   // A syllable's letters that the reverse table lacks: the table is cut
   // short (other tokens that spell nothing are the text's).
-  if (reverse_rows_.unjoined &&
-      SystemLetters::Of(*snapshot_, LetterSet::kTransliteration)->SpellsSyllable(reverse_rows_.unjoined_item)) {
+  if (reverse_rows_.unjoined && LettersNow(LetterSet::kTransliteration).SpellsSyllable(reverse_rows_.unjoined_item)) {
     Problem p;
     p.kind = Problem::Kind::kTableRows;
     p.subject = connection.data_dir() + "/" + std::string(FileName(TableFile::kSpelleng));
