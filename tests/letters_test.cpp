@@ -17,7 +17,7 @@ namespace {
 // Writes `file` of the fixture's directory without the row `row` (UTF-8,
 // as the file has it).
 void DropRow(const test::TempDir& dir, const std::string& file, const std::string& row) {
-  std::string text = test::U(dir.Read(file));
+  std::string text = test::FromCp949(dir.Read(file));
   const std::size_t at = text.find("\n" + row + "\r\n");
   ASSERT_NE(at, std::string::npos) << file << ": " << row;
   text.erase(at + 1, row.size() + 2);
@@ -36,7 +36,7 @@ TEST(LetterTables, RrReverseReadsSyllablesByTheEditedLetters) {
   f.dir.Write("seongeng.txt", "~:~\n");
   EXPECT_EQ(f.Word("omoni", ConversionMode::kRrReverse), "오모니");
   const std::string row = "ㅓ|eo";
-  std::string vowels = test::U(f.dir.Read("sound2.txt"));
+  std::string vowels = test::FromCp949(f.dir.Read("sound2.txt"));
   vowels.replace(vowels.find(row), row.size(), "ㅓ|o");
   f.dir.Write("sound2.txt", vowels);
   EXPECT_EQ(f.Word("omoni", ConversionMode::kRrReverse), "어머니");        // ㅓ is tried before ㅗ
@@ -88,7 +88,7 @@ TEST(AddressUnits, AnAddedUnitReachesEveryModeThatReadsUnits) {
   f.dir.Write("seongeng.txt", "~:~\n");
   EXPECT_EQ(f.Word("중앙통", ConversionMode::kAddress), "Jungangtong");
   EXPECT_EQ(f.Word("Sejong-no", ConversionMode::kRrReverse), "세종노");
-  const std::string units = test::U(f.dir.Read("addrunit.txt"));
+  const std::string units = test::FromCp949(f.dir.Read("addrunit.txt"));
   f.dir.Write("addrunit.txt", units + "통:town:tong 로:road:ro 로:spelling:no\n");
   EXPECT_EQ(f.Word("중앙통", ConversionMode::kAddress), "Jungang-tong");
   EXPECT_EQ(f.Word("Sejong-no", ConversionMode::kRrReverse), "세종로");

@@ -32,7 +32,6 @@
 #include "messages/problem.h"
 #include "messages/texts.h"
 #include "pipeline/line_pipeline.h"
-#include "platform/codec.h"
 #include "platform/headless_controls.h"
 #include "platform/input_method.h"
 #include "platform/settings.h"
@@ -262,14 +261,14 @@ class FilterOutput {
     Tell(result.problems, line.number);
     // A rule's notice is about a conversion that was made.
     if (!result.notice.empty() && !nothing_converted_ && notices_.insert(result.notice).second)
-      Notice(zuvin::texts::ForCommandLine(zuvin::Cp949ToUtf8(result.notice)));
+      Notice(zuvin::texts::ForCommandLine(result.notice));
   }
 
   const bool numbered_, quiet_;
   const std::size_t column_;
   bool no_column_told_ = false;
   std::string out_;
-  std::set<std::string> notices_;     // the rules' notices told, code page 949
+  std::set<std::string> notices_;     // the rules' notices told
   std::vector<zuvin::Problem> told_;  // the file faults told
   bool failed_ = false, nothing_converted_ = false;
   int write_error_ = 0;

@@ -12,16 +12,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tablestore/connection.h"
 #include "tablestore/snapshot.h"
 
 namespace zuvin {
 
 // The slots of the snapshot that hold what the engine makes from it.
 inline constexpr std::size_t kLexiconSlot = 0, kRomanIndexSlot = 1;
-// The letters of the two forward letter sets and of the reverse table
-// (system_letters.h), and the units of addresses (ConversionEngine::UnitTable).
-inline constexpr std::size_t kPronunciationLettersSlot = 2, kTransliterationLettersSlot = 3, kReverseLettersSlot = 4,
-                             kAddressUnitsSlot = 5;
+// The letters of the reverse table and of each forward letter set (from
+// kForwardLettersSlot on, by LetterSet::slot; see system_letters.h), and the
+// units of addresses (ConversionEngine::UnitTable).
+inline constexpr std::size_t kReverseLettersSlot = 2, kAddressUnitsSlot = 3, kForwardLettersSlot = 4;
+static_assert(kForwardLettersSlot + kLetterSetSlots <= kDerivedSlotCount, "a snapshot slot for each letter set");
 
 class Lexicon {
  public:
@@ -29,12 +31,12 @@ class Lexicon {
   static std::shared_ptr<const Lexicon> Of(const Snapshot& snapshot);
 
   explicit Lexicon(const Snapshot& snapshot);
-  // The words, code page 949, each once, the lexicon's first.
+  // The words, each once, the lexicon's first.
   const std::vector<std::string_view>& words() const { return words_; }
   bool Contains(std::string_view word) const { return set_.contains(word); }
   bool empty() const { return words_.empty(); }
 
-  // How a run of syllables (code page 949) reads as Korean: the fewest
+  // How a run of syllables reads as Korean: the fewest
   // words of the lexicon it splits into (kNoWords: it splits into none),
   // and how common its syllables are (the sum of their weights).
   static constexpr int kNoWords = 1 << 20;

@@ -14,7 +14,7 @@ namespace zuvin {
 
 struct RomanEntry {
   enum class Kind : std::uint8_t { kWord, kSurname };
-  std::string hangul;  // code page 949
+  std::string hangul;
   Kind kind = Kind::kWord;
   float commonness = 0;  // its syllables' weights (see Lexicon)
 };

@@ -9,7 +9,8 @@
 #include <cctype>
 
 #include "engine/engine.h"
-#include "engine/hangul.h"
+#include "platform/utf8.h"
+#include "platform/hangul.h"
 #include "engine/roman_index.h"
 #include "messages/texts.h"
 #include "platform/helpers.h"
@@ -65,7 +66,7 @@ void Cuts(const SystemLetters& letters, std::string_view key, std::size_t at, st
 
 std::string Joined(const std::vector<int>& syllables) {
   std::string out;
-  for (int s : syllables) out += hangul::Cp949(s);
+  for (int s : syllables) out += hangul::Utf8(s);
   return out;
 }
 
@@ -159,7 +160,7 @@ std::string ConversionEngine::ReadBySyllables(std::string_view key, ConversionMo
   std::vector<Candidate> candidates;
   std::vector<int> current;
   std::size_t steps = 0;
-  Cuts(LettersNow(LetterSet::kPronunciation), key, 0, current, candidates, steps);
+  Cuts(LettersNow(LettersOf(ConversionMode::kRrReverse)), key, 0, current, candidates, steps);
   if (candidates.empty()) return {};
   const Lexicon& lexicon = LexiconNow();
   for (Candidate& c : candidates)
@@ -195,11 +196,11 @@ std::string ConversionEngine::ReadRomanLetters(std::string_view key, bool after_
   // the first of two syllables or more.
   for (std::size_t cut = key.size() > 3 ? key.size() - 2 : 0; cut >= 2; --cut) {
     const std::vector<RomanEntry>* head = index.Find(key.substr(0, cut));
-    if (!head || (*head)[0].kind != RomanEntry::Kind::kWord || (*head)[0].hangul.size() < 4) continue;
+    if (!head || (*head)[0].kind != RomanEntry::Kind::kWord || utf8::Cp949Width((*head)[0].hangul) < 4) continue;
     const std::string_view rest = key.substr(cut);
     const std::vector<RomanEntry>* tail = index.Find(rest);
     std::string tail_hangul;
-    if (tail && (*tail)[0].kind == RomanEntry::Kind::kWord && (*tail)[0].hangul.size() >= 4)
+    if (tail && (*tail)[0].kind == RomanEntry::Kind::kWord && utf8::Cp949Width((*tail)[0].hangul) >= 4)
       tail_hangul = (*tail)[0].hangul;
     else if (const std::string* unit = UnitHangul(rest))
       tail_hangul = *unit;
@@ -288,7 +289,7 @@ void ConversionEngine::ReadRomanWords(const Request& request, Result& result) {
           if (!surname && surnames->Contains(e.hangul)) surname = &e;
       const std::string given_key = RomanKey(words[k + 1]);
       const std::string given = surname ? ReadBySyllables(given_key, ConversionMode::kPersonalName) : std::string();
-      if (!given.empty() && given.size() <= 6) {
+      if (!given.empty() && utf8::Cp949Width(given) <= 6) {
         result.output += surname->hangul + given + ' ';
         ++k;
         continue;

@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/hangul.h"
+#include "platform/hangul.h"
 #include "messages/problem.h"
 #include "tablestore/connection.h"
 #include "tablestore/snapshot.h"

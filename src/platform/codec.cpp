@@ -391,11 +391,16 @@ bool AppendCp949AsUtf8Plain(std::string_view cp949, std::string* out) {
       continue;
     }
     int syllable = end - p < 2 ? -1 : h.FromCode(c, p[1]);
+    char32_t cp = 0xAC00 + static_cast<char32_t>(syllable);
+    // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
+    if (syllable < 0 && c == 0xA4 && end - p >= 2 && p[1] >= 0xA1 && p[1] <= 0xFE) {
+      syllable = 0;
+      cp = 0x3131 + static_cast<char32_t>(p[1] - 0xA1);
+    }
     if (syllable < 0) {
       out->resize(before);
       return false;
     }
-    char32_t cp = 0xAC00 + static_cast<char32_t>(syllable);
     *o++ = static_cast<char>(0xE0 | (cp >> 12));
     *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     *o++ = static_cast<char>(0x80 | (cp & 0x3F));
@@ -517,6 +522,12 @@ void AppendCp949AsUtf8(std::string_view cp949, std::string* into, const KeptChar
       int s = Hangul().ok ? Hangul().FromCode(c, static_cast<unsigned char>(cp949[i + 1])) : -1;
       if (s >= 0) {
         AppendUtf8(out, 0xAC00 + static_cast<char32_t>(s));
+        i += 2;
+        continue;
+      }
+      // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
+      if (const auto t = static_cast<unsigned char>(cp949[i + 1]); c == 0xA4 && t >= 0xA1 && t <= 0xFE) {
+        AppendUtf8(out, 0x3131 + static_cast<char32_t>(t - 0xA1));
         i += 2;
         continue;
       }

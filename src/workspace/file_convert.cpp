@@ -8,18 +8,19 @@
 // agrees with the lines converted whenever every CR is followed by LF.
 //
 // A line longer than the line buffer of the form (9,999 bytes before its
-// line end) is reported once per file and converted in pieces cut at spaces,
+// line end, as code page 949 would hold it) is reported once per file and
+// converted in pieces cut at spaces,
 // which gives what the whole line would give: the request treats every space
 // as the end of a word alone, and the space after a piece's last word stands
 // for the space it was cut at.
 //
-// Encodings: the engine works in code page 949. A file that is valid UTF-8
-// (with or without a byte-order mark) is read and written as UTF-8, one
-// that is valid code page 949 as code page 949, unless the encoding is
-// forced; a damaged one in the encoding it has fewer bad bytes in, which is
-// told. In UTF-8, the characters that code page 949 cannot hold and the
-// bytes that are no UTF-8 keep their places (see KeptCharacters); the bytes
-// are reported with their lines and columns. A file that begins with the
+// Encodings: the engine works in UTF-8. A file that is valid UTF-8 (with or
+// without a byte-order mark) is read and written as UTF-8, one that is
+// valid code page 949 as code page 949 (read into UTF-8 for the engine, its
+// output written back), unless the encoding is forced; a damaged one in the
+// encoding it has fewer bad bytes in, which is told. The bytes that are no
+// character of the file's encoding keep their places (see EngineText); in
+// UTF-8 they are reported with their lines and columns. A file that begins with the
 // byte-order mark of UTF-16 or UTF-32 (either byte order) is read as its
 // mark says, unless an encoding is forced, and written in the same form
 // with the same mark, so that the program that made it can read the
@@ -63,9 +64,8 @@ bool LeftUnconverted(const ConvertedLine& line) {
                      [](const ConvertedLine::Piece& p) { return p.result.unconverted; });
 }
 
-// The progress line's text around its two numbers, in the engine's code
-// page and as shown: split once, the numbers written as %d would write them
-// (it is set for every line of a file).
+// The progress line's text around its two numbers: split once, the numbers
+// written as %d would write them (it is set for every line of a file).
 struct ProgressFormat {
   std::string head, middle, tail;
   explicit ProgressFormat(const std::string& format) {
@@ -98,12 +98,7 @@ struct ProgressFormat {
   }
 };
 
-const ProgressFormat& ProgressCp949() {
-  static const ProgressFormat f(Cp949(texts::kProgressFormat));
-  return f;
-}
-
-const ProgressFormat& ProgressUtf8() {
+const ProgressFormat& Progress() {
   static const ProgressFormat f(texts::kProgressFormat);
   return f;
 }
@@ -413,10 +408,8 @@ void CZuvinView::ShowProgress() {
     RefreshStatus();
     return;
   }
-  // Both forms are written from the format: no conversion per line.
-  ProgressCp949().Write(m_nLineTotal, lines_done_, &m_strProgress);
-  ProgressUtf8().Write(m_nLineTotal, lines_done_, &status_utf8_);
-  c_.staticProgress.SetText(status_utf8_);
+  Progress().Write(m_nLineTotal, lines_done_, &m_strProgress);
+  c_.staticProgress.SetText(m_strProgress);
   shown_progress_ = m_strProgress;
   RefreshStatus();
 }

@@ -89,7 +89,7 @@ class FileJob {
   State state() const { return state_.load(); }
   // What the job found to tell since the last call.
   std::vector<FileJobNote> TakeNotes();
-  // The rules' notice of the first line that had one (code page 949), for
+  // The rules' notice of the first line that had one (UTF-8), for
   // the form's notice line once the job is over; empty when none had.
   std::string notice() const;
 
