@@ -44,6 +44,24 @@ TEST(LetterTables, RrReverseReadsSyllablesByTheEditedLetters) {
   EXPECT_TRUE(f.messages.empty());
 }
 
+// A letter table saved as UTF-8 may hold letters that code page 949 cannot
+// (a breve, as McCune-Reischauer writes ㅓ and ㅡ): they are read as they
+// stand, and every mode that writes or reads the vowel's letters follows.
+TEST(LetterTables, LettersOutsideCodePage949AreWrittenAndRead) {
+  test::EngineFixture f;
+  f.dir.Write("seongeng.txt", "~:~\n");
+  std::string vowels = test::FromCp949(f.dir.Read("sound2.txt"));
+  for (const auto& [row, edited] : {std::pair<std::string, std::string>{"ㅓ|eo", "ㅓ|ŏ"}, {"ㅡ|eu", "ㅡ|ŭ"}}) {
+    ASSERT_NE(vowels.find(row), std::string::npos) << row;
+    vowels.replace(vowels.find(row), row.size(), edited);
+  }
+  f.dir.Write("sound2.txt", vowels, true);
+  EXPECT_EQ(f.Word("어머니", ConversionMode::kPersonalName), "Ŏmŏni");
+  EXPECT_EQ(f.Word("그어", ConversionMode::kGeneral), "gŭŏ");
+  EXPECT_EQ(f.Word("머", ConversionMode::kProperNoun), "Mŏ");
+  EXPECT_TRUE(f.messages.empty());
+}
+
 // A letter table that lacks a jamo's row (the forward conversion tells the
 // first syllable it meets that lacks it): rr-reverse's syllables tell the
 // jamo they cannot be written with, and the reverse table's letters that

@@ -9,6 +9,7 @@
 #include "engine/syllable_marks.h"
 #include "messages/texts.h"
 #include "platform/helpers.h"
+#include "platform/utf8.h"
 
 namespace zuvin {
 namespace {
@@ -23,7 +24,7 @@ bool DropsMarks(ConversionMode mode) {
 }
 
 void Capitalise(std::string& roman) {
-  if (!roman.empty() && roman[0] >= 'a' && roman[0] <= 'z') roman[0] = static_cast<char>(roman[0] - 32);
+  if (!roman.empty()) utf8::UpperAt(roman, 0);
 }
 
 // Appends a letter value as the mode has it: without rules to use them, the

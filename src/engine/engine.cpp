@@ -9,6 +9,7 @@
 #include "engine/reverse_rows.h"
 #include "engine/translit_cut.h"
 #include "messages/texts.h"
+#include "platform/utf8.h"
 #include "tablestore/file_cache.h"
 
 namespace zuvin {
@@ -344,8 +345,7 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
     Assemble(*connection, word, shape, mode, result);
   // Passport style: the whole name in capitals.
   if (mode == ConversionMode::kPersonalName && names_.letter_case == NameOptions::Case::kUpper)
-    for (char& c : word.text)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (std::size_t i = 0; i < word.text.size();) i += utf8::UpperAt(word.text, i);
 }
 
 ConversionEngine::UnitTable::UnitTable(const Snapshot& snapshot)

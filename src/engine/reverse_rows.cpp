@@ -1,10 +1,10 @@
 #include "engine/reverse_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
 #include "engine/marks.h"
-#include "platform/codec.h"
 #include "platform/helpers.h"
 #include "platform/utf8.h"
 
@@ -31,7 +31,8 @@ enum class Phase {
 class ReverseCut {
  public:
   ReverseCut(std::string_view word, const SystemLetters& letters, std::vector<WorkRow>& rows)
-      : w_(word), letters_(letters), writer_(rows), ascii_(IsAscii(word)) {}
+      : w_(word), letters_(letters), writer_(rows),
+        ascii_(std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {}
 
   std::size_t Run() {
     for (std::size_t i = 0; i < w_.size();) i = BeginsToken(i) ? ReadLetter(i) : ReadOther(i);

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <memory>
 
 namespace zuvin {
 namespace {
@@ -368,46 +369,63 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
   return plain;
 }
 
-// Appends to *out; false (with *out as it was) when the text is not of
-// ASCII and Hangul syllables alone.
-bool AppendCp949AsUtf8Plain(std::string_view cp949, std::string* out) {
-  const HangulTables& h = Hangul();
-  if (!h.ok) return false;
-  // ASCII alone (most romanized text) is the same in both.
-  if (IsAscii(cp949)) {
-    out->append(cp949);
-    return true;
-  }
+// The code point of every pair of bytes that is a syllable or a jamo of
+// code page 949 (0 for any other pair), by (lead - 0x81) * 256 + trail:
+// one look-up a character for the bulk of a table's text.
+const std::uint16_t* SimplePairs() {
+  static const std::unique_ptr<std::uint16_t[]> pairs = [] {
+    auto t = std::make_unique<std::uint16_t[]>(std::size_t{0x7E} * 256);
+    const HangulTables& h = Hangul();
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+      for (int trail = 0x41; trail <= 0xFE; ++trail) {
+        const int s = h.ok ? h.FromCode(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) : -1;
+        std::uint16_t code = 0;
+        if (s >= 0) code = static_cast<std::uint16_t>(0xAC00 + s);
+        // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
+        if (lead == 0xA4 && trail >= 0xA1) code = static_cast<std::uint16_t>(0x3131 + trail - 0xA1);
+        t[static_cast<std::size_t>(lead - 0x81) * 256 + static_cast<std::size_t>(trail)] = code;
+      }
+    return t;
+  }();
+  return pairs.get();
+}
+
+// Appends the text from `at` on while it is ASCII, syllables and jamo;
+// returns where it stopped (the end, or a character of another kind).
+std::size_t AppendCp949AsUtf8Run(std::string_view cp949, std::size_t at, std::string* out) {
+  const std::uint16_t* pairs = SimplePairs();
   const std::size_t before = out->size();
-  out->resize(before + cp949.size() + cp949.size() / 2);  // 1 -> 1, 2 -> 3
+  const std::size_t rest = cp949.size() - at;
+  out->resize(before + rest + rest / 2);  // 1 -> 1, 2 -> 3
   char* o = out->data() + before;
-  const auto* p = reinterpret_cast<const unsigned char*>(cp949.data());
-  const auto* end = p + cp949.size();
+  const auto* const begin = reinterpret_cast<const unsigned char*>(cp949.data());
+  const auto* p = begin + at;
+  const auto* end = begin + cp949.size();
   while (p < end) {
     unsigned char c = *p;
     if (c < 0x80) {
-      *o++ = static_cast<char>(c);
-      ++p;
+      // ASCII eight bytes at a step while they last.
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+      }
+      while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
       continue;
     }
-    int syllable = end - p < 2 ? -1 : h.FromCode(c, p[1]);
-    char32_t cp = 0xAC00 + static_cast<char32_t>(syllable);
-    // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
-    if (syllable < 0 && c == 0xA4 && end - p >= 2 && p[1] >= 0xA1 && p[1] <= 0xFE) {
-      syllable = 0;
-      cp = 0x3131 + static_cast<char32_t>(p[1] - 0xA1);
-    }
-    if (syllable < 0) {
-      out->resize(before);
-      return false;
-    }
+    if (end - p < 2 || c == 0x80 || c == 0xFF) break;
+    const char32_t cp = pairs[static_cast<std::size_t>(c - 0x81) * 256 + p[1]];
+    if (cp == 0) break;
     *o++ = static_cast<char>(0xE0 | (cp >> 12));
     *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     p += 2;
   }
   out->resize(static_cast<std::size_t>(o - out->data()));
-  return true;
+  return static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace
@@ -506,31 +524,19 @@ std::string Cp949ToUtf8(std::string_view cp949) {
 }
 
 void AppendCp949AsUtf8(std::string_view cp949, std::string* into, const KeptCharacters* kept) {
-  if (AppendCp949AsUtf8Plain(cp949, into)) return;
+  if (IsAscii(cp949)) {
+    into->append(cp949);  // the same in both
+    return;
+  }
   if (kept && kept->empty()) kept = nullptr;
   std::string& out = *into;
   out.reserve(out.size() + cp949.size() * 3 / 2);
   std::size_t i = 0;
-  while (i < cp949.size()) {
+  // Runs of ASCII, syllables and jamo at full speed; what stops a run is
+  // taken on its own here.
+  while ((i = AppendCp949AsUtf8Run(cp949, i, into)) < cp949.size()) {
     unsigned char c = static_cast<unsigned char>(cp949[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
     if (i + 1 < cp949.size() && c >= 0x81 && c <= 0xFE) {
-      int s = Hangul().ok ? Hangul().FromCode(c, static_cast<unsigned char>(cp949[i + 1])) : -1;
-      if (s >= 0) {
-        AppendUtf8(out, 0xAC00 + static_cast<char32_t>(s));
-        i += 2;
-        continue;
-      }
-      // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
-      if (const auto t = static_cast<unsigned char>(cp949[i + 1]); c == 0xA4 && t >= 0xA1 && t <= 0xFE) {
-        AppendUtf8(out, 0x3131 + static_cast<char32_t>(t - 0xA1));
-        i += 2;
-        continue;
-      }
       if (kept && kept->AppendKept(c, static_cast<unsigned char>(cp949[i + 1]), &out)) {
         i += 2;
         continue;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zuvin::utf8 {
@@ -80,6 +81,35 @@ inline std::string_view CutToWidth(std::string_view text, std::size_t n) {
     i += CharSizeAt(text, i);
   }
   return text.substr(0, i);
+}
+
+// The capital of a small Latin letter (ASCII, Latin-1 and Latin Extended-A,
+// where the systems' letters are: ŏ, ŭ, é, ...); any other code point as
+// it is.
+constexpr char32_t UpperLatin(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+  const bool even_upper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+  const bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if ((even_upper && (c & 1)) || (odd_upper && !(c & 1))) return c - 1;
+  return c;
+}
+
+// Writes the character at `at` as its capital (see UpperLatin); the
+// capitals of these letters take as many bytes as the small ones. Returns
+// the size of the character.
+inline std::size_t UpperAt(std::string& text, std::size_t at) {
+  std::size_t size = 0;
+  const char32_t c = CodeAt(text, at, &size);
+  const char32_t upper = UpperLatin(c);
+  if (upper == c) return size;
+  if (size == 1) {
+    text[at] = static_cast<char>(upper);
+  } else if (size == 2) {
+    text[at] = static_cast<char>(0xC0 | (upper >> 6));
+    text[at + 1] = static_cast<char>(0x80 | (upper & 0x3F));
+  }
+  return size;
 }
 
 }  // namespace zuvin::utf8

@@ -102,9 +102,13 @@ std::string TableText(std::string&& raw, SourceNote* note) {
   }
   // Code page 949; in a text that is neither, what is no character of it
   // becomes U+FFFD, its first line noted.
+  std::string utf8 = Cp949ToUtf8(raw);
+  // Only a text with a replacement character can hold a bad line (code
+  // page 949 has no such character of its own).
   std::size_t bad_at = 0;
-  if (!IsCp949Text(raw, &bad_at)) note->bad_line = LineAt(raw, bad_at);
-  return Cp949ToUtf8(raw);
+  if (utf8.find("\xEF\xBF\xBD") != std::string::npos && !IsCp949Text(raw, &bad_at))
+    note->bad_line = LineAt(raw, bad_at);
+  return utf8;
 }
 
 }  // namespace zuvin
