@@ -119,7 +119,7 @@ TEST_F(CliFileTest, GivesTheWorkspacesOutputByteForByte) {
   test::ViewFixture f;
   f.view.SetDataDirectory(data.path());
   f.view.OnInitialUpdate();
-  ASSERT_TRUE(f.view.ConvertFile(files.path() + "/copy.txt", files.path() + "/copy_zuv.txt"));
+  ASSERT_TRUE(f.ConvertFile(files.path() + "/copy.txt", files.path() + "/copy_zuv.txt"));
   std::string desk = files.Read("copy_zuv.txt");
   EXPECT_EQ(cli.size(), desk.size());
   EXPECT_TRUE(cli == desk);
@@ -542,7 +542,7 @@ TEST_F(CliFileTest, ConvertsOneColumnOfADelimitedFile) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     Outcome r = With(args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(files.Read(zuvin::CZuvinView::OutputPathFor(c.file)), c.output);
+    EXPECT_EQ(files.Read(zuvin::OutputPathFor(c.file)), c.output);
     for (const char* jobs : {"1", "3"}) {
       std::vector<std::string> spooled = args;
       spooled[1] = "-";

@@ -177,9 +177,7 @@ TEST(Columns, FileConversionThroughTheForm) {
   f.view.OnInitialUpdate();
   f.view.ShowModeOnForm(ConversionMode::kPersonalName);
   files.Write("c.csv", "id,name\r\n1,김민준\r\n2\r\n3,\"이서연\n박지호\"\r\n4,최수아", true);
-  f.view.SetColumns({2, ',', true, true});
-  f.view.m_nLineTotal = f.view.CountFileLines(files.path() + "/c.csv");
-  ASSERT_TRUE(f.view.ConvertFile(files.path() + "/c.csv", files.path() + "/c_zuv.csv"));
+  ASSERT_TRUE(f.ConvertFile(files.path() + "/c.csv", files.path() + "/c_zuv.csv", {2, ',', true, true}));
   EXPECT_EQ(files.Read("c_zuv.csv"),
             "id,name,name_rr\r\n1,김민준,Gim Minjun\r\n2\r\n3,\"이서연\n박지호\",\"I Seoyeon\nBak "
             "Jiho\"\r\n4,최수아,Choe Sua");

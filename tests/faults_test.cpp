@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include "pipeline/file_job.h"
 #include "support/unprivileged.h"
 #include "support/view_fixture.h"
 
@@ -517,21 +518,22 @@ TEST(FileConversionFaults, InputThatIsNoRegularFileIsRefusedWithoutWaiting) {
     SCOPED_TRACE(in);
     f.sink.messages.clear();
     f.chooser.path = in;
-    f.view.OnFileConvert();  // a pipe with no writer must not block
+    f.FileCommand();  // a pipe with no writer must not block
     EXPECT_EQ(f.view.m_nLineTotal, -1);
     EXPECT_EQ(f.sink.messages, (std::vector<std::string>{in + (in == sub ? ": cannot be read (a directory, not a file)"
                                                                          : ": cannot be read (not a regular file)")}));
     EXPECT_TRUE(f.sink.done.empty());
-    EXPECT_FALSE(fs::exists(CZuvinView::OutputPathFor(in)));
+    EXPECT_FALSE(fs::exists(OutputPathFor(in)));
   }
   EXPECT_TRUE(f.shell.opened.empty());
 }
 
-TEST(FileConversionFaults, InputGoneBetweenCountingAndConverting) {
+TEST(FileConversionFaults, InputGoneWhileTheMethodDialogIsOpen) {
   FileFixture f;
   f.dir.Write("in.txt", "한국\r\n");
   f.dir.Write("in_zuv.txt", "earlier", true);
-  // The input disappears while the method dialog is open.
+  // The input disappears while the method dialog is open: the job that
+  // follows tells it once, and counts nothing.
   test::ViewFixture* self = &f;
   HeadlessMethodDialog remover([self](HeadlessRadioSet&, HeadlessComboBox&) {
     fs::remove(self->dir.path() + "/in.txt");
@@ -540,48 +542,49 @@ TEST(FileConversionFaults, InputGoneBetweenCountingAndConverting) {
   CZuvinView view(
       {f.list, f.combo, f.output, f.input, f.radios, f.progress, f.notice, f.sink, f.ime, f.shell, f.chooser, remover});
   view.SetDataDirectory(f.dir.path());
+  view.SetBackgroundFileConversion(f.poster, f.panel);
   view.OnInitialUpdate();
   view.OnFileConvert();
-  EXPECT_EQ(view.m_nLineTotal, 2);
+  f.poster.RunUntil([&] { return !view.file_job_running(); });
+  EXPECT_EQ(view.m_nLineTotal, -1);
   EXPECT_EQ(f.sink.messages, std::vector<std::string>{f.dir.path() + "/in.txt: cannot be read (not found)"});
   EXPECT_EQ(f.dir.Read("in_zuv.txt"), "earlier");
   EXPECT_TRUE(f.sink.done.empty());
 }
 
-// An input box that runs an action when the n-th line is put into it, so a
-// fault can strike in the middle of a conversion.
-class TrippingEditBox : public HeadlessEditBox {
- public:
-  TrippingEditBox(Clipboard& c, int at, std::function<void()> action)
-      : HeadlessEditBox(c), at_(at), action_(std::move(action)) {}
-  void SetText(std::string_view utf8) override {
-    if (++calls_ == at_) action_();
-    HeadlessEditBox::SetText(utf8);
+// What a file job tells, recorded; `at_line` runs when the job reaches a
+// line (the lines before it done), so a fault can strike in the middle of
+// a conversion.
+struct JobWatch : FileJobListener {
+  void Progress(long done) override {
+    if (at_line && done == line) at_line();
   }
-
- private:
-  int at_, calls_ = 0;
-  std::function<void()> action_;
+  void Tell(FileJobNote note) override {
+    if (note.problems.empty()) told.push_back(note.text);
+    for (const Problem& p : note.problems) told.push_back(note.where + Describe(p));
+  }
+  long line = 0;
+  std::function<void()> at_line;
+  std::vector<std::string> told;
 };
 
 TEST(FileConversionFaults, OutputFolderRemovedMidway) {
-  FileFixture f;
-  TempDir out_home;
+  TempDir data, files, out_home;
+  data.CopyLetterTables();
   const std::string folder = out_home.path() + "/out", out = folder + "/in_zuv.txt";
   fs::create_directory(folder);
-  f.dir.Write("in.txt", "한국\r\n서울\r\n부산\r\n");
-  const std::string before = f.dir.Read("in.txt");
-  TrippingEditBox input(f.clipboard, 2, [&] { fs::remove_all(folder); });
-  CZuvinView view(
-      {f.list, f.combo, f.output, input, f.radios, f.progress, f.notice, f.sink, f.ime, f.shell, f.chooser, f.dialog});
-  view.SetDataDirectory(f.dir.path());
-  view.OnInitialUpdate();
-  EXPECT_FALSE(view.ConvertFile(f.dir.path() + "/in.txt", out));
-  ASSERT_EQ(f.sink.messages.size(), 1u);
-  EXPECT_EQ(f.sink.messages[0].rfind(out + ": ", 0), 0u) << f.sink.messages[0];
-  EXPECT_TRUE(f.sink.done.empty());
-  EXPECT_TRUE(f.shell.opened.empty());
-  EXPECT_EQ(f.dir.Read("in.txt"), before);
+  files.Write("in.txt", "한국\r\n서울\r\n부산\r\n");
+  const std::string before = files.Read("in.txt");
+  FileJob job({.input = {files.path() + "/in.txt"}, .output = {out}, .data_dir = data.path()});
+  JobWatch watch;
+  watch.line = 1;
+  watch.at_line = [&] { fs::remove_all(folder); };
+  ASSERT_TRUE(job.Open(watch));
+  EXPECT_EQ(job.Convert(watch), FileJob::State::kFailed);
+  ASSERT_EQ(watch.told.size(), 1u);
+  EXPECT_EQ(watch.told[0].rfind(out + ": ", 0), 0u) << watch.told[0];
+  EXPECT_EQ(files.Read("in.txt"), before);
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(FileConversionFaults, CommandLineExitStatusAndWhatIsKept) {
@@ -774,13 +777,13 @@ TEST(OutputEdges, AnOutputThatIsTheInputIsRefused) {
   }
   EXPECT_FALSE(fs::exists(data.path() + "/dataorg.txt"));
 
-  // The form, in the foreground and in the background, likewise.
+  // The form likewise, whichever poster runs its jobs' handlers.
   test::ViewFixture f;
   f.view.OnInitialUpdate();
   f.chooser.path = b;
   const std::string refused =
       "the output " + dir + "/b_zuv.txt and the input " + b + " are the same file; nothing is written";
-  f.view.OnFileConvert();
+  f.FileCommand();
   EXPECT_EQ(f.sink.messages, std::vector<std::string>{refused});
   struct : Poster {
     void Post(Handler h) override { h(); }
@@ -1072,7 +1075,7 @@ TEST(Limits, FileLinesAtAndPastTheLineBuffer) {
     std::string line(bytes, 'a');
     for (std::size_t k = 4; k < bytes; k += 5) line[k] = ' ';
     f.dir.Write("in.txt", line + "\r\n", true);
-    ASSERT_TRUE(f.view.ConvertFile(f.dir.path() + "/in.txt", f.dir.path() + "/in_zuv.txt"));
+    ASSERT_TRUE(f.ConvertFile(f.dir.path() + "/in.txt", f.dir.path() + "/in_zuv.txt"));
     std::string out = f.dir.Read("in_zuv.txt");
     // Every byte of the line comes back (a converts to a), with its line
     // end, and nothing is added, wherever the line was cut.

@@ -1,6 +1,7 @@
-// File conversion over headless controls: the line loop and its line ends,
-// the count and the progress line, the output path, the method dialog, the
-// encodings, long lines, and the failures.
+// File conversion: the file job run by the form's file command over
+// headless controls, and on the test's thread: the line loop and its line
+// ends, the count and the progress, the output path, the method dialog,
+// the encodings, long lines, and the failures.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "pipeline/file_job.h"
 #include "pipeline/line_pipeline.h"
 #include "pipeline/output_file.h"
 #include "platform/codec.h"
@@ -23,23 +25,41 @@ using test::K;
 using test::U;
 using test::ViewFixture;
 
-std::string Progress(int total, int done) {
-  return "진행 : " + std::to_string(total) + " 라인중  " + std::to_string(done) + " 라인 완료";
-}
-
 struct FileFixture : ViewFixture {
   explicit FileFixture(const std::string& presear = "W1:W2\n~:~\n") : ViewFixture(presear) { view.OnInitialUpdate(); }
-  // Writes the input (raw bytes), runs the file command on it and returns
-  // the output file's bytes.
+  // Writes the input (raw bytes), runs the file command on it to its end
+  // and returns the output file's bytes.
   std::string Run(const std::string& name, const std::string& bytes) {
     in = dir.path() + "/" + name;
-    out = CZuvinView::OutputPathFor(in);
+    out = OutputPathFor(in);
     dir.Write(name, bytes, true);
     chooser.path = in;
     view.OnCommand(ids::kFileConvert);
+    WaitForFileJob();
     return dir.Read(fs::path(out).filename().string());
   }
   std::string in, out;
+};
+
+// What a file job run on the test's thread tells, each kind apart and all
+// of it in order.
+struct JobRecord : FileJobListener {
+  void Progress(long done) override {
+    progress.push_back(done);
+    events.push_back("progress " + std::to_string(done));
+  }
+  void Tell(FileJobNote note) override {
+    if (note.problems.empty()) told.push_back(note.text);
+    for (const Problem& p : note.problems) told.push_back(note.where + Describe(p));
+    if (note.problems.empty()) events.push_back("told " + note.text);
+    for (const Problem& p : note.problems) events.push_back("told " + note.where + Describe(p));
+  }
+  void Notice(std::string_view cp949) override {
+    notices.push_back(U(std::string(cp949)));
+    events.push_back("notice");
+  }
+  std::vector<long> progress;
+  std::vector<std::string> told, notices, events;
 };
 
 TEST(FileConversion, LineEndsCountAndProgress) {
@@ -55,16 +75,16 @@ TEST(FileConversion, LineEndsCountAndProgress) {
   };
   for (const Case& c : cases) {
     FileFixture f;
+    f.sink.open_output = true;
     std::string got = f.Run("in.txt", c.input);
     EXPECT_EQ(got, c.output) << c.input;
     EXPECT_EQ(f.view.m_nLineTotal, c.count) << c.input;
     EXPECT_EQ(f.view.lines_done(), c.done) << c.input;
-    ASSERT_GE(f.progress.history.size(), 2u);
-    EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(c.count, c.done));
-    EXPECT_EQ(f.progress.history.back(), "");
+    EXPECT_EQ(f.LastProgress(), std::make_pair(long{c.done}, long{c.count})) << c.input;
+    EXPECT_EQ(f.panel.ended, 1);
     EXPECT_EQ(f.sink.done, std::vector<std::string>{"작업이 완료되었습니다."});
     EXPECT_TRUE(f.sink.messages.empty()) << f.sink.messages.front();
-    EXPECT_EQ(f.shell.opened, (std::vector<std::string>{f.in, f.out}));
+    EXPECT_EQ(f.shell.opened, std::vector<std::string>{f.out});  // asked for at the completion message
     EXPECT_FALSE(f.sink.busy);
   }
 }
@@ -74,7 +94,7 @@ TEST(FileConversion, LoneCrCountsButEndsNoLine) {
   f.Run("in.txt", "a\rb\r\nc");
   EXPECT_EQ(f.view.m_nLineTotal, 3);
   EXPECT_EQ(f.view.lines_done(), 2);
-  EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 2));
+  EXPECT_EQ(f.LastProgress(), std::pair(2L, 3L));
 }
 
 TEST(FileConversion, LineEndsAcrossTheReadBlocksCountAndCutAsAnywhere) {
@@ -105,19 +125,57 @@ TEST(FileConversion, LineEndsAcrossTheReadBlocksCountAndCutAsAnywhere) {
 }
 
 TEST(FileConversion, ProgressCountsLinesFinishedBeforeEachLine) {
-  FileFixture f;
-  f.Run("in.txt", "a\r\nb\r\n");
-  EXPECT_EQ(f.progress.history,
-            (std::vector<std::string>{"", Progress(3, 0), Progress(3, 1), Progress(3, 2), Progress(3, 3), ""}));
-  EXPECT_EQ(f.Input(), "");  // the last line handed over: the empty one
-  EXPECT_EQ(f.Output(), " ");
+  test::TempDir data, files;
+  data.CopyLetterTables();
+  files.Write("in.txt", "a\r\nb\r\n", true);
+  FileJob job({.input = {files.path() + "/in.txt"}, .output = {files.path() + "/in_zuv.txt"}, .data_dir = data.path()});
+  JobRecord record;
+  ASSERT_TRUE(job.Open(record));
+  EXPECT_EQ(job.lines_total(), 3);
+  EXPECT_TRUE(job.Check().empty());
+  EXPECT_EQ(job.Convert(record), FileJob::State::kDone);
+  // Before each line the lines before it, at the end all of them.
+  EXPECT_EQ(record.progress, (std::vector<long>{0, 1, 2, 3}));
+  EXPECT_TRUE(record.told.empty()) << record.told.front();
+  EXPECT_EQ(files.Read("in_zuv.txt"), "a\r\nb\r\n");
+}
+
+// A job tells each line where it is met, as the command line shows it
+// between the bar's steps: what reading the line found, then the lines
+// done before it, then its requests' problems; with one thread or several.
+TEST(FileConversion, JobTellsEachLineWhereItIsMet) {
+  test::TempDir data, files;
+  data.CopyLetterTables();
+  files.Write("in.txt", "han-gug\nqwq\n\xFF bu-san\nxyzzy\n", true);
+  const std::string in = files.path() + "/in.txt";
+  for (int jobs : {1, 3}) {
+    FileJob job({.input = {in},
+                 .output = {files.path() + "/in_zuv.txt"},
+                 .data_dir = data.path(),
+                 .conversion = {.mode = ConversionMode::kReverse},
+                 .encoding = FileEncoding::kUtf8,
+                 .jobs = jobs});
+    JobRecord r;
+    ASSERT_TRUE(job.Open(r));
+    ASSERT_EQ(job.Convert(r), FileJob::State::kDone);
+    ASSERT_EQ(r.events.size(), 9u) << ::testing::PrintToString(r.events);
+    EXPECT_EQ(r.events[0], "progress 0");
+    EXPECT_EQ(r.events[1], "progress 1");
+    EXPECT_EQ(r.events[2].rfind("told " + in + ": line 2: ", 0), 0u) << r.events[2];
+    EXPECT_EQ(r.events[3], "told " + in + ": byte 0xFF at line 3, column 1: not UTF-8; kept as it stands");
+    EXPECT_EQ(r.events[4], "progress 2");
+    EXPECT_EQ(r.events[5], "progress 3");
+    EXPECT_EQ(r.events[6].rfind("told " + in + ": line 4: ", 0), 0u) << r.events[6];
+    EXPECT_EQ(r.events[7], "progress 4");  // the empty last line
+    EXPECT_EQ(r.events[8], "progress 5");  // the end
+  }
 }
 
 TEST(FileConversion, LinesAreAskedAsTheFilterAsksThem) {
   // A line is its text's request, its line end put back: the pre-search
   // dictionary answers for a whole line, whatever ends it, but not for a
-  // piece of a line cut at the line buffer. The boxes show the last line's
-  // request.
+  // piece of a line cut at the line buffer. The form's boxes are left as
+  // they were.
   const std::string presear = "W1:W2\n신문로:Sinmunno\n";
   const std::string x(9995, 'x');  // after "신문로 ", past the line buffer
   std::string words;               // 신문로 converted word by word, as in a longer text
@@ -130,45 +188,50 @@ TEST(FileConversion, LinesAreAskedAsTheFilterAsksThem) {
     ASSERT_NE(words, "Sinmunno");
   }
   struct Case {
-    std::string input, output, shown_input, shown_output;
+    std::string input, output;
   } cases[] = {
-      {"신문로\n신문로\r\n신문로", "Sinmunno\nSinmunno\r\nSinmunno", "신문로", "Sinmunno"},
-      {"신문 로\n한국", "Sinmunno\nhanguk", "한국", "hanguk "},
-      {"신문로 " + x, words + " " + x, x, x + " "},
+      {"신문로\n신문로\r\n신문로", "Sinmunno\nSinmunno\r\nSinmunno"},
+      {"신문 로\n한국", "Sinmunno\nhanguk"},
+      {"신문로 " + x, words + " " + x},
   };
   for (const Case& c : cases) {
     FileFixture f(presear);
     const std::string got = test::FromCp949(f.Run("in.txt", test::ToCp949(c.input)));
     EXPECT_TRUE(got == c.output) << got.substr(0, 40);
-    EXPECT_TRUE(f.Input() == c.shown_input) << f.Input().substr(0, 40);
-    EXPECT_TRUE(f.Output() == c.shown_output) << f.Output().substr(0, 40);
+    EXPECT_EQ(f.Input(), "");
+    EXPECT_EQ(f.Output(), "");
   }
 }
 
-TEST(FileConversion, ProgressLineThatCannotBeSeenIsNotWrittenButTheRestIs) {
-  // Off a terminal the command line's progress line shows nothing: it gets
-  // no text, while the file, the count, the notice and the messages are
-  // those of a conversion that shows it. A class-2 rule brings the notice.
+TEST(FileConversion, TheFormsJobAndTheCommandLinesTellTheSame) {
+  // The form's file command and a job run as the command line runs it give
+  // the same file, the same count and the same notice; the form shows the
+  // notice on its notice line once the job is over, and leaves its progress
+  // line (the panel shows the progress). A class-2 rule brings the notice.
   const std::string input = test::ToCp949("국화 한국\r\n부산\r\n");
-  FileFixture shown, hidden;
-  hidden.progress.shown = false;
-  for (FileFixture* f : {&shown, &hidden})
-    f->dir.Write("change.txt",
+  FileFixture form;
+  form.dir.Write("change.txt",
                  "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
                  "|ㄱ|ㅎ|@@|ㅋ|k|h|@|k|*|*|2|aspiration\n");
-  const std::string a = shown.Run("a.txt", input);
-  const std::string b = hidden.Run("b.txt", input);
+  const std::string a = form.Run("a.txt", input);
+  form.dir.Write("b.txt", input, true);
+  FileJob job(
+      {.input = {form.dir.path() + "/b.txt"}, .output = {form.dir.path() + "/b_zuv.txt"}, .data_dir = form.dir.path()});
+  JobRecord record;
+  ASSERT_TRUE(job.Open(record));
+  ASSERT_EQ(job.Convert(record), FileJob::State::kDone);
+  const std::string b = form.dir.Read("b_zuv.txt");
   EXPECT_EQ(b, a);
   EXPECT_EQ(test::FromCp949(b), "gukwa hanguk\r\nbusan\r\n");
-  EXPECT_EQ(hidden.view.lines_done(), shown.view.lines_done());
-  EXPECT_EQ(hidden.progress.history, std::vector<std::string>{""});  // the form's first refresh only
-  EXPECT_EQ(hidden.notice.history, shown.notice.history);
-  EXPECT_NE(std::find(hidden.notice.history.begin(), hidden.notice.history.end(),
-                      "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다."),
-            hidden.notice.history.end());
-  EXPECT_EQ(hidden.sink.done, shown.sink.done);
-  EXPECT_TRUE(hidden.sink.messages.empty());
-  EXPECT_TRUE(hidden.view.m_strProgress.empty());
+  EXPECT_EQ(job.lines_done(), form.view.lines_done());
+  const std::string notice = "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.";
+  EXPECT_EQ(record.notices, std::vector<std::string>{notice});
+  EXPECT_EQ(form.notice.text, notice);
+  EXPECT_EQ(form.progress.history, std::vector<std::string>{""});  // the form's first refresh only
+  EXPECT_TRUE(form.view.m_strProgress.empty());
+  EXPECT_EQ(form.sink.done.size(), 1u);
+  EXPECT_TRUE(form.sink.messages.empty());
+  EXPECT_TRUE(record.told.empty());
 }
 
 TEST(FileConversion, LfFileGivesTheCrLfFilesOutputWithLf) {
@@ -209,7 +272,7 @@ TEST(FileConversion, OutputPathBesideTheInput) {
       {"words.txt", "words_zuv.txt"},
       {"/data/.hidden", "/data/_zuv.hidden"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CZuvinView::OutputPathFor(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(OutputPathFor(c.in), c.out) << c.in;
 
   FileFixture f;
   f.Run("notes.old.txt", "a");
@@ -271,7 +334,7 @@ TEST(FileConversion, Failures) {
     FileFixture f;
     std::string missing = f.dir.path() + "/none.txt";
     f.chooser.path = missing;
-    f.view.OnFileConvert();
+    f.FileCommand();
     EXPECT_EQ(f.view.m_nLineTotal, -1);
     EXPECT_EQ(f.dialog.runs(), 1);
     EXPECT_EQ(f.sink.messages, (std::vector<std::string>{missing + ": cannot be read (not found)"}));
@@ -281,7 +344,7 @@ TEST(FileConversion, Failures) {
     // The file dialog cancelled: nothing at all.
     FileFixture f;
     f.chooser.path.reset();
-    f.view.OnFileConvert();
+    f.FileCommand();
     EXPECT_EQ(f.dialog.runs(), 0);
     EXPECT_TRUE(f.sink.messages.empty());
   }
@@ -290,7 +353,7 @@ TEST(FileConversion, Failures) {
     FileFixture f;
     f.dir.Write("in.txt", "a", true);
     std::string out = f.dir.path() + "/in.txt/out.txt";
-    EXPECT_FALSE(f.view.ConvertFile(f.dir.path() + "/in.txt", out));
+    EXPECT_FALSE(f.ConvertFile(f.dir.path() + "/in.txt", out));
     EXPECT_EQ(f.sink.messages, std::vector<std::string>{out + ": cannot be written (Not a directory)"});
     EXPECT_EQ(f.Output(), "");  // nothing converted
   }
@@ -299,7 +362,7 @@ TEST(FileConversion, Failures) {
     // completion message, and opens nothing.
     FileFixture f;
     f.dir.Write("in.txt", "a\r\nb\r\n", true);
-    EXPECT_FALSE(f.view.ConvertFile(f.dir.path() + "/in.txt", "/dev/full"));
+    EXPECT_FALSE(f.ConvertFile(f.dir.path() + "/in.txt", "/dev/full"));
     ASSERT_EQ(f.sink.messages.size(), 1u);
     EXPECT_EQ(f.sink.messages[0].rfind("/dev/full: ", 0), 0u) << f.sink.messages[0];
     EXPECT_TRUE(f.sink.done.empty());
@@ -326,7 +389,7 @@ TEST(FileConversion, FailureMidwayLeavesTheEarlierOutputWhole) {
   rlimit small = old;
   small.rlim_cur = 1024;
   setrlimit(RLIMIT_FSIZE, &small);
-  bool ok = f.view.ConvertFile(f.dir.path() + "/in.txt", f.dir.path() + "/in_zuv.txt");
+  bool ok = f.ConvertFile(f.dir.path() + "/in.txt", f.dir.path() + "/in_zuv.txt");
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, SIG_DFL);
 
@@ -357,7 +420,7 @@ TEST(FileConversion, LongLineIsReportedOnceAndLosesNothing) {
                                                     "is converted in pieces cut at spaces, as a whole"});
   EXPECT_EQ(f.sink.kinds, (std::vector<MessageSink::Kind>{MessageSink::Kind::kNotice, MessageSink::Kind::kDone}));
   EXPECT_EQ(f.sink.details.at(0), "한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
-  EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 3));
+  EXPECT_EQ(f.LastProgress(), std::pair(3L, 3L));
 }
 
 TEST(FileConversion, LineBufferCountsTheTextAsCodePage949Would) {
@@ -566,7 +629,7 @@ TEST(FileConversion, Utf16FileCountsTheLinesOfItsText) {
   EXPECT_EQ(f.Run("in.txt", utf16), want);
   EXPECT_EQ(f.view.m_nLineTotal, 3);
   EXPECT_EQ(f.view.lines_done(), 3);
-  EXPECT_EQ(f.progress.history[f.progress.history.size() - 2], Progress(3, 3));
+  EXPECT_EQ(f.LastProgress(), std::pair(3L, 3L));
   FileFixture forced;
   forced.view.SetFileEncoding(FileEncoding::kCp949);
   forced.Run("in.txt", utf16);
@@ -687,13 +750,11 @@ TEST(FileConversion, ForcedUtf8ReportsBytesThatAreNoUtf8) {
 }
 
 TEST(FileConversion, CharactersOutsideCodePage949KeepTheirPlaces) {
-  // In the output file, and in both boxes as the form shows each line.
+  // In the output file.
   FileFixture f;
   std::string got = f.Run("in.txt", "한국\n부😀산 a🎉\n가é");
   EXPECT_TRUE(f.sink.messages.empty()) << f.sink.messages.front();
   EXPECT_EQ(got, "hanguk\nbu😀san a🎉\ngaé");
-  EXPECT_EQ(f.Input(), "가é");
-  EXPECT_EQ(f.Output(), "gaé ");
   EXPECT_EQ(f.sink.done.size(), 1u);
 }
 

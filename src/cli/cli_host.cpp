@@ -126,10 +126,35 @@ void CliMessageSink::ShowMessage(std::string_view utf8, Kind kind, std::string_v
   }
 }
 
-void CliNoticeLine::SetText(std::string_view utf8) {
-  if (quiet_ || utf8.empty() || std::find(told_.begin(), told_.end(), utf8) != told_.end()) return;
-  told_.emplace_back(utf8);
-  t_.Say("notice: " + std::string(texts::ForCommandLine(utf8)));
+bool CliFileJobListener::TellCheck(const std::vector<Problem>& problems) {
+  std::vector<MessageSink::Message> messages;
+  teller_.Describe(problems, {}, /*converting=*/false, &messages);
+  Show(messages);
+  return std::any_of(problems.begin(), problems.end(),
+                     [](const Problem& p) { return SeverityOf(p) == Severity::kFatal; });
+}
+
+void CliFileJobListener::Tell(FileJobNote note) {
+  if (note.problems.empty()) {
+    sink_.ShowMessage(note.text, note.kind, note.detail);
+    return;
+  }
+  std::vector<MessageSink::Message> messages;
+  teller_.Describe(note.problems, note.where, /*converting=*/true, &messages);
+  Show(messages);
+}
+
+void CliFileJobListener::Notice(std::string_view cp949) {
+  if (quiet_) return;
+  notice_.clear();
+  AppendCp949AsUtf8(cp949, &notice_);
+  if (std::find(notices_.begin(), notices_.end(), notice_) != notices_.end()) return;
+  notices_.push_back(notice_);
+  t_.Say("notice: " + std::string(texts::ForCommandLine(notice_)));
+}
+
+void CliFileJobListener::Show(const std::vector<MessageSink::Message>& messages) {
+  for (const MessageSink::Message& m : messages) sink_.ShowMessage(m.text, m.kind, m.detail);
 }
 
 }  // namespace zuvin

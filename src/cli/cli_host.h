@@ -1,14 +1,14 @@
-// What `zuvin --file` writes on standard error: the form's message boxes,
-// progress line and notice line.
+// What `zuvin --file` writes on standard error: the file job's messages,
+// its progress as a bar, and the rules' notices.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pipeline/file_job.h"
 #include "platform/controls.h"
 
 namespace zuvin {
@@ -24,8 +24,8 @@ std::string ProgressText(std::int64_t total, std::int64_t done, int width);
 int TerminalWidth(int fd);
 
 // Standard error as seen by `zuvin --file`: messages as "zuvin: " lines, and
-// the progress line of the form drawn as a bar when standard error is a
-// terminal, fitted to its width and drawn anew when the window is resized
+// the job's progress drawn as a bar when standard error is a terminal,
+// fitted to its width and drawn anew when the window is resized
 // (SIGWINCH). A message first clears the bar's line.
 class CliTerminal {
  public:
@@ -49,8 +49,8 @@ class CliTerminal {
   std::int64_t last_step_ = -1;
 };
 
-// The message boxes of the form on the terminal, in their plain words (the
-// engine's own texts, their details, are for the window): a problem makes
+// The messages on the terminal, in their plain words (the engine's own
+// texts, their details, are for the desktop's boxes): a problem makes
 // the run fail (exit status 1), a failure makes it convert nothing (3); a
 // notice ("zuvin: notice: ...") and the completion message do neither.
 // With `quiet`, notices and the completion message are left out (problems
@@ -72,17 +72,30 @@ class CliMessageSink : public MessageSink {
   bool problem_ = false, failure_ = false, done_ = false;
 };
 
-// The notice line: each notice is told once, as "zuvin: notice: ...", in
-// English; none with `quiet`.
-class CliNoticeLine : public StaticText {
+// A file job told on the terminal as it runs: each line's messages where
+// they are met, the bar drawn before each line, each of the rules' notices
+// once, as "zuvin: notice: ...", in English (none with `quiet`).
+class CliFileJobListener : public FileJobListener {
  public:
-  explicit CliNoticeLine(CliTerminal& t, bool quiet = false) : t_(t), quiet_(quiet) {}
-  void SetText(std::string_view utf8) override;
+  CliFileJobListener(CliTerminal& t, CliMessageSink& sink, const FileJob& job, bool quiet = false)
+      : t_(t), sink_(sink), job_(job), quiet_(quiet) {}
+  // What stands in the way before the first line (FileJob::Check): a fault
+  // that lets nothing be converted is a failure. True when there is one.
+  bool TellCheck(const std::vector<Problem>& problems);
+  void Progress(long done) override { t_.Progress(job_.lines_total(), done); }
+  void Tell(FileJobNote note) override;
+  void Notice(std::string_view cp949) override;
 
  private:
+  void Show(const std::vector<MessageSink::Message>& messages);
+
   CliTerminal& t_;
+  CliMessageSink& sink_;
+  const FileJob& job_;
   bool quiet_;
-  std::vector<std::string> told_;
+  ProblemTeller teller_;
+  std::vector<std::string> notices_;  // told, UTF-8
+  std::string notice_;                // the room of one
 };
 
 }  // namespace zuvin

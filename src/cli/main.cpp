@@ -31,18 +31,16 @@
 #include "engine/engine.h"
 #include "messages/problem.h"
 #include "messages/texts.h"
+#include "pipeline/file_job.h"
 #include "pipeline/line_pipeline.h"
-#include "platform/headless_controls.h"
+#include "platform/codec.h"
 #include "platform/input_method.h"
 #include "platform/settings.h"
 #include "platform/shell_open.h"
 #include "platform/std_fds.h"
 #include "platform/temp_files.h"
 #include "tablestore/file_cache.h"
-#include "workspace/method_dialog.h"
-#include "workspace/mode_controls.h"
 #include "workspace/options.h"
-#include "workspace/view.h"
 
 namespace {
 
@@ -385,31 +383,6 @@ int OneShot(const zuvin::ConversionOptions& conversion, const std::string& data_
   return Done(output);
 }
 
-// The progress line of the form, drawn as a bar on the terminal.
-class ProgressLine : public zuvin::StaticText {
- public:
-  explicit ProgressLine(zuvin::CliTerminal& t) : t_(t) {}
-  void SetText(std::string_view utf8) override {
-    if (!view) return;
-    if (utf8.empty())
-      t_.ClearProgress();
-    else
-      t_.Progress(view->m_nLineTotal, view->lines_done());
-  }
-  bool Shown() const override { return t_.is_terminal(); }
-  const zuvin::CZuvinView* view = nullptr;
-
- private:
-  zuvin::CliTerminal& t_;
-};
-
-// The file is named on the command line: the form's file dialog is not
-// shown.
-class NoFileDialog : public zuvin::FileChooser {
- public:
-  std::optional<std::string> ChooseFile() override { return std::nullopt; }
-};
-
 // Standard input kept in an unnamed temporary file (in $TMPDIR, else /tmp),
 // read to its end: a file can be counted and its encoding found before it
 // is converted, as a file named on the command line is. Its descriptor, or
@@ -451,14 +424,13 @@ int SpoolStandardInput(zuvin::CliTerminal& terminal) {
   }
 }
 
-// The file command, run through the form's own file conversion: the mode
-// is put on the form, and the method dialog is confirmed as shown. The
-// input "-" is standard input; the output is `output` when given, else
-// standard output for standard input and the "_zuv." file beside a file;
-// "-" is standard output.
+// The file command: the file job, told on the terminal. The input "-" is
+// standard input; the output is `output` when given, else standard output
+// for standard input and the "_zuv." file beside a file; "-" is standard
+// output.
 int ConvertFileCommand(const zuvin::ParsedOptions& o, int jobs) {
   const std::string& path = *o.file;
-  zuvin::FileRef from{path}, to{o.output.value_or(path == "-" ? "-" : zuvin::CZuvinView::OutputPathFor(path))};
+  zuvin::FileRef from{path}, to{o.output.value_or(path == "-" ? "-" : zuvin::OutputPathFor(path))};
   if (path == "-") from = {"standard input", STDIN_FILENO};
   const bool to_stdout = to.name == "-";
   if (to_stdout) to = {"standard output", STDOUT_FILENO};
@@ -467,40 +439,33 @@ int ConvertFileCommand(const zuvin::ParsedOptions& o, int jobs) {
 
   zuvin::CliTerminal terminal;
   zuvin::CliMessageSink sink(terminal, o.quiet);
-  zuvin::MemoryClipboard clipboard;
-  zuvin::HeadlessListBox list;
-  zuvin::HeadlessComboBox combo(zuvin::DirectionItems());
-  zuvin::HeadlessEditBox output(clipboard), input(clipboard);
-  zuvin::HeadlessRadioSet radios;
-  ProgressLine progress(terminal);
-  zuvin::CliNoticeLine notice(terminal, o.quiet);
-  zuvin::NullInputMethod ime;
-  zuvin::XdgOpener xdg;
-  zuvin::NullOpener no_shell;
-  NoFileDialog chooser;
-  zuvin::HeadlessMethodDialog dialog(nullptr);  // "확인" on what it shows
-  zuvin::CZuvinView view({list, combo, output, input, radios, progress, notice, sink, ime,
-                          o.open ? static_cast<zuvin::ShellOpener&>(xdg) : no_shell, chooser, dialog});
-  progress.view = &view;
-  if (o.data_dir) view.SetDataDirectory(*o.data_dir);
-  view.SetFileEncoding(o.encoding.value_or(zuvin::FileEncoding::kDetect));
-  view.SetFileJobs(jobs);
-  view.SetNameOptions(o.conversion.names);
-  view.SetAddressOptions(o.conversion.address);
-  view.SetSyllableMarks(o.conversion.syllables);
-  view.SetHanjaReading(o.hanja);
-  view.SetColumns(o.columns);
-  view.SetFileFormat(o.format);
-  view.ShowModeOnForm(o.conversion.mode);
-
   if (path == "-") {
     from = {"standard input", SpoolStandardInput(terminal)};
     if (from.fd < 0) return 1;
   }
-  view.m_nLineTotal = view.CountFileLines(from);
-  view.ConvertFile(from, to);
-  if (from.fd >= 0) close(from.fd);
+  zuvin::FileJob job({.input = from,
+                      .output = to,
+                      .data_dir = o.data_dir ? *o.data_dir : zuvin::ConfiguredDataDirectory(),
+                      .conversion = o.conversion,
+                      .encoding = o.encoding.value_or(zuvin::FileEncoding::kDetect),
+                      .jobs = jobs,
+                      .columns = o.columns,
+                      .format = o.format,
+                      .hanja = o.hanja});
+  zuvin::CliFileJobListener listener(terminal, sink, job, o.quiet);
+  // An input that cannot be read is told, and so is what stands in the way
+  // of converting; nothing is written then.
+  const bool opened = job.Open(listener);
+  const bool blocked = listener.TellCheck(job.Check());
+  const bool written = opened && !blocked && job.Convert(listener) == zuvin::FileJob::State::kDone;
+  if (written && job.lines_left() == 0) sink.ShowMessage(zuvin::texts::kDone, zuvin::MessageSink::Kind::kDone);
   terminal.ClearProgress();
+  if (written && o.open) {
+    zuvin::XdgOpener xdg;
+    if (path != "-") xdg.Open(from.name);
+    if (!to_stdout) xdg.Open(to.name);
+  }
+  if (from.fd >= 0) close(from.fd);
   // The output is complete: the path is what a failing standard output
   // can still lose. Printed as it stands for the program that reads it;
   // on a terminal, a path with a line break or an escape in it is quoted,

@@ -7,8 +7,8 @@
 //
 // Only the chosen column's field is rewritten; every other byte of a record
 // (the other fields, their quotes, the delimiters, the line end) is written
-// as it came. The front ends hand a ColumnSpec to the file conversion (see
-// CZuvinView::SetColumns) or to the line pipeline (LinePolicy::columns).
+// as it came. The front ends hand a ColumnSpec to the file job
+// (FileJobRequest::columns) or to the line pipeline (LinePolicy::columns).
 #pragma once
 
 #include <cstddef>

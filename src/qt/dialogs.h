@@ -7,8 +7,8 @@
 #include <QTextBrowser>
 #include <string>
 
-#include "workspace/file_job.h"
 #include "workspace/method_dialog.h"
+#include "workspace/view.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include "pipeline/line_pipeline.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
-#include "workspace/file_job.h"
+#include "tablestore/file_cache.h"
 #include "workspace/ids.h"
 #include "workspace/mode_controls.h"
 
@@ -79,7 +79,7 @@ void CZuvinView::OnConvert() {
 }
 
 void CZuvinView::RunRequest(ConversionMode mode, std::string_view text) {
-  told_faults_.clear();
+  teller_.Clear();
   engine_.Convert({mode, text, false, names_, address_, syllables_}, request_result_);
   std::string shown;
   request_text_.AppendUtf8(request_result_.output, &shown);
@@ -98,27 +98,8 @@ void CZuvinView::RunRequest(ConversionMode mode, std::string_view text) {
 
 void CZuvinView::ShowProblems(const std::vector<Problem>& problems, std::string_view where) {
   std::vector<MessageSink::Message> messages;
-  DescribeProblems(problems, where, &messages);
+  teller_.Describe(problems, where, /*converting=*/false, &messages);
   for (const MessageSink::Message& m : messages) Say(m.text, m.kind, m.detail);
-}
-
-void CZuvinView::DescribeProblems(const std::vector<Problem>& problems, std::string_view where,
-                                  std::vector<MessageSink::Message>* into) {
-  for (const Problem& p : problems) {
-    if (IsFileFault(p)) {
-      // Several engines of one file conversion meet the same fault.
-      if (std::any_of(told_faults_.begin(), told_faults_.end(), [&](const Problem& t) { return t.SameFault(p); }))
-        continue;
-      told_faults_.push_back(p);
-    }
-    const Severity severity = SeverityOf(p);
-    // While a file's lines are under way, a fault that leaves some lines
-    // unconverted is a problem: the others may convert.
-    MessageSink::Kind kind = MessageSink::Kind::kProblem;
-    if (severity == Severity::kFatal && !converting_lines_) kind = MessageSink::Kind::kFailure;
-    if (severity == Severity::kNotice) kind = MessageSink::Kind::kNotice;
-    into->push_back({IsFileFault(p) ? Describe(p) : std::string(where) + Describe(p), kind, p.detail});
-  }
 }
 
 void CZuvinView::ShowResult(const Result& result, std::string shown_output, std::string_view where) {
@@ -266,6 +247,141 @@ std::string_view CZuvinView::ToEngineText(std::string_view utf8, std::size_t lin
   const std::string_view text = request_text_.FromUtf8(utf8, &request_input_, &problems, {.line = line});
   if (!problems.empty()) Say(DescribeEncodeProblems(problems));
   return text;
+}
+
+// ---- The file command ---------------------------------------------------------
+
+CZuvinView::~CZuvinView() = default;
+
+void CZuvinView::OnFileConvert() {
+  if (!poster_) return;
+  std::optional<std::string> input = c_.fileChooser.ChooseFile();
+  if (!input) return;
+  if (const std::optional<ColumnSpec> columns = ChooseColumns(*input))
+    StartFileJob(*input, OutputPathFor(*input), *columns);
+}
+
+std::optional<ConversionMode> CZuvinView::SelectConvertMethod() {
+  CConvertMethodDlg dlg;
+  dlg.m_nSelMode = ModeOnForm();
+  if (c_.methodDialog.DoModal(dlg) != ids::kOk) return std::nullopt;
+  ShowModeOnForm(dlg.m_nSelMode);
+  return dlg.m_nSelMode;
+}
+
+std::optional<ConversionMode> CZuvinView::ModeToConvertFileIn() {
+  const std::optional<ConversionMode> mode = SelectConvertMethod();
+  if (!mode) return std::nullopt;
+  teller_.Clear();
+  // Nothing is written when nothing could be converted.
+  const std::vector<Problem> problems = engine_.Check(*mode);
+  ShowProblems(problems);
+  for (const Problem& p : problems)
+    if (SeverityOf(p) == Severity::kFatal) return std::nullopt;
+  return mode;
+}
+
+void CZuvinView::SetBackgroundFileConversion(Poster& poster, ProgressPanel& panel) {
+  poster_ = &poster;
+  panel_ = &panel;
+  panel_->SetCancelHandler([this] { CancelFileJob(); });
+}
+
+std::optional<ColumnSpec> CZuvinView::ChooseColumns(const std::string& input) {
+  const std::optional<char> delimiter = DelimiterForPath(input);
+  if (!delimiter || !column_dialog_) return ColumnSpec{};
+  const std::vector<std::string> fields = FirstRecordFields(input, *delimiter);
+  // Preset: the first column with Hangul in its first record; with none
+  // there, the record is taken for the columns' names, and whole lines are
+  // preset.
+  auto hangul = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b >= 0xEA && b <= 0xED;  // the lead bytes of the syllables' UTF-8
+    });
+  };
+  ColumnDialogRunner::Choice preset;
+  for (std::size_t k = 0; k < fields.size() && preset.column == 0; ++k)
+    if (hangul(fields[k])) preset.column = k + 1;
+  preset.header = !fields.empty() && preset.column == 0;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < fields.size(); ++k) names.push_back(std::to_string(k + 1) + ": " + fields[k]);
+  const std::optional<ColumnDialogRunner::Choice> choice = column_dialog_->Choose(input, names, preset);
+  if (!choice) return std::nullopt;
+  ColumnSpec columns;
+  columns.column = choice->column;
+  columns.delimiter = *delimiter;
+  columns.header = choice->header && choice->column > 0;
+  columns.add = choice->add && choice->column > 0;
+  return columns;
+}
+
+bool CZuvinView::StartFileJob(const std::string& input, const std::string& output, const ColumnSpec& columns) {
+  if (job_) {
+    Say("A file conversion is running already; cancel it or wait for its end", MessageSink::Kind::kNotice);
+    return false;
+  }
+  if (IsSameFile(FileRef{output}, FileRef{input})) {
+    Say(SameFileText(FileRef{output}, FileRef{input}) + "; nothing is written", MessageSink::Kind::kProblem, output);
+    return false;
+  }
+  const std::optional<ConversionMode> mode = ModeToConvertFileIn();
+  if (!mode) return false;
+  // The edits of the data directory made so far count for every line.
+  FileCache::Global().RefreshNow();
+  lines_done_ = 0;
+  m_nLineTotal = -1;
+  panel_->Begin();
+  job_ = std::make_unique<BackgroundFileJob>(
+      FileJobRequest{.input = {input},
+                     .output = {output},
+                     .data_dir = data_dir(),
+                     .conversion = {.mode = *mode, .names = names_, .address = address_, .syllables = syllables_},
+                     .encoding = file_encoding_,
+                     .jobs = file_jobs_,
+                     .columns = columns,
+                     .hanja = hanja_},
+      [this] { poster_->Post([this] { OnFileJobChanged(); }); });
+  return true;
+}
+
+void CZuvinView::CancelFileJob() {
+  if (job_) job_->Cancel();
+}
+
+void CZuvinView::OnFileJobChanged() {
+  // A handler posted before the job ended may come after it.
+  if (!job_) return;
+  job_->Acknowledge();
+  const bool finished = job_->finished();
+  m_nLineTotal = job_->lines_total();
+  lines_done_ = job_->lines_done();
+  panel_->Update(static_cast<long>(lines_done_), static_cast<long>(m_nLineTotal));
+  if (finished) EndFileJob();
+}
+
+void CZuvinView::EndFileJob() {
+  // The job is over: its thread is joined before anything is shown.
+  const BackgroundFileJob::State state = job_->state();
+  const std::string output = job_->request().output.name;
+  const long left = job_->lines_left();
+  std::vector<FileJobNote> notes = job_->TakeNotes();
+  // The notice line shows the rules' notice of the file, as it shows a
+  // typed text's.
+  m_strNotice = job_->notice();
+  job_.reset();
+  RefreshStatus();
+  panel_->End();
+  std::vector<MessageSink::Message> messages;
+  for (FileJobNote& note : notes) {
+    if (note.problems.empty())
+      messages.push_back({std::move(note.text), note.kind, std::move(note.detail)});
+    else
+      teller_.Describe(note.problems, note.where, /*converting=*/true, &messages);
+  }
+  if (!messages.empty()) c_.messages.ShowMessages(messages);
+  if (state != BackgroundFileJob::State::kDone || left > 0) return;
+  if (c_.messages.ShowFileDone(texts::kDone, output, static_cast<long>(lines_done_))) c_.shell.Open(output);
 }
 
 }  // namespace zuvin

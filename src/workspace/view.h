@@ -2,7 +2,8 @@
 // conversion engine and shows what its requests give back: the input and
 // output boxes, the mode radio buttons and direction combo,
 // the examples list, the progress and notice lines, the clipboard commands,
-// the input-method switch, and file conversion with its method dialog.
+// the input-method switch, and the file command with its method dialog,
+// which runs a file job (see BackgroundFileJob) in the background.
 //
 // It knows no window. The front end (desktop or command line) builds the
 // controls, hands them over in a Controls, and routes the form's commands
@@ -10,8 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +19,8 @@
 
 #include "engine/engine.h"
 #include "pipeline/columns.h"
+#include "pipeline/file_job.h"
 #include "pipeline/hanja_reading.h"
-#include "pipeline/line_pipeline.h"
-#include "pipeline/output_file.h"
 #include "platform/codec.h"
 #include "platform/controls.h"
 #include "platform/input_method.h"
@@ -31,31 +29,20 @@
 
 namespace zuvin {
 
-class FileJob;
-class ColumnDialogRunner;
-
-// How file conversion reads and writes the text of a file.
-enum class FileEncoding {
-  kDetect,  // valid UTF-8 (with or without a byte-order mark) is UTF-8, else code page 949; a
-            // byte-order mark of UTF-16 or UTF-32 says the form
-  kUtf8,
-  kCp949,
+// The column dialog of a delimited file: which column to convert, shown
+// after the file is picked. `columns` names them ("1: name", ...); the
+// answer's column counts from 1, 0 for whole lines; nothing when the user
+// cancels.
+class ColumnDialogRunner {
+ public:
+  struct Choice {
+    std::size_t column = 0;
+    bool header = false, add = false;
+  };
+  virtual ~ColumnDialogRunner() = default;
+  virtual std::optional<Choice> Choose(const std::string& file, const std::vector<std::string>& columns,
+                                       const Choice& preset) = 0;
 };
-
-// A file a file conversion reads or writes: the file at a path, or one open
-// already by a descriptor (standard input kept in a temporary file,
-// standard output), which the name then stands for in messages.
-struct FileRef {
-  std::string name;  // the path, or what messages call the descriptor's file
-  int fd = -1;       // -1: the file at `name`; else open already, and left open
-};
-
-// Whether `a` and `b` are one regular file, by whatever path, link or
-// descriptor (the same device and inode): an output that would replace its
-// own input. A file that does not exist is none other.
-bool IsSameFile(const FileRef& a, const FileRef& b);
-// The message that refuses such an output (UTF-8).
-std::string SameFileText(const FileRef& output, const FileRef& input);
 
 // The choices the desktop's menus offer beside the modes: how names and
 // addresses are written, whether syllables are marked, whether Hanja are
@@ -121,33 +108,23 @@ class CZuvinView {
   void OnEditPaste();
   void SetHangulInputMode();
 
-  // File conversion (command 32777): file dialog, count, method dialog,
-  // conversion, completion message, shell open of both files.
+  // The file command (32777): file dialog, column dialog for a delimited
+  // file, then StartFileJob on the file beside it (OutputPathFor). It needs
+  // the background set up (SetBackgroundFileConversion), which a front end
+  // that offers the command does; before, it does nothing.
   void OnFileConvert();
-  std::int64_t CountFileLines(const std::string& path) { return CountFileLines(FileRef{path}); }
-  // The same for a file open already (a regular file: it is read from its
-  // start, and read again by the conversion).
-  std::int64_t CountFileLines(const FileRef& input);
   // The mode chosen in the conversion-method dialog (preset with the
   // form's, and shown on the form on OK); nothing when it was cancelled.
   std::optional<ConversionMode> SelectConvertMethod();
   // The mode chosen for a file conversion, once the data directory lets it
   // convert (what stands in the way is told); nothing otherwise.
   std::optional<ConversionMode> ModeToConvertFileIn();
-  // Converts the file at `input` into `output`; true when it completed.
-  bool ConvertFile(const std::string& input, const std::string& output) {
-    return ConvertFile(FileRef{input}, FileRef{output});
-  }
-  // The same with either file open already: the input read from its start,
-  // the output written directly (a path's file is replaced only once the
-  // conversion is complete). Only files given by path are opened in the
-  // shell afterwards.
-  bool ConvertFile(const FileRef& input, const FileRef& output);
-  // File conversion in the background (the desktop): the file command then
-  // starts the conversion on threads of its own and returns at once, the
-  // form answering meanwhile; `panel` shows its progress, updated through
+  // File conversion in the background: the file command starts the
+  // conversion on threads of its own and returns at once, the form
+  // answering meanwhile; `panel` shows its progress, updated through
   // handlers that `poster` runs on the form's thread. The form's boxes are
-  // left as they are.
+  // left as they are. At the end the job's messages are shown, and the
+  // completion message, which may open the output.
   void SetBackgroundFileConversion(Poster& poster, ProgressPanel& panel);
   // The method dialog, then the conversion of `input` into `output` in the
   // background; false when it was not started (cancelled, nothing could be
@@ -163,23 +140,14 @@ class CZuvinView {
   // Stops the running file conversion: nothing is written, and an earlier
   // output file stays as it was.
   void CancelFileJob();
-  // The output path beside the input: its title, "_zuv.", its extension.
-  static std::string OutputPathFor(const std::string& input);
 
   // How files are read and written; detected by default.
   void SetFileEncoding(FileEncoding e) { file_encoding_ = e; }
   // Threads for file conversion: with more than one, blocks of lines are
-  // converted by engines of their own at the same time; the output file,
-  // the messages and what the form shows are the same, in the same order.
+  // converted by engines of their own at the same time; the output file
+  // and the messages are the same, in the same order.
   void SetFileJobs(int jobs) { file_jobs_ = jobs < 1 ? 1 : jobs; }
   FileEncoding file_encoding() const { return file_encoding_; }
-  // One column of a delimited file converted instead of whole lines (see
-  // ColumnSpec); ColumnSpec{} for whole lines, the default.
-  void SetColumns(const ColumnSpec& columns) { columns_ = columns; }
-  const ColumnSpec& columns() const { return columns_; }
-  // What the output file holds: the converted text (the default) or JSON
-  // Lines (see OutputFormat).
-  void SetFileFormat(OutputFormat format) { file_format_ = format; }
   // How the name mode writes names, in the form's requests and file
   // conversions.
   void SetNameOptions(const NameOptions& names) { names_ = names; }
@@ -202,12 +170,9 @@ class CZuvinView {
     syllables_ = c.syllables;
     hanja_ = c.hanja;
   }
-  // The lines handed to the conversion so far in the running file
-  // conversion (the second number of the progress line).
+  // The lines converted so far by the running file job, or by the last
+  // one once it has ended.
   std::int64_t lines_done() const { return lines_done_; }
-  // Those of them that could not be converted (no data directory or letter
-  // table for them): they are written as they stand.
-  std::size_t lines_left() const { return lines_left_; }
 
   // Shows a mode on the form's radio buttons and combo box.
   void ShowModeOnForm(ConversionMode mode);
@@ -227,9 +192,6 @@ class CZuvinView {
   // file fault is told once in a request or a file conversion; an input's
   // problem is told where it happens, after `where` ("words.txt: line 7: ").
   void ShowProblems(const std::vector<Problem>& problems, std::string_view where = {});
-  // The same, as messages added to *into.
-  void DescribeProblems(const std::vector<Problem>& problems, std::string_view where,
-                        std::vector<MessageSink::Message>* into);
   // The background file conversion has something new to show.
   void OnFileJobChanged();
   // It has ended: its messages, then how it ended.
@@ -241,17 +203,11 @@ class CZuvinView {
   // as for ShowProblems. When nothing could be converted, the output box is
   // left empty: the text as typed is no romanization.
   void ShowResult(const Result& result, std::string shown_output, std::string_view where = {});
-  // Converts the lines of an open file through the pipeline, showing and
-  // writing each; false on a write error.
-  bool ConvertLines(std::FILE* in, ConversionMode mode, bool utf8, WideForm wide, OutputFile& out);
-  // Shows a converted line of a file and writes it; false on a write error.
-  bool ShowLine(ConvertedLine& line, std::string_view output, OutputFile& out, bool* long_reported);
   // The engine's text of a UTF-8 text (its Hanja read first when they are
   // to be), made with request_text_ (see EngineText): the text itself, or
   // request_input_. What is no UTF-8 is told in one message, with its line
   // and column.
   std::string_view ToEngineText(std::string_view utf8, std::size_t line);
-  void ShowProgress();
   EditBox& ActiveEdit();
 
   Controls c_;
@@ -259,29 +215,20 @@ class CZuvinView {
   std::string request_input_;  // the text of the running request, when it is not the input box's own
   EngineText request_text_;    // what it keeps that is no UTF-8 (see EngineText)
   Result request_result_;
-  std::string output_shown_;          // the output box's last text as the engine set it
-  std::vector<Problem> told_faults_;  // the file faults told in this request or file conversion
-  std::string file_input_;            // the input of the file conversion, as messages show it
+  std::string output_shown_;  // the output box's last text as the engine set it
+  ProblemTeller teller_;      // tells the file faults once in a request or file conversion
   FileEncoding file_encoding_ = FileEncoding::kDetect;
-  ColumnSpec columns_;
-  OutputFormat file_format_ = OutputFormat::kText;
-  bool no_column_told_ = false;  // a record without the column was told in this file
   NameOptions names_;
   AddressOptions address_;
   SyllableMarks syllables_ = SyllableMarks::kNone;
   HanjaReading hanja_ = HanjaReading::kKeep;
   std::string hanja_text_;  // the form's text with its Hanja read
   std::int64_t lines_done_ = 0;
-  std::size_t lines_left_ = 0;
-  // A file's lines are under way: a fault that lets a line be converted
-  // not at all is told as a problem, for other lines may be converted; the
-  // end of the conversion tells how many were left.
-  bool converting_lines_ = false;
   int wait_depth_ = 0;
   int file_jobs_ = 1;
   Poster* poster_ = nullptr;
   ProgressPanel* panel_ = nullptr;
-  std::unique_ptr<FileJob> job_;
+  std::unique_ptr<BackgroundFileJob> job_;
   ColumnDialogRunner* column_dialog_ = nullptr;
   // What the progress and notice lines show.
   bool status_shown_ = false;

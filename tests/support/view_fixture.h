@@ -1,10 +1,15 @@
 // Test support for the workspace: the form's logic over headless controls,
 // with a recorded message sink, shell and input method, on a temporary data
-// directory holding the shipped letter tables.
+// directory holding the shipped letter tables; its file jobs run in the
+// background, their handlers run on the test's thread.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +40,12 @@ class RecordingSink : public MessageSink {
   std::vector<std::string> details;   // of every message, in order
   bool busy = false;
   int busy_changes = 0;
+  // The answer to the completion message of a file job: open the output.
+  bool open_output = false;
+  bool ShowFileDone(std::string_view done_text, std::string_view output_path, long lines) override {
+    MessageSink::ShowFileDone(done_text, output_path, lines);
+    return open_output;
+  }
 };
 
 class RecordingShell : public ShellOpener {
@@ -73,16 +84,79 @@ class RecordingStatic : public StaticText {
   std::vector<std::string> history;  // distinct successive texts
 };
 
+// The handlers a background job posts, kept for the test's thread, which
+// runs them as the window's loop would.
+class QueuedPoster : public Poster {
+ public:
+  void Post(Handler h) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_.push_back(std::move(h));
+    posted_.notify_one();
+  }
+  // Runs the handlers as they come until `done` holds.
+  void RunUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      Handler h;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        posted_.wait(lock, [this] { return !handlers_.empty(); });
+        h = std::move(handlers_.front());
+        handlers_.pop_front();
+      }
+      h();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<Handler> handlers_;
+};
+
+// Records what a job's progress panel is given.
+class RecordingPanel : public ProgressPanel {
+ public:
+  void Begin() override { ++begun; }
+  void Update(long done, long total) override { updates.emplace_back(done, total); }
+  void End() override { ++ended; }
+  void SetCancelHandler(Handler h) override { cancel = std::move(h); }
+  int begun = 0, ended = 0;
+  std::vector<std::pair<long, long>> updates;  // (done, total), in order
+  Handler cancel;
+};
+
 struct ViewFixture {
   // `presear` is the text of presear.txt (UTF-8, stored as code page 949).
   explicit ViewFixture(const std::string& presear = "W1:W2\n~:~\n") {
     dir.CopyLetterTables();
     dir.Write("presear.txt", presear);
     view.SetDataDirectory(dir.path());
+    view.SetBackgroundFileConversion(poster, panel);
   }
 
   std::string Input() const { return input.Text(); }
   std::string Output() const { return output.Text(); }
+
+  // The file command, run to its end.
+  void FileCommand() {
+    view.OnFileConvert();
+    WaitForFileJob();
+  }
+  // A file job on `in` into `out`, run to its end; true when it was
+  // complete (its completion message shown).
+  bool ConvertFile(const std::string& in, const std::string& out, const ColumnSpec& columns = {}) {
+    const std::size_t done = sink.done.size();
+    if (!view.StartFileJob(in, out, columns)) return false;
+    WaitForFileJob();
+    return sink.done.size() > done;
+  }
+  void WaitForFileJob() {
+    poster.RunUntil([this] { return !view.file_job_running(); });
+  }
+  // The progress the panel showed last: (done, total).
+  std::pair<long, long> LastProgress() const {
+    return panel.updates.empty() ? std::pair(0L, 0L) : panel.updates.back();
+  }
 
   TempDir dir;
   MemoryClipboard clipboard;
@@ -112,6 +186,8 @@ struct ViewFixture {
     }
     return true;
   }};
+  QueuedPoster poster;
+  RecordingPanel panel;
   CZuvinView view{{list, combo, output, input, radios, progress, notice, sink, ime, shell, chooser, dialog}};
 };
 
