@@ -560,6 +560,18 @@ TEST_F(CliFileTest, ConvertsOneColumnOfADelimitedFile) {
   }
 }
 
+// The rules' notice of a file's lines is told once, in the command line's
+// English, as the filter tells it.
+TEST_F(CliFileTest, TheRulesNoticeIsToldInEnglish) {
+  files.Write("n.txt", "김민준\n이서연\n", true);
+  Outcome r = With({"--mode", "name", "--file", files.path() + "/n.txt", "-o", "-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Gim Minjun\nI Seoyeon\n");
+  EXPECT_EQ(r.err,
+            "zuvin: notice: the surname is written by the principles of the Revised Romanization of Korean\n"
+            "zuvin: conversion complete\n");
+}
+
 // What a column run tells: a line without the column once, as a notice; a
 // quote never closed as a problem, the rest of the file left as it stands.
 TEST_F(CliFileTest, ColumnMessages) {

@@ -507,9 +507,9 @@ void BackgroundFileJob::Tell(FileJobNote note) {
   notes_.push_back(std::move(note));
 }
 
-void BackgroundFileJob::Notice(std::string_view cp949) {
+void BackgroundFileJob::Notice(std::string_view text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (notice_.empty()) notice_ = cp949;
+  if (notice_.empty()) notice_ = text;
 }
 
 void BackgroundFileJob::Changed() {

@@ -132,7 +132,7 @@ class FileJobListener {
   virtual void Progress(long done) { (void)done; }
   virtual void Tell(FileJobNote note) = 0;
   // The rules' notice a line's request met (UTF-8).
-  virtual void Notice(std::string_view cp949) { (void)cp949; }
+  virtual void Notice(std::string_view text) { (void)text; }
   // Asked before each line is told: true cancels the job.
   virtual bool Cancelled() { return false; }
 };
@@ -217,7 +217,7 @@ class BackgroundFileJob : FileJobListener {
  private:
   void Progress(long done) override;
   void Tell(FileJobNote note) override;
-  void Notice(std::string_view cp949) override;
+  void Notice(std::string_view text) override;
   bool Cancelled() override { return cancel_.load(); }
   void Changed();
 
