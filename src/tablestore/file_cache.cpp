@@ -223,7 +223,9 @@ bool FileCache::StartWatchLocked() {
     }
     for (const auto& [name, asked] : d.asked) {
       const bool seen = asked.generation == now;
-      const std::string file = path + "/" + name;
+      std::string file = path;
+      file += '/';
+      file += name;
       struct stat st;
       const bool found = lstat(file.c_str(), &st) == 0;
       auto it = d.files.find(name);
