@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zuvin {
 
@@ -14,7 +16,13 @@ struct SourceNote {
   // The first line (from 1) in neither encoding, or with a character that
   // code page 949 cannot hold; 0 when there is none.
   std::size_t bad_line = 0;
+  // ContentHash of the bytes as they were read, which tells this version of
+  // the file from any other (what was compiled from it is kept by it).
+  std::uint64_t content_hash = 0;
 };
+
+// A 64-bit hash of a file's bytes (XXH3), the same on every run.
+std::uint64_t ContentHash(std::string_view bytes);
 
 // The file's text as code page 949: as it stands when it is ASCII or reads
 // as code page 949, converted when it is UTF-8. A text in neither is taken
