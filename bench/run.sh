@@ -104,6 +104,10 @@ cp -r "$ROOT/data" "$WORK/data"
 rm -f "$WORK/data/dataorg.txt"
 # No settings file: the data directory is always the one given below.
 export XDG_CONFIG_HOME=$WORK/cfg
+# A cache of compiled tables of the run's own: the first run of a mode that
+# uses one (the untimed check) compiles it, the timed runs read it back, as
+# a user's runs after the first do.
+export XDG_CACHE_HOME=$WORK/cache
 
 WORDS=$WORK/words.txt
 WORDS10=$WORK/words10.txt
@@ -221,6 +225,9 @@ measure "aromanize rr text"          "$TEXT" 1 "${AR[@]}"
 measure "zuvin one-shot"      /dev/null "$ONESHOT_N" "${Z[@]}" 한국
 if "$ZUVIN" --help 2>&1 | grep -q -- 'rr-reverse'; then
   measure "zuvin rr-reverse one-shot" /dev/null "$ONESHOT_N" "${Z[@]}" --mode rr-reverse Busan
+  # With no cache directory to keep them in, every run compiles the tables.
+  measure "zuvin rr-reverse one-shot, compiled" /dev/null "$ONESHOT_N" \
+    env XDG_CACHE_HOME=/dev/null/none "${Z[@]}" --mode rr-reverse Busan
 fi
 measure "uconv one-shot"             "$ONE" "$ONESHOT_N" "${U[@]}" -x Hangul-Latin
 measure "hangul-romanization one-shot" "$ONE" "$ONESHOT_N" "${HR[@]}"

@@ -21,6 +21,9 @@ packages+=(python3-dev pybind11-dev python3-pybind11 python3-dask python3-distri
 packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # Hanja read as Hangul: libhangul and its Hanja dictionary.
 packages+=(libhangul-dev libhangul-data)
+# The hash that tells table files apart and checks the compiled tables kept
+# in the cache directory.
+packages+=(libxxhash-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

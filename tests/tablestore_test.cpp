@@ -302,6 +302,64 @@ TEST(FileCache, OnlyFilesLookedUpStartANewGeneration) {
   EXPECT_EQ(text(cache.Get(dir.path(), "t.txt", parse)), "two");
 }
 
+// The watch, set up at the second look, keeps the generation when nothing
+// that the first saw changed (what was built of the tables stays current),
+// and makes a new one when something did, or when a file was too young to
+// be vouched for by its identity: an edit made before the second look is
+// always seen.
+TEST(FileCache, TheWatchKeepsTheGenerationUnlessSomethingSeenChanged) {
+  FileCache::Parser parse = [](std::string&& text, std::string_view) -> std::shared_ptr<const void> {
+    return std::make_shared<const std::string>(text);
+  };
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  struct Case {
+    const char* what;
+    bool young;                         // t.txt written a moment before it is read
+    void (*between)(const TempDir& d);  // done between the first look and the second
+    bool new_generation;
+    const char* then;  // t.txt, then missing.txt, as the second look has them
+  };
+  const Case cases[] = {
+      {"nothing changed", false, [](const TempDir&) {}, false, "one (none)"},
+      {"an old file edited", false, [](const TempDir& d) { d.Write("t.txt", "two", true); }, true, "two (none)"},
+      {"a young file edited, the same size", true, [](const TempDir& d) { d.Write("t.txt", "two", true); }, true,
+       "two (none)"},
+      {"a young file left alone", true, [](const TempDir&) {}, true, "one (none)"},
+      {"a missing file made", false, [](const TempDir& d) { d.Write("missing.txt", "now", true); }, true, "one now"},
+      {"another file made", false, [](const TempDir& d) { d.Write("other.txt", "x", true); }, false, "one (none)"},
+      {"a file replaced by a rename", false,
+       [](const TempDir& d) {
+         d.Write("t.txt.new", "one", true);
+         std::filesystem::rename(d.path() + "/t.txt.new", d.path() + "/t.txt");
+       },
+       true, "one (none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("t.txt", "one", true);
+    if (!c.young) utimensat(AT_FDCWD, (dir.path() + "/t.txt").c_str(), old, 0);
+    FileCache cache(HandSystem::Make());
+    auto texts = [&] {
+      std::string out;
+      for (const char* name : {"t.txt", "missing.txt"}) {
+        const auto v = cache.Get(dir.path(), name, parse);
+        out += (out.empty() ? "" : " ") + (v ? *std::static_pointer_cast<const std::string>(v) : "(none)");
+      }
+      return out;
+    };
+    HandSystem::NextRequest(cache);
+    EXPECT_EQ(texts(), "one (none)");
+    const std::uint64_t g = cache.generation();
+    c.between(dir);
+    const int reads = HandSystem::reads;
+    HandSystem::NextRequest(cache);  // the watch
+    if (HandSystem::reads == reads) GTEST_SKIP() << "no watch here: every request is a new generation";
+    EXPECT_EQ(cache.generation() != g, c.new_generation);
+    EXPECT_EQ(texts(), c.then);
+  }
+}
+
 // Requests look at the disk once a look interval at most: between looks a
 // request reads nothing (the watch included) and sees the files as the last
 // look left them; threads that find the time come at once look once.

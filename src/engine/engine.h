@@ -254,6 +254,9 @@ class ConversionEngine {
   // it could convert everything it was asked.
   std::vector<Problem> judge_faults_;
   bool judge_unconverted_ = false;
+  // Every problem the judge met, counted (a compiled index is stored only
+  // when it met none).
+  std::size_t judge_problems_met_ = 0;
   bool judge_only_ = false;  // a judge's forward conversions: no work table
   // Room reused from word to word.
   std::string word_room_;

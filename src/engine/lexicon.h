@@ -2,17 +2,20 @@
 // syllables, for reading Roman letters back into Hangul: the lexicon
 // (lexicon.txt) and the general dictionary's words (dicsam.txt), with how
 // often each syllable occurs in them. Made once for each snapshot of a data
-// directory and shared by every engine that reads it.
+// directory and shared by every engine that reads it; compiled into a few
+// flat arrays (the words one after another, their offsets, a hash table of
+// them), which the disk cache keeps between runs.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "tablestore/connection.h"
+#include "tablestore/disk_cache.h"
 #include "tablestore/snapshot.h"
 
 namespace zuvin {
@@ -27,14 +30,24 @@ static_assert(kForwardLettersSlot + kLetterSetSlots <= kDerivedSlotCount, "a sna
 
 class Lexicon {
  public:
-  // The lexicon of a snapshot (empty when its lists cannot be read).
+  // The lexicon of a snapshot (empty when its lists cannot be read): read
+  // from the disk cache when it holds the lexicon of these lists, else
+  // compiled (and stored there).
   static std::shared_ptr<const Lexicon> Of(const Snapshot& snapshot);
 
-  explicit Lexicon(const Snapshot& snapshot);
+  // Compiles the lexicon of a snapshot's lists.
+  static std::shared_ptr<const Lexicon> Compile(const Snapshot& snapshot);
+  // The lexicon of a compiled payload (as Compile makes it); null when it
+  // is not whole.
+  static std::shared_ptr<const Lexicon> FromBlob(std::shared_ptr<const CachedBlob> blob);
+
   // The words, each once, the lexicon's first.
-  const std::vector<std::string_view>& words() const { return words_; }
-  bool Contains(std::string_view word) const { return set_.contains(word); }
-  bool empty() const { return words_.empty(); }
+  std::size_t size() const { return count_; }
+  std::string_view word(std::size_t k) const { return {arena_ + word_at_[k], word_at_[k + 1] - word_at_[k]}; }
+  bool Contains(std::string_view word) const;
+  bool empty() const { return count_ == 0; }
+  // The lists it was made from, with the versions it was made from.
+  const std::vector<disk_cache::Input>& inputs() const { return blob_->inputs(); }
 
   // How a run of syllables reads as Korean: the fewest
   // words of the lexicon it splits into (kNoWords: it splits into none),
@@ -50,12 +63,15 @@ class Lexicon {
   double Weight(int syllable) const { return weights_[static_cast<std::size_t>(syllable)]; }
 
  private:
-  void Add(std::string_view word);
-
-  std::string arena_;  // every word, one after the other
-  std::vector<std::string_view> words_;
-  std::unordered_set<std::string_view> set_;
-  std::array<float, 11172> weights_{};
+  static constexpr std::size_t kSyllableCount = 11172;
+  Lexicon() = default;
+  std::shared_ptr<const CachedBlob> blob_;  // what the views point into
+  std::size_t count_ = 0;
+  const char* arena_ = "";                  // every word, one after the other
+  const std::uint32_t* word_at_ = nullptr;  // count_ + 1 offsets into arena_
+  const std::uint32_t* slots_ = nullptr;    // a power of two of them: a word's number + 1, or 0
+  std::uint32_t slot_mask_ = 0;
+  const float* weights_ = nullptr;  // by syllable
 };
 
 }  // namespace zuvin

@@ -7,10 +7,12 @@
 // of how likely they are.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "engine/engine.h"
-#include "platform/utf8.h"
+#include "engine/lexicon.h"
 #include "platform/hangul.h"
+#include "platform/utf8.h"
 #include "engine/roman_index.h"
 #include "messages/texts.h"
 #include "platform/helpers.h"
@@ -64,6 +66,20 @@ void Cuts(const SystemLetters& letters, std::string_view key, std::size_t at, st
   with_vowel(at, hangul::kSilentInitial);
 }
 
+// What the index was made from: every table read so far, and the
+// lexicon's lists (which the disk cache may have spared reading); none
+// when one of them cannot vouch for it (a problem was told of it).
+std::vector<disk_cache::Input> IndexInputs(const Snapshot& snapshot, const Lexicon& lexicon) {
+  if (lexicon.inputs().empty()) return {};
+  const std::vector<std::string_view> read = snapshot.FilesRead();
+  std::vector<disk_cache::Input> inputs = disk_cache::InputsOf(snapshot, read);
+  if (inputs.empty()) return {};
+  for (const disk_cache::Input& i : lexicon.inputs())
+    if (std::none_of(inputs.begin(), inputs.end(), [&](const disk_cache::Input& o) { return o.name == i.name; }))
+      inputs.push_back(i);
+  return inputs;
+}
+
 std::string Joined(const std::vector<int>& syllables) {
   std::string out;
   for (int s : syllables) out += hangul::Utf8(s);
@@ -83,21 +99,6 @@ std::string RomanKey(std::string_view roman) {
   return key;
 }
 
-void RomanIndex::Sort() {
-  for (auto& [key, list] : entries_) {
-    std::stable_sort(list.begin(), list.end(), [](const RomanEntry& a, const RomanEntry& b) {
-      if (a.kind != b.kind) return a.kind < b.kind;
-      return a.commonness > b.commonness;
-    });
-    // Each spelling once, where it ranks best.
-    std::vector<RomanEntry> once;
-    for (RomanEntry& e : list)
-      if (std::none_of(once.begin(), once.end(), [&](const RomanEntry& o) { return o.hangul == e.hangul; }))
-        once.push_back(std::move(e));
-    list = std::move(once);
-  }
-}
-
 ConversionEngine::~ConversionEngine() = default;
 
 ConversionEngine& ConversionEngine::Judge() {
@@ -111,6 +112,7 @@ ConversionEngine& ConversionEngine::Judge() {
 
 std::string ConversionEngine::ForwardKey(std::string_view hangul, ConversionMode mode) {
   Judge().Convert({mode, hangul, true}, judge_result_);
+  judge_problems_met_ += judge_result_.problems.size();
   // What the judge met of the tables is this request's too.
   for (Problem& p : judge_result_.problems)
     if (IsFileFault(p)) AddProblem(judge_faults_, std::move(p));
@@ -120,15 +122,26 @@ std::string ConversionEngine::ForwardKey(std::string_view hangul, ConversionMode
 
 const RomanIndex& ConversionEngine::RomanIndexNow() {
   if (roman_index_ && roman_index_serial_ == snapshot_serial_) return *roman_index_;
-  const Lexicon& lexicon = LexiconNow();
   roman_index_ = std::static_pointer_cast<const RomanIndex>(
       snapshot_->Derived(kRomanIndexSlot, [&]() -> std::shared_ptr<const void> {
-        auto index = std::make_shared<RomanIndex>();
-        for (std::string_view word : lexicon.words()) {
+        constexpr std::string_view kCacheKind = "rr-index";
+        if (std::shared_ptr<const RomanIndex> cached = RomanIndex::FromBlob(disk_cache::Load(kCacheKind, *snapshot_)))
+          return cached;
+        const Lexicon& lexicon = LexiconNow();
+        // Made while the judge met nothing to tell (no fault of a table, nothing
+        // left unconverted), the index is the same whenever its tables are, and
+        // is kept on disk for the next run.
+        const std::size_t problems_before = judge_problems_met_;
+        const bool unconverted_before = judge_unconverted_;
+        judge_unconverted_ = false;
+        RomanIndex::Builder index;
+        index.Reserve(lexicon.size());
+        for (std::size_t k = 0; k < lexicon.size(); ++k) {
+          const std::string_view word = lexicon.word(k);
           std::string key = ForwardKey(word, ConversionMode::kGeneral);
           if (key.empty()) continue;
           const Lexicon::Rating r = lexicon.Rate(word);
-          index->Add(std::move(key), {std::string(word), RomanEntry::Kind::kWord, static_cast<float>(r.commonness)});
+          index.Add(key, word, RomanIndex::Kind::kWord, static_cast<float>(r.commonness));
         }
         // Surnames by the rules (Gim, I, Bak) and as most people write them
         // (Kim, Lee, Park).
@@ -137,14 +150,17 @@ const RomanIndex& ConversionEngine::RomanIndexNow() {
         if (surnames) {
           for (const std::string& s : surnames->tokens()) {
             if (std::string key = ForwardKey(s, ConversionMode::kPersonalName); !key.empty())
-              index->Add(std::move(key), {s, RomanEntry::Kind::kSurname, 0});
+              index.Add(key, s, RomanIndex::Kind::kSurname, 0);
             if (const std::string_view* spelling = customary ? customary->ColonValue(s) : nullptr)
-              if (std::string key = RomanKey(*spelling); !key.empty())
-                index->Add(std::move(key), {s, RomanEntry::Kind::kSurname, 0});
+              if (std::string key = RomanKey(*spelling); !key.empty()) index.Add(key, s, RomanIndex::Kind::kSurname, 0);
           }
         }
-        index->Sort();
-        return index;
+        const bool clean = judge_problems_met_ == problems_before && !judge_unconverted_;
+        judge_unconverted_ = judge_unconverted_ || unconverted_before;
+        std::shared_ptr<const RomanIndex> built =
+            index.Finish(clean ? IndexInputs(*snapshot_, lexicon) : std::vector<disk_cache::Input>());
+        disk_cache::Store(kCacheKind, *snapshot_, built->inputs(), built->payload());
+        return built;
       }));
   roman_index_serial_ = snapshot_serial_;
   return *roman_index_;
@@ -185,28 +201,29 @@ std::string ConversionEngine::ReadRomanLetters(std::string_view key, bool after_
   if (after_number_or_hyphen)
     if (const std::string* unit = UnitHangul(key)) return *unit;
   const RomanIndex& index = RomanIndexNow();
-  if (const std::vector<RomanEntry>* found = index.Find(key)) {
-    std::string out = (*found)[0].hangul;
+  using Kind = RomanIndex::Kind;
+  if (const RomanIndex::Entries found = index.Find(key)) {
+    std::string out(found.hangul(0));
     // Two words of the lexicon the letters cannot tell apart.
-    if (found->size() > 1 && (*found)[1].kind == RomanEntry::Kind::kWord && (*found)[0].kind == RomanEntry::Kind::kWord)
-      out += texts::Or() + (*found)[1].hangul;
+    if (found.size() > 1 && found.kind(1) == Kind::kWord && found.kind(0) == Kind::kWord)
+      out += texts::Or() + std::string(found.hangul(1));
     return out;
   }
   // Two known words written together (a compound, a place and its kind),
   // the first of two syllables or more.
   for (std::size_t cut = key.size() > 3 ? key.size() - 2 : 0; cut >= 2; --cut) {
-    const std::vector<RomanEntry>* head = index.Find(key.substr(0, cut));
-    if (!head || (*head)[0].kind != RomanEntry::Kind::kWord || utf8::Cp949Width((*head)[0].hangul) < 4) continue;
+    const RomanIndex::Entries head = index.Find(key.substr(0, cut));
+    if (!head || head.kind(0) != Kind::kWord || utf8::Cp949Width(head.hangul(0)) < 4) continue;
     const std::string_view rest = key.substr(cut);
-    const std::vector<RomanEntry>* tail = index.Find(rest);
+    const RomanIndex::Entries tail = index.Find(rest);
     std::string tail_hangul;
-    if (tail && (*tail)[0].kind == RomanEntry::Kind::kWord && utf8::Cp949Width((*tail)[0].hangul) >= 4)
-      tail_hangul = (*tail)[0].hangul;
+    if (tail && tail.kind(0) == Kind::kWord && utf8::Cp949Width(tail.hangul(0)) >= 4)
+      tail_hangul = tail.hangul(0);
     else if (const std::string* unit = UnitHangul(rest))
       tail_hangul = *unit;
     else
       continue;
-    std::string joined = (*head)[0].hangul + tail_hangul;
+    std::string joined = std::string(head.hangul(0)) + tail_hangul;
     if (ForwardKey(joined, ConversionMode::kGeneral) == key) return joined;
   }
   std::string read = ReadBySyllables(key, ConversionMode::kGeneral);
@@ -281,16 +298,17 @@ void ConversionEngine::ReadRomanWords(const Request& request, Result& result) {
     // Minjun, Gim Min-jun), written together; the given name's syllables
     // take no sound change.
     if (k + 1 < words.size() && capital(w) && letters_only(w) && capital(words[k + 1]) && letters_only(words[k + 1])) {
-      const std::vector<RomanEntry>* found = RomanIndexNow().Find(RomanKey(w));
+      const RomanIndex::Entries found = RomanIndexNow().Find(RomanKey(w));
       const TokenList* surnames = snapshot_->WordList(WordListFile::kSurnames);
-      const RomanEntry* surname = nullptr;
+      std::optional<std::string_view> surname;
       if (found && surnames)
-        for (const RomanEntry& e : *found)
-          if (!surname && surnames->Contains(e.hangul)) surname = &e;
+        for (std::size_t e = 0; e < found.size(); ++e)
+          if (!surname && surnames->Contains(found.hangul(e))) surname = found.hangul(e);
       const std::string given_key = RomanKey(words[k + 1]);
       const std::string given = surname ? ReadBySyllables(given_key, ConversionMode::kPersonalName) : std::string();
       if (!given.empty() && utf8::Cp949Width(given) <= 6) {
-        result.output += surname->hangul + given + ' ';
+        result.output += *surname;
+        result.output += given + ' ';
         ++k;
         continue;
       }

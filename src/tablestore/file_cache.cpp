@@ -194,26 +194,64 @@ void FileCache::Look(bool now) {
   // The watch starts with the second look: a run that looks once (zuvin on
   // its arguments, a short filter run) is served by stat alone and does not
   // pay for setting up and tearing down the watch.
-  if (++looks_ == 2 && inotify_fd_ < 0) {
-    inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    watch_forks_ = ForksSoFar();
-    if (inotify_fd_ >= 0) {
-      bool all = true;
-      for (auto& [path, d] : dirs_) {
-        WatchLocked(path, d);
-        all = all && d.wd >= 0;
-        // What was learnt before the watch is checked once more under it.
-        d.checked = 0;
-        for (auto& [name, e] : d.files) {
-          e.checked = 0;
-          e.trust_watch = false;
-        }
+  if (++looks_ == 2 && inotify_fd_ < 0 && StartWatchLocked()) generation_.fetch_add(1, std::memory_order_acq_rel);
+  if (PollLocked() || unwatched_) generation_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool FileCache::StartWatchLocked() {
+  inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  watch_forks_ = ForksSoFar();
+  if (inotify_fd_ < 0) return false;
+  // What was learnt before the watch is checked once more, now that the
+  // watch is there to tell what changes after: the generation moves on only
+  // when something that it saw changed, or cannot be vouched for (a file
+  // written a moment before it was read, one that could not be read), so
+  // that what was made of its tables (a run's snapshot, the lexicon and
+  // indexes built from it) stays current.
+  const std::uint64_t now = generation_.load();
+  bool all = true, changed = false;
+  for (auto& [path, d] : dirs_) {
+    WatchLocked(path, d);
+    all = all && d.wd >= 0;
+    if (d.checked != 0) {
+      struct stat st;
+      const bool readable =
+          stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), R_OK | X_OK) == 0;
+      if (readable != d.readable && d.checked == now) changed = true;
+      d.readable = readable;
+      d.checked = now;
+    }
+    for (const auto& [name, asked] : d.asked) {
+      const bool seen = asked.generation == now;
+      std::string file = path;
+      file += '/';
+      file += name;
+      struct stat st;
+      const bool found = lstat(file.c_str(), &st) == 0;
+      auto it = d.files.find(name);
+      if (it == d.files.end()) {
+        // Missing then and missing now is no change; anything else that was
+        // not kept is read anew.
+        if (seen && !(asked.missing && !found)) changed = true;
+        continue;
       }
-      if (all) unwatched_ = false;
-      generation_.fetch_add(1, std::memory_order_acq_rel);
+      Entry& e = it->second;
+      const bool link = found && S_ISLNK(st.st_mode);
+      const bool same =
+          found && (!link || stat(file.c_str(), &st) == 0) && S_ISREG(st.st_mode) &&
+          Identity{st.st_dev, st.st_ino, st.st_size,
+                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec} == e.identity;
+      if (!same) {
+        d.files.erase(it);
+        changed = changed || seen;
+        continue;
+      }
+      e.checked = now;
+      e.trust_watch = d.wd >= 0 && !link;
     }
   }
-  if (PollLocked() || unwatched_) generation_.fetch_add(1, std::memory_order_acq_rel);
+  if (all) unwatched_ = false;
+  return changed;
 }
 
 bool FileCache::DirectoryReadable(const std::string& dir) {
@@ -254,7 +292,9 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
   Dir& d = dirs_[dir];
   WatchLocked(dir, d);
   std::string name(file_name);
-  if (d.asked.count(name) == 0) d.asked.insert(name);
+  Asked& asked = d.asked[name];
+  asked.generation = generation_.load();
+  asked.missing = false;
   auto it = d.files.find(name);
   // A version kept for a Hold serves only while one lives.
   const bool usable = it != d.files.end() && it->second.parser == parse && (!it->second.held || holds_.load() > 0);
@@ -266,6 +306,7 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
   struct stat st;
   if (d.wd < 0) unwatched_ = true;
   auto gone = [&]() -> std::shared_ptr<const void> {
+    asked.missing = true;
     d.files.erase(name);
     return HeldLocked(d, name, parse);
   };

@@ -15,7 +15,11 @@
 // the watch; before that, and where no watch can be had (inotify missing or
 // out of watches, a table that is a symbolic link), each file is checked
 // with one stat per look instead: its identity (device, inode, size,
-// modification time in nanoseconds) must be unchanged. A process forked
+// modification time in nanoseconds) must be unchanged. When the watch is
+// set up, what was read before is checked once more, and the generation
+// moves on only if something seen changed or cannot be vouched for (a file
+// written a moment before it was read): a run's snapshot, and what is made
+// of it, is not made twice for tables nobody touched. A process forked
 // after the watch was set up (the watch's events are shared with the
 // parent) leaves the parent's watch alone and sets up its own.
 //
@@ -36,7 +40,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace zuvin {
@@ -123,6 +126,12 @@ class FileCache {
     Parser parser = nullptr;
     std::shared_ptr<const void> value;
   };
+  // How a name was last looked up: in which generation, and whether it was
+  // missing then.
+  struct Asked {
+    std::uint64_t generation = 0;
+    bool missing = false;
+  };
   struct Dir {
     int wd = -1;
     bool readable = false;
@@ -134,7 +143,7 @@ class FileCache {
     std::unordered_map<std::string, Whole> whole;
     // Every name looked up in it, found or not: a change to any other file
     // (an output file written beside the tables, say) matters to no one.
-    std::unordered_set<std::string> asked;
+    std::unordered_map<std::string, Asked> asked;
   };
 
   void Look(bool now);
@@ -149,6 +158,9 @@ class FileCache {
   // or no Hold. Without a Hold, what was kept goes.
   std::shared_ptr<const void> HeldLocked(Dir& d, const std::string& name, Parser parse);
   void WatchLocked(const std::string& path, Dir& d);
+  // Sets up the watch (the second look); true when something that the
+  // current generation saw may have changed before it.
+  bool StartWatchLocked();
 
   const System system_;
   std::mutex mutex_;

@@ -181,6 +181,32 @@ const TokenList* Snapshot::ReadWordList(WordListFile file) const {
   return lists_[k].get();
 }
 
+Snapshot::FileState Snapshot::StateOf(std::string_view name) const {
+  using Kind = FileState::Kind;
+  for (std::size_t k = 0; k < kTableFileCount; ++k) {
+    if (FileName(static_cast<TableFile>(k)) != name) continue;
+    if (!table_read_[k].load(std::memory_order_acquire)) return {Kind::kNotRead, 0};
+    const zuvin::Table* table = tables_[k].table.get();
+    return table ? FileState{Kind::kRead, table->source().content_hash} : FileState{Kind::kUnreadable, 0};
+  }
+  for (std::size_t k = 0; k < kWordListFileCount; ++k) {
+    if (FileName(static_cast<WordListFile>(k)) != name) continue;
+    if (!list_read_[k].load(std::memory_order_acquire)) return {Kind::kNotRead, 0};
+    const TokenList* list = lists_[k].get();
+    return list ? FileState{Kind::kRead, list->source().content_hash} : FileState{Kind::kUnreadable, 0};
+  }
+  return {};
+}
+
+std::vector<std::string_view> Snapshot::FilesRead() const {
+  std::vector<std::string_view> names;
+  for (std::size_t k = 0; k < kTableFileCount; ++k)
+    if (table_read_[k].load(std::memory_order_acquire)) names.push_back(FileName(static_cast<TableFile>(k)));
+  for (std::size_t k = 0; k < kWordListFileCount; ++k)
+    if (list_read_[k].load(std::memory_order_acquire)) names.push_back(FileName(static_cast<WordListFile>(k)));
+  return names;
+}
+
 std::shared_ptr<const void> Snapshot::Derived(std::size_t slot,
                                               const std::function<std::shared_ptr<const void>()>& make) const {
   std::lock_guard<std::mutex> lock(derived_mutex_.at(slot));

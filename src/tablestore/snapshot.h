@@ -100,6 +100,16 @@ class Snapshot {
     const auto k = static_cast<std::size_t>(file);
     return list_read_[k].load(std::memory_order_acquire) ? lists_[k].get() : ReadWordList(file);
   }
+  // How this snapshot has the table or word list file `name`: not read
+  // yet, read (with the ContentHash of the version read), or read and found
+  // missing or unreadable; kUnknown for a name that is neither.
+  struct FileState {
+    enum class Kind : std::uint8_t { kNotRead, kRead, kUnreadable, kUnknown } kind = Kind::kUnknown;
+    std::uint64_t content_hash = 0;
+  };
+  FileState StateOf(std::string_view name) const;
+  // The names of the files read so far.
+  std::vector<std::string_view> FilesRead() const;
   // What slot `slot` holds, made by `make` for the first that asks (the
   // others wait for it) and shared from then on. `make` may read this
   // snapshot's tables and other slots, but not its own.

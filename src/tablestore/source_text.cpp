@@ -10,6 +10,10 @@
 
 #include "platform/codec.h"
 
+// The hash is compiled in, from the header alone.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -86,8 +90,11 @@ bool IsCp949Text(std::string_view text, std::size_t* bad_at) {
   return check(end);
 }
 
+std::uint64_t ContentHash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
+
 std::string TableText(std::string&& raw, SourceNote* note) {
   *note = {};
+  note->content_hash = ContentHash(raw);
   // Old Macintosh line ends: a text of lone CRs has its lines all the same.
   if (raw.find('\n') == std::string::npos && raw.find('\r') != std::string::npos)
     std::replace(raw.begin(), raw.end(), '\r', '\n');

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zuvin {
 
@@ -13,7 +15,13 @@ struct SourceNote {
   bool utf8 = false;  // it was UTF-8 (a byte-order mark is dropped)
   // The first line (from 1) in neither encoding; 0 when there is none.
   std::size_t bad_line = 0;
+  // ContentHash of the bytes as they were read, which tells this version of
+  // the file from any other (what was compiled from it is kept by it).
+  std::uint64_t content_hash = 0;
 };
+
+// A 64-bit hash of a file's bytes (XXH3), the same on every run.
+std::uint64_t ContentHash(std::string_view bytes);
 
 // The file's text as UTF-8: as it stands when it is ASCII or UTF-8 (a
 // byte-order mark dropped), converted when it reads as code page 949. A

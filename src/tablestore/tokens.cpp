@@ -34,17 +34,27 @@ TokenList::TokenList(std::string_view text, SourceNote source, const ListLayout&
       shortfall_.torn_text = utf8::CutToWidth(tokens_.back(), 40);
     }
   }
-  // Views into tokens_, which no longer changes.
-  std::size_t size = 16;
-  while (size < tokens_.size() * 2) size <<= 1;
-  tokens_index_.slots.resize(size);
-  colon_index_.slots.resize(size);
-  for (const std::string& t : tokens_) {
-    std::string_view v(t);
-    Insert(tokens_index_, v, {});
-    std::size_t colon = t.find(':');
-    if (colon == std::string::npos) continue;
-    Insert(colon_index_, v.substr(0, colon), v.substr(colon + 1));  // first one wins
+  // Views into tokens_, which no longer changes; each table at least twice
+  // as large as what it holds.
+  std::size_t colons = 0;
+  for (const std::string& t : tokens_) colons += t.find(':') != std::string::npos;
+  auto room = [](std::size_t keys) {
+    std::size_t size = 16;
+    while (size < keys * 2) size <<= 1;
+    return size;
+  };
+  tokens_index_.slots.resize(room(tokens_.size()));
+  colon_index_.slots.resize(room(colons));
+  colon_index_.entries.reserve(colons);
+  for (std::size_t n = 0; n < tokens_.size(); ++n) {
+    const std::string_view v(tokens_[n]);
+    Insert(tokens_index_, v, static_cast<std::uint32_t>(n));
+    const std::size_t colon = v.find(':');
+    if (colon == std::string_view::npos) continue;
+    // The first one wins.
+    const auto k = static_cast<std::uint32_t>(colon_index_.entries.size());
+    colon_index_.entries.push_back({v.substr(0, colon), v.substr(colon + 1)});
+    if (!Insert(colon_index_, colon_index_.entries.back().key, k)) colon_index_.entries.pop_back();
   }
 }
 
@@ -67,36 +77,35 @@ unsigned Head(std::string_view key) {
 
 }  // namespace
 
-void TokenList::Insert(Index& index, std::string_view key, std::string_view value) {
+bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
   const std::size_t mask = index.slots.size() - 1;
   std::size_t s = Hash(key) & mask;
-  for (; index.slots[s].key.data() != nullptr; s = (s + 1) & mask)
-    if (index.slots[s].key == key) return;
-  // The view of an empty key still points into its token, so it is never
-  // taken for a free slot.
-  index.slots[s] = {key, value};
+  for (; index.slots[s] != 0; s = (s + 1) & mask)
+    if (KeyOf(index, index.slots[s] - 1) == key) return false;
+  index.slots[s] = n + 1;
   index.lengths |= std::uint64_t{1} << (key.size() < 63 ? key.size() : 63);
   if (key.size() >= 2) {
     const unsigned head = Head(key);
     index.heads[head >> 6] |= std::uint64_t{1} << (head & 63);
   }
+  return true;
 }
 
-const TokenList::Entry* TokenList::Probe(const Index& index, std::string_view key) {
-  if (!((index.lengths >> (key.size() < 63 ? key.size() : 63)) & 1)) return nullptr;
+std::int64_t TokenList::Probe(const Index& index, std::string_view key) const {
+  if (!((index.lengths >> (key.size() < 63 ? key.size() : 63)) & 1)) return -1;
   if (key.size() >= 2) {
     const unsigned head = Head(key);
-    if (!((index.heads[head >> 6] >> (head & 63)) & 1)) return nullptr;
+    if (!((index.heads[head >> 6] >> (head & 63)) & 1)) return -1;
   }
   const std::size_t mask = index.slots.size() - 1;
-  for (std::size_t s = Hash(key) & mask; index.slots[s].key.data() != nullptr; s = (s + 1) & mask)
-    if (index.slots[s].key == key) return &index.slots[s];
-  return nullptr;
+  for (std::size_t s = Hash(key) & mask; index.slots[s] != 0; s = (s + 1) & mask)
+    if (KeyOf(index, index.slots[s] - 1) == key) return index.slots[s] - 1;
+  return -1;
 }
 
 const std::string_view* TokenList::ColonValue(std::string_view key) const {
-  const Entry* e = Probe(colon_index_, key);
-  return e ? &e->value : nullptr;
+  const std::int64_t n = Probe(colon_index_, key);
+  return n >= 0 ? &colon_index_.entries[static_cast<std::size_t>(n)].value : nullptr;
 }
 
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {

@@ -20,7 +20,7 @@ class TokenList {
   explicit TokenList(std::string_view text, SourceNote source = {}, const ListLayout& layout = {});
 
   const std::vector<std::string>& tokens() const { return tokens_; }
-  bool Contains(std::string_view token) const { return Probe(tokens_index_, token) != nullptr; }
+  bool Contains(std::string_view token) const { return Probe(tokens_index_, token) >= 0; }
   // "key:value" tokens: the value of the first token in file order whose
   // text before its first colon is `key`; null when there is none.
   const std::string_view* ColonValue(std::string_view key) const;
@@ -32,21 +32,28 @@ class TokenList {
   bool whole() const { return shortfall_.whole() && source_.bad_line == 0; }
 
  private:
-  // Open-addressing tables of views into tokens_: each key once, with the
-  // value of its first token in file order.
+  // Open-addressing tables over tokens_: each key once, with the value of
+  // its first token in file order. The tokens' own index finds a token by
+  // its number; the colon index keeps the parts of each "key:value" token.
   struct Entry {
     std::string_view key, value;
   };
   struct Index {
-    std::vector<Entry> slots;   // a power of two of them; an empty key data() is free
-    std::uint64_t lengths = 0;  // bit k: a key of k bytes (63: longer)
+    std::vector<std::uint32_t> slots;  // a power of two of them: a number + 1, or 0 (free)
+    std::vector<Entry> entries;        // the colon index's; the tokens' own index numbers tokens_
+    std::uint64_t lengths = 0;         // bit k: a key of k bytes (63: longer)
     // Bit (first byte << 8 | second byte): a key of two or more bytes
     // begins so. Most words looked up begin as no key of a short list does.
     std::vector<std::uint64_t> heads = std::vector<std::uint64_t>(1024);
   };
   static std::uint64_t Hash(std::string_view key);
-  static void Insert(Index& index, std::string_view key, std::string_view value);
-  static const Entry* Probe(const Index& index, std::string_view key);
+  std::string_view KeyOf(const Index& index, std::uint32_t n) const {
+    return &index == &tokens_index_ ? std::string_view(tokens_[n]) : index.entries[n].key;
+  }
+  // Enters key number n (false: the key is there already).
+  bool Insert(Index& index, std::string_view key, std::uint32_t n);
+  // The key's number; -1 when it is not there.
+  std::int64_t Probe(const Index& index, std::string_view key) const;
 
   SourceNote source_;
   Shortfall shortfall_;

@@ -19,6 +19,9 @@ cp -r "$old_data" "$work/data-old"
 cp -r "$new_data" "$work/data-new"
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME"
+# A cache of compiled tables of its own: the new build's first run of a mode
+# compiles them, the others read them back, and both must agree.
+export XDG_CACHE_HOME=$work/cache
 
 # Inputs: the corpus as it is, and its romanizations for the two reverse
 # modes (the transliteration for reverse, the romanization for rr-reverse),
