@@ -93,7 +93,7 @@ TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
       {"ga[da", "1 ga, 2 [, 4 da"},  // the bytes between capitals and small letters are symbols
       {"ga@da", "1 ga, 2 @, 4 da"},
       {"ga\rda", "1 ga, 2 \r, 4 da"},
-      {"ga가", "1 ga, 2 가"},         // a character other than ASCII is one row, whole
+      {"ga가", "1 ga, 2 가"},          // a character other than ASCII is one row, whole
       {"「ga」", "0 「, 3 ga, 4 」"},  // numbered as code page 949 counts the word
       {"ga갂", "1 ga, 2 갂"},
       {"ga\tb-a", "1 ga, 2 ♣, 3 b, 4 -, 5 a"},

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "platform/hangul.h"
 #include "engine/letters.h"
 #include "engine/marks.h"
 #include "engine/syllable_marks.h"
 #include "messages/texts.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
 #include "platform/utf8.h"
 
@@ -82,8 +82,7 @@ bool NoLetters(std::string_view roman, bool translit) {
 // or the end mark, that a letter table lacks (a table cut short, told), or
 // a space's second row (its first gives the space).
 bool LeftOut(const LetterRow& row) {
-  return row.unjoined &&
-         (row.f1 == " " || row.f1 == marks::kWordEnd || hangul::IsModernLetter(row.f1));
+  return row.unjoined && (row.f1 == " " || row.f1 == marks::kWordEnd || hangul::IsModernLetter(row.f1));
 }
 
 // What a row that stands for itself puts in its place, as any character
@@ -118,7 +117,8 @@ void ConversionEngine::AssembleReverse(const Connection& connection, Word& word,
   }
   // A syllable's letters that the reverse table lacks: the table is cut
   // short (other tokens that spell nothing are the text's).
-  if (reverse_rows_.unjoined && LettersNow(LettersOf(ConversionMode::kReverse)).SpellsSyllable(reverse_rows_.unjoined_item)) {
+  if (reverse_rows_.unjoined &&
+      LettersNow(LettersOf(ConversionMode::kReverse)).SpellsSyllable(reverse_rows_.unjoined_item)) {
     Problem p;
     p.kind = Problem::Kind::kTableRows;
     p.subject = connection.data_dir() + "/" + std::string(FileName(TableFile::kSpelleng));
@@ -260,10 +260,7 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
   // Syllables marked where asked and where each row was one.
   if (syllables_ == SyllableMarks::kHyphen && !seg_syllables_.empty() &&
       std::find(seg_syllables_.begin(), seg_syllables_.end(), -1) == seg_syllables_.end())
-    MarkSyllables(
-        roman, seg_syllables_,
-        LettersNow(LettersOf(mode)),
-        mode == ConversionMode::kTransliteration);
+    MarkSyllables(roman, seg_syllables_, LettersNow(LettersOf(mode)), mode == ConversionMode::kTransliteration);
 }
 
 const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connection& connection,

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "dictionaries/chunks.h"
-#include "platform/hangul.h"
 #include "engine/letters.h"
 #include "engine/reverse_rows.h"
 #include "engine/translit_cut.h"
 #include "messages/texts.h"
+#include "platform/hangul.h"
 #include "platform/utf8.h"
 #include "tablestore/file_cache.h"
 

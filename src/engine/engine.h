@@ -264,7 +264,7 @@ class ConversionEngine {
   QueryResult<LetterRow> letter_rows_;
   QueryResult<ReverseRow> reverse_rows_;
   std::string assembled_, seg_roman_;
-  std::vector<std::uint32_t> seg_jamo_;  // the segment's jamo as the rules read them (RuleCell)
+  std::vector<std::uint32_t> seg_jamo_;    // the segment's jamo as the rules read them (RuleCell)
   std::vector<std::uint32_t> piece_jamo_;  // the pieces' assembly, with room for block copies
   std::vector<char> piece_roman_;
 };

@@ -31,7 +31,9 @@ enum class Phase {
 class ReverseCut {
  public:
   ReverseCut(std::string_view word, const SystemLetters& letters, std::vector<WorkRow>& rows)
-      : w_(word), letters_(letters), writer_(rows),
+      : w_(word),
+        letters_(letters),
+        writer_(rows),
         ascii_(std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {}
 
   std::size_t Run() {

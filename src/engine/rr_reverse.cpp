@@ -11,11 +11,11 @@
 
 #include "engine/engine.h"
 #include "engine/lexicon.h"
-#include "platform/hangul.h"
-#include "platform/utf8.h"
 #include "engine/roman_index.h"
 #include "messages/texts.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
+#include "platform/utf8.h"
 
 namespace zuvin {
 namespace {

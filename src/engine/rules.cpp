@@ -152,8 +152,7 @@ const RuleBook::RuleList& RuleBook::ListOf(const Connection& connection, std::ui
   return found->second;
 }
 
-RuleBook::Decision RuleBook::Decide(const Connection& connection, const std::uint32_t boundary[4],
-                                    bool admit_class2) {
+RuleBook::Decision RuleBook::Decide(const Connection& connection, const std::uint32_t boundary[4], bool admit_class2) {
   static_assert(alignof(RuleRow) >= 4, "the low bits of a row's address carry flags");
   const std::uint64_t key[2] = {std::uint64_t{boundary[0]} << 32 | boundary[1],
                                 std::uint64_t{boundary[2]} << 32 | boundary[3]};

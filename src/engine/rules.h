@@ -49,7 +49,7 @@ class RuleBook {
     std::vector<RuleEntry> entries;
     std::size_t first_class2 = kNone;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> first;  // by key: the first entry
-    std::size_t FirstMatch(std::uint64_t key) const;  // RuleKey of OF3 and OF5
+    std::size_t FirstMatch(std::uint64_t key) const;             // RuleKey of OF3 and OF5
   };
   // Pairs of two compatibility jamo (as the letter tables write them) are
   // found by position: by the final, then the initial and the filter.
@@ -62,7 +62,6 @@ class RuleBook {
     std::uint64_t key[2] = {};
     std::uintptr_t value = 0;
   };
-
 
   bool Bind(const Connection& connection, bool admit_class2);
   Decision Decide(const Connection& connection, const std::uint32_t boundary[4], bool admit_class2);
@@ -79,7 +78,6 @@ class RuleBook {
   std::unordered_map<std::string, RuleList> other_pairs_;
   std::vector<Decided> decided_[2];
   std::size_t decided_count_[2] = {};
-
 };
 
 }  // namespace zuvin

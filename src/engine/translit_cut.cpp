@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hangul.h"
 #include "messages/texts.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
 
 namespace zuvin {

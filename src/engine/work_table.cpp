@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/hangul.h"
 #include "engine/marks.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
 #include "platform/temp_files.h"
 #include "tablestore/work_table_text.h"

@@ -306,8 +306,7 @@ void ProblemTeller::Describe(const std::vector<Problem>& problems, std::string_v
     MessageSink::Kind kind = MessageSink::Kind::kProblem;
     if (severity == Severity::kFatal && !converting) kind = MessageSink::Kind::kFailure;
     if (severity == Severity::kNotice) kind = MessageSink::Kind::kNotice;
-    into->push_back(
-        {IsFileFault(p) ? zuvin::Describe(p) : std::string(where) + zuvin::Describe(p), kind, p.detail});
+    into->push_back({IsFileFault(p) ? zuvin::Describe(p) : std::string(where) + zuvin::Describe(p), kind, p.detail});
   }
 }
 

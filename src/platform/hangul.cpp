@@ -22,7 +22,8 @@ struct Tables {
   std::array<char, kLetterBytes * kCompatibilityJamo> jamo{};
   Tables() {
     for (int s = 0; s < kSyllables; ++s)
-      utf8::Put3(kFirstSyllable + static_cast<char32_t>(s), syllables.data() + kLetterBytes * static_cast<std::size_t>(s));
+      utf8::Put3(kFirstSyllable + static_cast<char32_t>(s),
+                 syllables.data() + kLetterBytes * static_cast<std::size_t>(s));
     for (int k = 0; k < kCompatibilityJamo; ++k)
       utf8::Put3(kFirstJamo + static_cast<char32_t>(k), jamo.data() + kLetterBytes * static_cast<std::size_t>(k));
   }

@@ -58,8 +58,8 @@ inline bool IsJamo(std::string_view letter) { return letter.size() == kLetterByt
 // letters must spell.
 inline bool IsModernLetter(std::string_view letter) {
   return letter.size() == kLetterBytes &&
-         (SyllableAt(letter, 0) >= 0 || (JamoAt(letter, 0) >= 0 &&
-                                         JamoAt(letter, 0) <= static_cast<int>(kLastModernJamo - kFirstJamo)));
+         (SyllableAt(letter, 0) >= 0 ||
+          (JamoAt(letter, 0) >= 0 && JamoAt(letter, 0) <= static_cast<int>(kLastModernJamo - kFirstJamo)));
 }
 // The compatibility jamo of an initial, a vowel and a final (none for 0),
 // as spell.txt decomposes a syllable and the letter tables key their rows.

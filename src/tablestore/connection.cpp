@@ -121,7 +121,9 @@ namespace {
 
 // The four tables of the letter query of a set: spell, then the initial's,
 // the vowel's and the final's.
-std::array<TableFile, 4> LetterFiles(LetterSet set) { return {TableFile::kSpell, set.initials, set.vowels, set.finals}; }
+std::array<TableFile, 4> LetterFiles(LetterSet set) {
+  return {TableFile::kSpell, set.initials, set.vowels, set.finals};
+}
 
 }  // namespace
 
@@ -150,10 +152,10 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
     const std::string s2(FileName(set.vowels).substr(0, FileName(set.vowels).find('.')));
     const std::string s3(FileName(set.finals).substr(0, FileName(set.finals).find('.')));
     const std::string d = data_dir() + "/";
-    *statement = "SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, " + s1 + ".E2, " + s2 + ".E3, " + s3 +
-                 ".E4 FROM " + d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d + s2 + ".txt " + s2 + ", " +
-                 d + s3 + ".txt " + s3 + ", " + d + "dataorg.txt dataorg WHERE dataorg.F1 = spell.F1 AND spell.F2 = " +
-                 s1 + ".F2 AND spell.F3 = " + s2 + ".F3 AND spell.F4 = " + s3 + ".F4 ORDER BY dataorg.N1";
+    *statement = "SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, " + s1 + ".E2, " + s2 + ".E3, " + s3 + ".E4 FROM " +
+                 d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d + s2 + ".txt " + s2 + ", " + d + s3 +
+                 ".txt " + s3 + ", " + d + "dataorg.txt dataorg WHERE dataorg.F1 = spell.F1 AND spell.F2 = " + s1 +
+                 ".F2 AND spell.F3 = " + s2 + ".F3 AND spell.F4 = " + s3 + ".F4 ORDER BY dataorg.N1";
     return false;
   }
   const Table &spell = *bs.table, &initials = *b1.table, &vowels = *b2.table, &finals = *b3.table;
