@@ -9,32 +9,32 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/letters.h"
+#include "pipeline/engine_text.h"
 #include "platform/codec.h"
-#include "platform/helpers.h"
+#include "platform/hangul.h"
 
 namespace zuvin::fuzz {
 
 namespace {
 
-// The two-byte characters of a text that are no letter, as whole
-// characters, and how many characters of it code page 949 cannot read.
+// The characters of a text that are neither ASCII nor a letter, as whole
+// characters, and how many of its bytes are no UTF-8.
 struct Characters {
   std::map<std::string, int> symbols;
-  std::size_t unreadable = 0;
+  std::size_t invalid = 0;
 };
 
 Characters Read(std::string_view text) {
   Characters c;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = CharLength(text, i);
-    const std::string_view one = text.substr(i, n);
-    if (n == 2 && !IsLetterPair(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])))
-      ++c.symbols[std::string(one)];
-    // Each character read on its own, as the engine takes it: a decoder
-    // that resynchronises after a byte it cannot read would pair the bytes
-    // of damaged text differently.
-    if (Cp949ToUtf8(one).find("\xEF\xBF\xBD") != std::string::npos) ++c.unreadable;
+    char32_t cp = 0;
+    const std::size_t n = DecodeUtf8(text, i, &cp);
+    if (n == 0) {
+      ++c.invalid;
+      ++i;
+      continue;
+    }
+    if (n > 1 && !hangul::IsLetterAt(text, i)) ++c.symbols[std::string(text.substr(i, n))];
     i += n;
   }
   return c;
@@ -42,10 +42,17 @@ Characters Read(std::string_view text) {
 
 }  // namespace
 
+std::string EngineTextOf(std::string_view bytes) {
+  EngineText map;
+  std::string room;
+  return std::string(map.FromUtf8(bytes, &room, nullptr, {}));
+}
+
 void CheckCharactersKept(std::string_view input, std::string_view output) {
   const Characters in = Read(input), out = Read(output);
+  if (in.invalid > 0) Fail("the engine was handed text that is no UTF-8", input);
+  if (out.invalid > 0) Fail("the engine made text that is no UTF-8", output);
   if (out.symbols != in.symbols) Fail("a symbol was lost, cut or made", output);
-  if (out.unreadable > in.unreadable) Fail("a character that code page 949 cannot read was made", output);
 }
 
 namespace fs = std::filesystem;

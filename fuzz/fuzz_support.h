@@ -17,9 +17,14 @@ std::string EmptyTempDir();
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 
-// Fails unless `output` holds every two-byte character of `input` that is no
-// letter (a symbol, Hanja; read as whole characters) as often as `input`
-// does, and no more characters that code page 949 cannot read back than it.
+// The engine's text of arbitrary bytes, as the front ends make it (see
+// EngineText): valid UTF-8, what is no UTF-8 kept as characters of its own.
+std::string EngineTextOf(std::string_view bytes);
+
+// Fails unless `output` (the engine's, for `input`, the engine's text) is
+// valid UTF-8 and holds every character of `input` that is neither ASCII
+// nor a letter (a symbol, Hanja, what was kept; read as whole characters)
+// as often as `input` does, and no other.
 void CheckCharactersKept(std::string_view input, std::string_view output);
 
 // Aborts with a message; a broken invariant is a finding like a crash.

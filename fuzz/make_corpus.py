@@ -60,14 +60,18 @@ def main():
         (1, "#$^@\"한"), (1, "漢字 한😀"), (1, "가" * 60), (5, "ㄱㅏ 가-나"), (2, "12번길 3-4"),
     ]
     for mode, text in rows + tests:
+        u = text.encode("utf-8")
         try:
             b = cp(text)
         except UnicodeEncodeError:
-            b = text.encode("utf-8")
+            b = u
+        # The engine's text is UTF-8; code page 949 bytes reach it as the
+        # front ends keep what is no UTF-8.
+        put("request", bytes([mode]) + u)
         put("request", bytes([mode]) + b)
-        put("fileconv", bytes([mode]) + text.encode("utf-8") + b"\n" + b + b"\r\n")
+        put("fileconv", bytes([mode]) + u + b"\n" + b + b"\r\n")
         if mode == 6:
-            put("tokenizer", b)
+            put("tokenizer", u)
     for word in ["han-gug-eo", "hana", "ha-na", "SEOUL", "ai-ga", "wyeo", "bsgs-", "cch tt pp"]:
         put("tokenizer", word.encode())
     put("fileconv", bytes([0]) + "\ufeff한국\r\n서울\n\r끝".encode("utf-8"))

@@ -1,8 +1,10 @@
-// A whole conversion request on arbitrary code page 949 bytes, in the mode
-// the first byte picks, over a copy of the shipped data.
+// A whole conversion request on arbitrary bytes (made the engine's text as
+// the front ends make it), in the mode the first byte picks, over a copy of
+// the shipped data.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "fuzz_support.h"
@@ -13,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ConversionEngine* engine = new ConversionEngine(fuzz::CopyOfShippedData());
   if (size == 0) return 0;
   const auto mode = static_cast<ConversionMode>(1 + data[0] % 6);
-  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string text = fuzz::EngineTextOf(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   const Result result = engine->Convert({mode, text});
   // Without a pre-search answer every word is followed by one space.
   if (!result.from_presearch && (result.output.empty() || result.output.back() != ' '))

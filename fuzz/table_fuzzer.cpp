@@ -10,7 +10,6 @@
 
 #include "engine/engine.h"
 #include "fuzz_support.h"
-#include "platform/codec.h"
 #include "tablestore/file_cache.h"
 #include "tablestore/table.h"
 
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            fuzz::ReadFile(dir + "/presear.txt")};
   static const char* const names[3] = {"spell.txt", "change.txt", "presear.txt"};
   static ConversionEngine* engine = new ConversionEngine(dir);
-  static const std::string words = Cp949("한국어 서울특별시 종로구 홍길동 값진 hangug-eo 대한민국");
+  static const std::string words = "한국어 서울특별시 종로구 홍길동 값진 hangug-eo 대한민국";
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const int target = data[0] % 4;

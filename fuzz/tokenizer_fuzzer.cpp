@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "fuzz_support.h"
@@ -11,7 +12,7 @@ using namespace zuvin;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ConversionEngine* engine = new ConversionEngine(fuzz::CopyOfShippedData());
-  std::string word(reinterpret_cast<const char*>(data), size);
+  std::string word = fuzz::EngineTextOf(std::string_view(reinterpret_cast<const char*>(data), size));
   // A word of a request holds no space.
   for (char& ch : word)
     if (ch == ' ') ch = '-';

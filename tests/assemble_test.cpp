@@ -8,9 +8,6 @@
 namespace zuvin {
 namespace {
 
-using test::K;
-using test::U;
-
 TEST(Assemble, CapitalLettersByMode) {
   test::EngineFixture f;
   struct Case {
@@ -57,7 +54,7 @@ TEST(Assemble, ALineEndAfterTheLastSyllableIsKeptInEveryMode) {
     f.engine.BeginWorkTableBatch();  // the rows of a batch's word are made when needed
     EXPECT_EQ(f.Word("한국\r\n", c.mode), c.out) << c.out;
     EXPECT_FALSE(f.engine.EndWorkTableBatch());
-    EXPECT_EQ(U(f.dir.Read("dataorg.txt")), "N1 F1\r\n0|한\r\n2|국\r\n4|#\r\n6|★\r\n") << c.out;
+    EXPECT_EQ(test::FromCp949(f.dir.Read("dataorg.txt")), "N1 F1\r\n0|한\r\n2|국\r\n4|#\r\n6|★\r\n") << c.out;
   }
   // A line end with letters of its own twice over comes out twice, as the
   // letter query gives it; without any, it stands for itself, as any
@@ -89,7 +86,7 @@ TEST(Assemble, CharactersNoLetterTableSpellsStandForThemselves) {
       const std::size_t nl = table.find('\n', from);
       const std::string line = table.substr(from, nl == std::string::npos ? std::string::npos : nl + 1 - from);
       bool drop = false;
-      for (const std::string& k : keys) drop = drop || line.rfind(K(k) + "|", 0) == 0;
+      for (const std::string& k : keys) drop = drop || line.rfind(test::ToCp949(k) + "|", 0) == 0;
       if (!drop) kept += line;
       from = nl == std::string::npos ? table.size() : nl + 1;
     }
@@ -217,7 +214,7 @@ TEST(Assemble, ASyllableOfManyLetterRowsInAnyPlaceOfTheWord) {
   // spell.txt lists three times gives them three times; it is put together
   // like any other, first, between, or last.
   test::EngineFixture f;
-  const std::string row = test::K("고|ㄱ|ㅗ|@\r\n");
+  const std::string row = test::ToCp949("고|ㄱ|ㅗ|@\r\n");
   f.dir.Write("spell.txt", f.dir.Read("spell.txt") + row + row, true);
   struct Case {
     std::string word, out;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -129,6 +130,21 @@ TEST(Catalogue, HelpPagesHaveARowForEachMode) {
         if (sharing > 1) words = kDirectionItems[static_cast<std::size_t>(m.direction_item)];
         EXPECT_NE(table.find(words), std::string::npos) << page << " has no row for " << m.name;
       }
+    }
+  }
+}
+
+// The engine and the dictionaries work on Unicode text: no code page 949
+// conversion is made there (the table store reads the tables, the work
+// table's file is written in the table store, the front ends read and write
+// what the user's files hold).
+TEST(Layers, TheEngineAndTheDictionariesConvertNoCodePage949) {
+  for (const char* dir : {"src/engine", "src/dictionaries"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZUVIN_SOURCE_DIR) + "/" + dir)) {
+      const std::string file = std::string(dir) + "/" + entry.path().filename().string();
+      const std::string text = ReadSource(file);
+      for (const char* word : {"Cp949ToUtf8", "Utf8ToCp949", "AppendCp949AsUtf8", "platform/codec.h", "iconv"})
+        EXPECT_EQ(text.find(word), std::string::npos) << file << " uses " << word;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/engine.h"
+#include "pipeline/engine_text.h"
 #include "platform/codec.h"
 #include "platform/helpers.h"
 #include "support/fixture.h"
@@ -20,7 +21,7 @@ using test::ShippedData;
 using test::K;
 using test::U;
 
-// The symbols and Hanja Korean writing uses every day (code page 949).
+// The symbols and Hanja Korean writing uses every day.
 const std::vector<std::string>& Symbols() {
   static const std::vector<std::string> symbols = [] {
     std::vector<std::string> s;
@@ -73,7 +74,7 @@ TEST(Characters, ExamplesKeepTheSymbolAndTheSyllableAfterIt) {
 
 TEST(Characters, RandomWordsKeepEverySymbolAndStayValid) {
   // Words of syllables, jamo, ASCII and symbols, in every mode: the output
-  // is valid code page 949 and holds each symbol as often as the word.
+  // is valid UTF-8 and holds each symbol as often as the word.
   ShippedData data;
   ConversionEngine engine(data.dir.path());
   engine.BeginWorkTableBatch();
@@ -89,15 +90,11 @@ TEST(Characters, RandomWordsKeepEverySymbolAndStayValid) {
     for (int n = 1 + pick(8); n > 0; --n) {
       switch (pick(4)) {
         case 0: {
-          const char32_t syllable = 0xAC00 + static_cast<char32_t>(pick(11172));
-          word += Utf8ToCp949(std::string{static_cast<char>(0xE0 | (syllable >> 12)),
-                                          static_cast<char>(0x80 | ((syllable >> 6) & 0x3F)),
-                                          static_cast<char>(0x80 | (syllable & 0x3F))});
+          AppendUtf8(word, 0xAC00 + static_cast<char32_t>(pick(11172)));
           break;
         }
         case 1:
-          word += "\xA4";
-          word += static_cast<char>(0xA1 + pick(51));  // a jamo
+          AppendUtf8(word, 0x3131 + static_cast<char32_t>(pick(51)));  // a jamo
           break;
         case 2:
           word += ascii[static_cast<std::size_t>(pick(static_cast<int>(ascii.size())))];
@@ -109,7 +106,8 @@ TEST(Characters, RandomWordsKeepEverySymbolAndStayValid) {
     const ConversionMode mode = modes[k % 6];
     const Result result = engine.Convert({mode, word});
     const std::string shown = U(result.output);
-    if (CountReplacement(shown) != 0 || CountSymbols(result.output) != CountSymbols(word)) {
+    if (!IsValidUtf8(result.output) || CountReplacement(shown) != 0 ||
+        CountSymbols(result.output) != CountSymbols(word)) {
       ADD_FAILURE() << "mode " << static_cast<int>(mode) << ": " << U(word) << " gives " << shown;
       ++failures;
     }
@@ -132,8 +130,8 @@ std::vector<std::string> Characters(std::string_view utf8) {
 }
 
 TEST(Characters, RandomTextKeepsEveryCharacterCodePage949CannotHold) {
-  // Whole-program words (UTF-8 in, through the codec and the engine, UTF-8
-  // out) of syllables, jamo, ASCII, symbols and characters that code page
+  // Whole-program words (UTF-8 in, through the front end's text for the
+  // engine and the engine, UTF-8 out) of syllables, jamo, ASCII, symbols and characters that code page
   // 949 cannot hold, in every mode: every symbol and every such character of
   // the input stands in the output, in the same order, and nothing else is
   // garbled into U+FFFD.
@@ -155,6 +153,8 @@ TEST(Characters, RandomTextKeepsEveryCharacterCodePage949CannotHold) {
       "𪚥",
       "\xEF\xBF\xBD",
       "\xEE\x80\x80",  // U+FFFD, a PUA character
+      "\xF4\x80\x80\x80",
+      "\xF4\x8F\xBF\xBD",  // private-use characters of plane 16, which the front end hands over as its own
       "\xFF",
       "\x80",  // bytes that are no UTF-8, kept as they stand
   };
@@ -170,8 +170,8 @@ TEST(Characters, RandomTextKeepsEveryCharacterCodePage949CannotHold) {
   const ConversionMode modes[] = {ConversionMode::kGeneral,         ConversionMode::kAddress,
                                   ConversionMode::kPersonalName,    ConversionMode::kProperNoun,
                                   ConversionMode::kTransliteration, ConversionMode::kReverse};
-  std::string cp949, out;
-  KeptCharacters map;
+  std::string room, out;
+  EngineText map;
   int failures = 0;
   for (int k = 0; k < 20000 && failures < 10; ++k) {
     std::string word;
@@ -184,7 +184,7 @@ TEST(Characters, RandomTextKeepsEveryCharacterCodePage949CannotHold) {
           break;
         }
         case 1:
-          word += U(std::string("\xA4") + static_cast<char>(0xA1 + pick(51)));  // a jamo
+          AppendUtf8(word, 0x3131 + static_cast<char32_t>(pick(51)));  // a jamo
           break;
         case 2:
           word += ascii[static_cast<std::size_t>(pick(static_cast<int>(ascii.size())))];
@@ -197,10 +197,10 @@ TEST(Characters, RandomTextKeepsEveryCharacterCodePage949CannotHold) {
       }
     }
     const ConversionMode mode = modes[k % 6];
-    Utf8ToCp949(word, &cp949, nullptr, 1, &map);
-    const Result result = engine.Convert({mode, cp949});
+    const std::string_view text = map.FromUtf8(word, &room, nullptr, {});
+    const Result result = engine.Convert({mode, text});
     out.clear();
-    AppendCp949AsUtf8(result.Text(), &out, &map);
+    map.AppendUtf8(result.Text(), &out);
     if (passed_through(out) != passed_through(word) || CountReplacement(out) != CountReplacement(word)) {
       ADD_FAILURE() << "mode " << static_cast<int>(mode) << ": " << word << " gives " << out;
       ++failures;

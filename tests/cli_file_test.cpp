@@ -244,10 +244,10 @@ TEST_F(CliFileTest, ModeAndEncoding) {
       {{}, "한국\n", "hanguk\n"},
       {{"--mode", "translit"}, "한국\n", "hangug\n"},
       {{"--mode=reverse"}, "han-gug\r\n", "한국\r\n"},
-      {{"-m", "6", "--encoding", "cp949"}, "han-gug\r\n", test::K("한국\r\n")},
+      {{"-m", "6", "--encoding", "cp949"}, "han-gug\r\n", test::ToCp949("한국\r\n")},
       {{"--encoding=utf-8"}, "부산", "busan"},
-      {{"--mode=reverse"}, test::K("부산 han-gug\n"), test::K("부산 한국\n")},  // no UTF-8: code page 949
-      {{}, "\xEF\xBB\xBF한국\n", "\xEF\xBB\xBFhanguk\n"},                       // the byte-order mark kept
+      {{"--mode=reverse"}, test::ToCp949("부산 han-gug\n"), test::ToCp949("부산 한국\n")},  // no UTF-8: code page 949
+      {{}, "\xEF\xBB\xBF한국\n", "\xEF\xBB\xBFhanguk\n"},                                   // the byte-order mark kept
   };
   for (const Case& c : cases) {
     files.Write("in.txt", c.input, true);
@@ -529,11 +529,11 @@ TEST_F(CliFileTest, ConvertsOneColumnOfADelimitedFile) {
       {"t.txt", {"--column", "2", "--delimiter", ";"}, "1,2;한국\n", "1,2;hanguk\n"},
       {"t.csv", {"--column", "2", "--delimiter", ";", "--add"}, "1;\"a;b\"\n", "1;\"a;b\";\"a;b\"\n"},
       // Code page 949, read and written as it came.
-      {"k.csv", {"--column", "2"}, test::K("1,한국,사람\r\n"), "1,hanguk," + test::K("사람\r\n")},
+      {"k.csv", {"--column", "2"}, test::ToCp949("1,한국,사람\r\n"), "1,hanguk," + test::ToCp949("사람\r\n")},
       {"k.csv",
        {"--column", "2", "--encoding", "cp949", "--mode", "reverse"},
        "1,han-gug,x\n",
-       "1," + test::K("한국") + ",x\n"},
+       "1," + test::ToCp949("한국") + ",x\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + testing::PrintToString(c.args));
@@ -558,6 +558,18 @@ TEST_F(CliFileTest, ConvertsOneColumnOfADelimitedFile) {
     EXPECT_EQ(r.out, files.path() + "/named\n");
     EXPECT_EQ(files.Read("named"), c.output);
   }
+}
+
+// The rules' notice of a file's lines is told once, in the command line's
+// English, as the filter tells it.
+TEST_F(CliFileTest, TheRulesNoticeIsToldInEnglish) {
+  files.Write("n.txt", "김민준\n이서연\n", true);
+  Outcome r = With({"--mode", "name", "--file", files.path() + "/n.txt", "-o", "-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Gim Minjun\nI Seoyeon\n");
+  EXPECT_EQ(r.err,
+            "zuvin: notice: the surname is written by the principles of the Revised Romanization of Korean\n"
+            "zuvin: conversion complete\n");
 }
 
 // What a column run tells: a line without the column once, as a notice; a
@@ -611,7 +623,7 @@ TEST_F(CliFileTest, JsonLines) {
       "by the principles of the Revised Romanization of Korean\"}\n"
       "{\"input\": \"\", \"output\": \"\", \"mode\": \"name\", \"notice\": \"\"}\n");
   // Code page 949 and bytes that are no UTF-8 come out as UTF-8 JSON.
-  files.Write("k.txt", test::K("한국\n") + "a\xFF\n", true);
+  files.Write("k.txt", test::ToCp949("한국\n") + "a\xFF\n", true);
   r = With({"--file", files.path() + "/k.txt", "--format", "jsonl", "-o", "-", "--encoding", "cp949"});
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
             "{\"input\": \"한국\", \"output\": \"hanguk\", \"mode\": \"general\", \"notice\": \"\"}");

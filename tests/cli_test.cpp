@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/codec.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 
@@ -222,7 +223,7 @@ TEST_F(CliTest, AddressesAsKoreaWritesThem) {
 // without its line end) by `edit`.
 void EditRows(const test::TempDir& data, const std::string& file,
               const std::function<std::string(const std::string&)>& edit) {
-  const std::string text = test::U(data.Read(file));
+  const std::string text = test::FromCp949(data.Read(file));
   std::string out;
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t end = std::min(text.find("\r\n", from), text.size());
@@ -301,25 +302,16 @@ TEST_F(CliTest, CharactersOutsideCodePage949StandForThemselves) {
   EXPECT_EQ(data.Read("in_zuv.txt"), "hanguk\nga😀na🎉\n");  // each line as the filter writes it
 }
 
-TEST_F(CliTest, PastTheLastCodeCharactersAreLeftOutAndTold) {
-  // A line of 1,982 different characters that code page 949 cannot hold
-  // (Yi syllables from U+A000): the first 1,980 keep their places, the last
-  // two are left out, told with their places; the next line keeps its own.
-  auto yi = [](char32_t cp) {
-    return std::string{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                       static_cast<char>(0x80 | (cp & 0x3F))};
-  };
-  std::string line, kept;
-  for (char32_t k = 0; k < 1982; ++k) {
-    line += yi(0xA000 + k);
-    if (k < 1980) kept += yi(0xA000 + k);
-  }
-  Outcome r = With({}, "한 " + line + " 국\n" + yi(0xA7BD) + "\n");
-  EXPECT_EQ(r.out, "han " + kept + " guk\n" + yi(0xA7BD) + "\n");
-  EXPECT_EQ(r.err, "zuvin: U+A7BC '" + yi(0xA7BC) + "' at line 1, column 1983; U+A7BD '" + yi(0xA7BD) +
-                       "' at line 1, column 1984: left out (a line keeps at most 1980 different characters that "
-                       "code page 949 cannot hold)\n");
-  EXPECT_EQ(r.status, 1);
+TEST_F(CliTest, AnyNumberOfCharactersCodePage949CannotHoldKeepTheirPlaces) {
+  // A line of 3,000 different characters that code page 949 cannot hold
+  // (CJK Extension A, from U+3400) comes back as it came, between the words
+  // converted around it, and nothing is told.
+  std::string line;
+  for (char32_t k = 0; k < 3000; ++k) AppendUtf8(line, 0x3400 + k);
+  Outcome r = With({}, line + "\n한 " + line + " 국\n");
+  EXPECT_TRUE(r.out == line + "\nhan " + line + " guk\n") << r.out.substr(0, 60);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(CliTest, FilterArgumentsAndFileTellBytesThatAreNoUtf8Alike) {
@@ -351,10 +343,10 @@ TEST_F(CliTest, FilterInCodePage949) {
     std::vector<std::string> args;
     std::string input, out;
   } cases[] = {
-      {{"--encoding", "cp949"}, test::K("한국 사람\n부산"), "hanguk saram\nbusan"},
-      {{"-e", "cp949", "-m", "reverse"}, "han-gug\r\n", test::K("한국\r\n")},
-      {{"-e", "cp949", "-m", "reverse", "han-gug"}, "", test::K("한국\n")},
-      {{"-e", "cp949", "-m", "reverse"}, "\xC9\xA1 ga\n", "\xC9\xA1 " + test::K("가\n")},  // no character
+      {{"--encoding", "cp949"}, test::ToCp949("한국 사람\n부산"), "hanguk saram\nbusan"},
+      {{"-e", "cp949", "-m", "reverse"}, "han-gug\r\n", test::ToCp949("한국\r\n")},
+      {{"-e", "cp949", "-m", "reverse", "han-gug"}, "", test::ToCp949("한국\n")},
+      {{"-e", "cp949", "-m", "reverse"}, "\xC9\xA1 ga\n", "\xC9\xA1 " + test::ToCp949("가\n")},  // no character
       {{"--encoding=utf-8"}, "한국\n", "hanguk\n"},
   };
   for (const Case& c : cases) {
@@ -382,7 +374,7 @@ TEST_F(CliTest, JobsGiveTheSameOutputInInputOrder) {
               "hanguk\nzuvin: byte 0xFF at line 2, column 3: not UTF-8; kept as it stands\nga😀\xFFna")
         << jobs;
   }
-  EXPECT_EQ(table, test::K("N1 F1\r\n0|마\r\n2|지\r\n4|막\r\n6|★\r\n"));
+  EXPECT_EQ(table, test::ToCp949("N1 F1\r\n0|마\r\n2|지\r\n4|막\r\n6|★\r\n"));
   EXPECT_EQ(With({"--jobs", "-1"}).status, 2);
   EXPECT_EQ(With({"--jobs", "257"}).status, 2);
 }
@@ -427,7 +419,7 @@ TEST_F(CliTest, ConcurrentRunsLeaveOneWholeWorkTable) {
 
 TEST_F(CliTest, LeavesTheWorkTableOfTheLastWord) {
   ASSERT_EQ(With({"한국"}).status, 0);
-  EXPECT_EQ(data.Read("dataorg.txt"), test::K("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n"));
+  EXPECT_EQ(data.Read("dataorg.txt"), test::ToCp949("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n"));
 }
 
 TEST_F(CliTest, UsageAndFailures) {

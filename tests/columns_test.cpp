@@ -110,7 +110,7 @@ TEST(Columns, FirstRecordNamesTheColumns) {
   test::TempDir d;
   d.Write("u.csv", "\xEF\xBB\xBFid,\"이름, 성\",\"a\nb\"\r\n1,2,3\n", true);
   EXPECT_EQ(FirstRecordFields(d.path() + "/u.csv", ','), (std::vector<std::string>{"id", "이름, 성", "a\nb"}));
-  d.Write("k.tsv", test::K("번호\t이름\n1\t김\n"), true);  // code page 949
+  d.Write("k.tsv", test::ToCp949("번호\t이름\n1\t김\n"), true);  // code page 949
   EXPECT_EQ(FirstRecordFields(d.path() + "/k.tsv", '\t'), (std::vector<std::string>{"번호", "이름"}));
   d.Write("empty.csv", "", true);
   EXPECT_TRUE(FirstRecordFields(d.path() + "/empty.csv", ',').empty());

@@ -108,7 +108,7 @@ TEST(CompiledCache, ALaterRunReadsItBackUntilATableChanges) {
 
   // A letter table edited: the index is made anew, by the new letters.
   const std::string row = "ㅓ|eo";
-  std::string vowels = test::U(d.Read("sound2.txt"));
+  std::string vowels = test::FromCp949(d.Read("sound2.txt"));
   vowels.replace(vowels.find(row), row.size(), "ㅓ|o");
   d.Write("sound2.txt", vowels);
   EXPECT_EQ(OneRun(d, "omoni ganga", &messages), "어머니 강아 또는 간가");

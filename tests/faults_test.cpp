@@ -25,9 +25,7 @@ namespace zuvin {
 namespace {
 
 namespace fs = std::filesystem;
-using test::K;
 using test::TempDir;
-using test::U;
 
 struct Outcome {
   int status;  // -1 when killed by a signal
@@ -132,7 +130,7 @@ void Break(const std::string& dir, const std::string& file, Fault fault) {
       break;
     }
     case Fault::kCutMidChar:
-      WriteBytes(path, text + K("가") + "|" + K("가").substr(0, 1));
+      WriteBytes(path, text + test::ToCp949("가") + "|" + test::ToCp949("가").substr(0, 1));
       break;
     case Fault::kLongLine: {
       std::size_t first = text.find('\n') + 1;
@@ -251,12 +249,12 @@ TEST(TableFaults, ShortOfItsKindIsToldByName) {
   // The shipped text of a table up to the end of the line that begins with
   // `row`, cut `cut` bytes before that line's end; and that line's number.
   auto cut_after = [](const std::string& text, const std::string& row, std::size_t cut, std::size_t* line) {
-    const std::size_t at = text.find("\n" + K(row)) + 1;
+    const std::size_t at = text.find("\n" + test::ToCp949(row)) + 1;
     *line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
     return text.substr(0, text.find('\r', at) - cut);
   };
   auto without = [](const std::string& text, const std::string& row) {
-    const std::size_t at = text.find("\n" + K(row)) + 1;
+    const std::size_t at = text.find("\n" + test::ToCp949(row)) + 1;
     return text.substr(0, at) + text.substr(text.find('\n', at) + 1);
   };
   struct Case {
@@ -361,7 +359,7 @@ TEST(TableFaults, TablesInUtf8ReadAsTheirCodePage949Selves) {
   CopyShippedData(dir.path());
   for (const char* file : {"dicsam.txt", "spell.txt", "change.txt", "seong.txt"}) {
     const std::string path = dir.path() + "/" + file;
-    WriteBytes(path, (std::string(file) == "spell.txt" ? "\xEF\xBB\xBF" : "") + U(ReadBytes(path)));
+    WriteBytes(path, (std::string(file) == "spell.txt" ? "\xEF\xBB\xBF" : "") + test::FromCp949(ReadBytes(path)));
   }
   TempDir shipped;
   CopyShippedData(shipped.path());
@@ -727,7 +725,8 @@ TEST(StandardStreams, ClosedOrFailingAreTold) {
       EXPECT_EQ(r.out, "ga\xFF\n");
     }
     if (!c.table.empty()) {
-      EXPECT_EQ(ReadBytes(data.path() + "/dataorg.txt"), c.table == "as told" ? told : "N1 F1\r\n" + K(c.table));
+      EXPECT_EQ(ReadBytes(data.path() + "/dataorg.txt"),
+                c.table == "as told" ? told : "N1 F1\r\n" + test::ToCp949(c.table));
     }
   }
   EXPECT_EQ(files.Read("out.txt"), "hanguk\n");

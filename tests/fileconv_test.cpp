@@ -196,7 +196,7 @@ TEST(FileConversion, LinesAreAskedAsTheFilterAsksThem) {
   };
   for (const Case& c : cases) {
     FileFixture f(presear);
-    const std::string got = U(f.Run("in.txt", K(c.input)));
+    const std::string got = test::FromCp949(f.Run("in.txt", test::ToCp949(c.input)));
     EXPECT_TRUE(got == c.output) << got.substr(0, 40);
     EXPECT_EQ(f.Input(), "");
     EXPECT_EQ(f.Output(), "");
@@ -208,7 +208,7 @@ TEST(FileConversion, TheFormsJobAndTheCommandLinesTellTheSame) {
   // the same file, the same count and the same notice; the form shows the
   // notice on its notice line once the job is over, and leaves its progress
   // line (the panel shows the progress). A class-2 rule brings the notice.
-  const std::string input = K("국화 한국\r\n부산\r\n");
+  const std::string input = test::ToCp949("국화 한국\r\n부산\r\n");
   FileFixture form;
   form.dir.Write("change.txt",
                  "P1|OF4|OF2|DF4|DF2|OE4|OE2|EF4|EF2|OF3|OF5|ID1|DESC\n"
@@ -222,7 +222,7 @@ TEST(FileConversion, TheFormsJobAndTheCommandLinesTellTheSame) {
   ASSERT_EQ(job.Convert(record), FileJob::State::kDone);
   const std::string b = form.dir.Read("b_zuv.txt");
   EXPECT_EQ(b, a);
-  EXPECT_EQ(U(b), "gukwa hanguk\r\nbusan\r\n");
+  EXPECT_EQ(test::FromCp949(b), "gukwa hanguk\r\nbusan\r\n");
   EXPECT_EQ(job.lines_done(), form.view.lines_done());
   const std::string notice = "체언이 아닌 경우에는 'h'를 적지 않고 발음대로 적습니다.";
   EXPECT_EQ(record.notices, std::vector<std::string>{notice});
@@ -236,9 +236,9 @@ TEST(FileConversion, TheFormsJobAndTheCommandLinesTellTheSame) {
 
 TEST(FileConversion, LfFileGivesTheCrLfFilesOutputWithLf) {
   FileFixture crlf, lf;
-  std::string a = crlf.Run("a.txt", K("한국\r\n부산 사람\r\n"));
-  std::string b = lf.Run("b.txt", K("한국\n부산 사람\n"));
-  EXPECT_EQ(U(a), "hanguk\r\nbusan saram\r\n");
+  std::string a = crlf.Run("a.txt", test::ToCp949("한국\r\n부산 사람\r\n"));
+  std::string b = lf.Run("b.txt", test::ToCp949("한국\n부산 사람\n"));
+  EXPECT_EQ(test::FromCp949(a), "hanguk\r\nbusan saram\r\n");
   std::string expected = a;
   for (std::size_t p; (p = expected.find("\r\n")) != std::string::npos;) expected.replace(p, 2, "\n");
   EXPECT_EQ(b, expected);
@@ -249,9 +249,9 @@ TEST(FileConversion, LfFileGivesTheCrLfFilesOutputWithLf) {
 // them, and for the form's requests after it, each time.
 TEST(FileConversion, EditsBeforeAndAfterItCount) {
   FileFixture f;
-  EXPECT_EQ(U(f.Run("a.txt", K("한국\n"))), "hanguk\n");
+  EXPECT_EQ(test::FromCp949(f.Run("a.txt", test::ToCp949("한국\n"))), "hanguk\n");
   f.dir.Write("dicsam.txt", "한국:항국\n");
-  EXPECT_EQ(U(f.Run("b.txt", K("한국\n"))), "hangguk\n");
+  EXPECT_EQ(test::FromCp949(f.Run("b.txt", test::ToCp949("한국\n"))), "hangguk\n");
   f.dir.Write("dicsam.txt", "\n");
   f.input.SetText("한국");
   f.view.OnConvert();
@@ -412,8 +412,8 @@ TEST(FileConversion, LongLineIsReportedOnceAndLosesNothing) {
     line += "한국";
   }
   for (int k = 0; k < 3999; ++k) expected += "hanguk ";
-  std::string got = f.Run("in.txt", K(line + "\r\n" + line + "\r\n"));
-  EXPECT_EQ(U(got), expected + "hanguk\r\n" + expected + "hanguk\r\n");
+  std::string got = f.Run("in.txt", test::ToCp949(line + "\r\n" + line + "\r\n"));
+  EXPECT_EQ(test::FromCp949(got), expected + "hanguk\r\n" + expected + "hanguk\r\n");
   // Nothing is lost: a notice, with the line, once in the file.
   EXPECT_EQ(f.sink.messages,
             std::vector<std::string>{f.dir.path() + "/in.txt: line 1 is longer than 9999 bytes; it "
@@ -421,6 +421,31 @@ TEST(FileConversion, LongLineIsReportedOnceAndLosesNothing) {
   EXPECT_EQ(f.sink.kinds, (std::vector<MessageSink::Kind>{MessageSink::Kind::kNotice, MessageSink::Kind::kDone}));
   EXPECT_EQ(f.sink.details.at(0), "한 라인이 용량을 초과 했습니다. 10000바이트 이내.");
   EXPECT_EQ(f.LastProgress(), std::pair(3L, 3L));
+}
+
+TEST(FileConversion, LineBufferCountsTheTextAsCodePage949Would) {
+  // Its 9,999 bytes are those the line takes in code page 949 (two for a
+  // character that is no ASCII, whatever its UTF-8), and a line over them
+  // loses nothing.
+  std::string words, emoji;
+  for (int k = 0; k < 2000; ++k) words += k ? " 가나" : "가나";  // 9,999 bytes in code page 949
+  for (int k = 0; k < 4999; ++k) emoji += "😀";
+  std::string romanized;
+  for (int k = 0; k < 2000; ++k) romanized += k ? " gana" : "gana";
+  struct Case {
+    std::string input, output;
+    bool too_long;
+  } cases[] = {
+      {words, romanized, false},
+      {words + "가", romanized + "ga", true},
+      {emoji + "a", emoji + "a", false},
+      {emoji + "😀", emoji + "😀", true},  // cut in the word
+  };
+  for (const Case& c : cases) {
+    FileFixture f;
+    EXPECT_TRUE(f.Run("in.txt", c.input + "\n") == c.output + "\n") << c.input.size();
+    EXPECT_EQ(f.sink.messages.size(), c.too_long ? 1u : 0u) << c.input.size();
+  }
 }
 
 TEST(FileConversion, LongWordIsCutWithoutAddingSpaces) {
@@ -516,7 +541,7 @@ TEST(FileConversion, LongLineConvertedInPartsIsTheWholeLine) {
   };
   for (const Case& c : cases) {
     std::string text = "한국 사람\r\n" + mixed + "\r\n" + solid + "\n" + last;
-    if (!c.utf8) text = K("한국 사람\r\n" + last + last + "韓國 사람\n" + last + last);
+    if (!c.utf8) text = test::ToCp949("한국 사람\r\n" + last + last + "韓國 사람\n" + last + last);
     LinePolicy policy{c.utf8, true, true};
     policy.hanja = c.hanja;
     LinesTold whole;
@@ -573,23 +598,23 @@ TEST(FileConversion, LongLinePartsEndWhereTheTextReadsAsWhole) {
     HanjaReading hanja;
     std::size_t end;
   } cases[] = {
-      {"가나 다라", true, HanjaReading::kKeep, 7},      // after the last space
-      {"가나다라", true, HanjaReading::kKeep, 9},       // where a character begins
-      {"가나다라\r", true, HanjaReading::kKeep, 9},     // not after a CR that may begin CR LF
-      {"ab\rcd", true, HanjaReading::kKeep, 3},         // a CR inside the line is a byte like any
-      {"가\xE4\xB8", true, HanjaReading::kKeep, 3},     // not in a character cut short
-      {K("가나\r"), false, HanjaReading::kKeep, 4},     // anywhere in code page 949, but for the CR
-      {"韓國韓國", true, HanjaReading::kRead, 0},       // not in a run of Hanja that may be one word
-      {"한韓國", true, HanjaReading::kRead, 3},         // after a character that is no Hanja
-      {"韓國\xFF", true, HanjaReading::kRead, 0},       // a byte that more bytes may make a Hanja
-      {K("韓國 韓國"), false, HanjaReading::kRead, 5},  // after a space
-      {K("韓國韓國"), false, HanjaReading::kRead, 0},
+      {"가나 다라", true, HanjaReading::kKeep, 7},                  // after the last space
+      {"가나다라", true, HanjaReading::kKeep, 9},                   // where a character begins
+      {"가나다라\r", true, HanjaReading::kKeep, 9},                 // not after a CR that may begin CR LF
+      {"ab\rcd", true, HanjaReading::kKeep, 3},                     // a CR inside the line is a byte like any
+      {"가\xE4\xB8", true, HanjaReading::kKeep, 3},                 // not in a character cut short
+      {test::ToCp949("가나\r"), false, HanjaReading::kKeep, 4},     // anywhere in code page 949, but for the CR
+      {"韓國韓國", true, HanjaReading::kRead, 0},                   // not in a run of Hanja that may be one word
+      {"한韓國", true, HanjaReading::kRead, 3},                     // after a character that is no Hanja
+      {"韓國\xFF", true, HanjaReading::kRead, 0},                   // a byte that more bytes may make a Hanja
+      {test::ToCp949("韓國 韓國"), false, HanjaReading::kRead, 5},  // after a space
+      {test::ToCp949("韓國韓國"), false, HanjaReading::kRead, 0},
   };
   for (const Case& c : cases) {
     LinePolicy policy{c.utf8, true, true};
     policy.hanja = c.hanja;
     LineConverter converter(data.path(), {}, policy);
-    EXPECT_EQ(converter.PartEnd(c.text), c.end) << U(c.text);
+    EXPECT_EQ(converter.PartEnd(c.text), c.end) << test::FromCp949(c.text);
   }
 }
 
@@ -653,7 +678,7 @@ TEST(FileConversion, EncodingIsDetectedAcrossTheReadBlocks) {
     FileFixture f;
     f.dialog_mode = ConversionMode::kReverse;
     const std::string got = f.Run("in.txt", input);
-    const std::string tail = c.utf8 ? std::string("한국\n") : K("한국\n");
+    const std::string tail = c.utf8 ? std::string("한국\n") : test::ToCp949("한국\n");
     ASSERT_GE(got.size(), tail.size());
     EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << c.before;
   }
@@ -661,7 +686,7 @@ TEST(FileConversion, EncodingIsDetectedAcrossTheReadBlocks) {
   FileFixture f;
   f.dialog_mode = ConversionMode::kReverse;
   const std::string got = f.Run("in.txt", "han-gug\n\xEA\xB0");
-  EXPECT_EQ(got.substr(0, 4), K("한국"));
+  EXPECT_EQ(got.substr(0, 4), test::ToCp949("한국"));
 }
 
 TEST(FileConversion, DamagedFileIsReadInTheEncodingWithFewerBadBytes) {
@@ -675,17 +700,17 @@ TEST(FileConversion, DamagedFileIsReadInTheEncodingWithFewerBadBytes) {
     std::string bad;   // the bytes that are no UTF-8, together
   } cases[] = {
       {"한국\xFF 사람\nhan-gug\n", true, ": not valid UTF-8 (1 bad byte); read as UTF-8", "\xFF"},
-      {K("한국 사람 부산") + "\xFF\nhan-gug\n", false,
+      {test::ToCp949("한국 사람 부산") + "\xFF\nhan-gug\n", false,
        ": not valid UTF-8 (9 bad bytes) nor code page 949 (1 bad byte); read as code page 949", ""},
       {"a\xE0\x80\x80\nhan-gug\n", true, ": not valid UTF-8 (3 bad bytes); read as UTF-8",  // 3 in both
        "\xE0\x80\x80"},
-      {K("부산") + "\nhan-gug\n", false, "", ""},  // valid code page 949: nothing to tell
+      {test::ToCp949("부산") + "\nhan-gug\n", false, "", ""},  // valid code page 949: nothing to tell
   };
   for (const Case& c : cases) {
     FileFixture f;
     f.dialog_mode = ConversionMode::kReverse;
     const std::string got = f.Run("in.txt", c.input);
-    const std::string tail = c.utf8 ? std::string("한국\n") : K("한국\n");
+    const std::string tail = c.utf8 ? std::string("한국\n") : test::ToCp949("한국\n");
     ASSERT_GE(got.size(), tail.size());
     EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << c.input;
     ASSERT_FALSE(c.told.empty() ? !f.sink.messages.empty() : f.sink.messages.empty()) << c.input;
@@ -706,22 +731,22 @@ TEST(FileConversion, Cp949FileStaysCp949) {
   FileFixture f;
   f.dialog_mode = ConversionMode::kReverse;
   f.view.SetFileEncoding(FileEncoding::kCp949);
-  EXPECT_EQ(f.Run("in.txt", "han-gug\n"), K("한국\n"));
+  EXPECT_EQ(f.Run("in.txt", "han-gug\n"), test::ToCp949("한국\n"));
 
   FileFixture g;
   g.dialog_mode = ConversionMode::kReverse;
   // Code page 949 Hangul is no valid UTF-8, so the output stays code page 949.
-  EXPECT_EQ(g.Run("in.txt", K("부산 han-gug\n")), K("부산 한국\n"));
+  EXPECT_EQ(g.Run("in.txt", test::ToCp949("부산 han-gug\n")), test::ToCp949("부산 한국\n"));
 }
 
 TEST(FileConversion, ForcedUtf8ReportsBytesThatAreNoUtf8) {
   FileFixture f;
   f.view.SetFileEncoding(FileEncoding::kUtf8);
-  std::string got = f.Run("in.txt", "a\n" + K("한") + "b\n");
+  std::string got = f.Run("in.txt", "a\n" + test::ToCp949("한") + "b\n");
   EXPECT_EQ(f.sink.messages,
             std::vector<std::string>{f.dir.path() + "/in.txt: byte 0xC7 at line 2, column 1; byte 0xD1 at line 2, "
                                                     "column 2: not UTF-8; kept as they stand"});
-  EXPECT_EQ(got, "a\n" + K("한") + "b\n");  // in their places, as they stand
+  EXPECT_EQ(got, "a\n" + test::ToCp949("한") + "b\n");  // in their places, as they stand
 }
 
 TEST(FileConversion, CharactersOutsideCodePage949KeepTheirPlaces) {

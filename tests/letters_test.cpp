@@ -17,7 +17,7 @@ namespace {
 // Writes `file` of the fixture's directory without the row `row` (UTF-8,
 // as the file has it).
 void DropRow(const test::TempDir& dir, const std::string& file, const std::string& row) {
-  std::string text = test::U(dir.Read(file));
+  std::string text = test::FromCp949(dir.Read(file));
   const std::size_t at = text.find("\n" + row + "\r\n");
   ASSERT_NE(at, std::string::npos) << file << ": " << row;
   text.erase(at + 1, row.size() + 2);
@@ -36,11 +36,29 @@ TEST(LetterTables, RrReverseReadsSyllablesByTheEditedLetters) {
   f.dir.Write("seongeng.txt", "~:~\n");
   EXPECT_EQ(f.Word("omoni", ConversionMode::kRrReverse), "오모니");
   const std::string row = "ㅓ|eo";
-  std::string vowels = test::U(f.dir.Read("sound2.txt"));
+  std::string vowels = test::FromCp949(f.dir.Read("sound2.txt"));
   vowels.replace(vowels.find(row), row.size(), "ㅓ|o");
   f.dir.Write("sound2.txt", vowels);
   EXPECT_EQ(f.Word("omoni", ConversionMode::kRrReverse), "어머니");        // ㅓ is tried before ㅗ
   EXPECT_EQ(f.Word("eomeoni", ConversionMode::kRrReverse), "에어메어니");  // eo is no letter now: e, o
+  EXPECT_TRUE(f.messages.empty());
+}
+
+// A letter table saved as UTF-8 may hold letters that code page 949 cannot
+// (a breve, as McCune-Reischauer writes ㅓ and ㅡ): they are read as they
+// stand, and every mode that writes or reads the vowel's letters follows.
+TEST(LetterTables, LettersOutsideCodePage949AreWrittenAndRead) {
+  test::EngineFixture f;
+  f.dir.Write("seongeng.txt", "~:~\n");
+  std::string vowels = test::FromCp949(f.dir.Read("sound2.txt"));
+  for (const auto& [row, edited] : {std::pair<std::string, std::string>{"ㅓ|eo", "ㅓ|ŏ"}, {"ㅡ|eu", "ㅡ|ŭ"}}) {
+    ASSERT_NE(vowels.find(row), std::string::npos) << row;
+    vowels.replace(vowels.find(row), row.size(), edited);
+  }
+  f.dir.Write("sound2.txt", vowels, true);
+  EXPECT_EQ(f.Word("어머니", ConversionMode::kPersonalName), "Ŏmŏni");
+  EXPECT_EQ(f.Word("그어", ConversionMode::kGeneral), "gŭŏ");
+  EXPECT_EQ(f.Word("머", ConversionMode::kProperNoun), "Mŏ");
   EXPECT_TRUE(f.messages.empty());
 }
 
@@ -88,7 +106,7 @@ TEST(AddressUnits, AnAddedUnitReachesEveryModeThatReadsUnits) {
   f.dir.Write("seongeng.txt", "~:~\n");
   EXPECT_EQ(f.Word("중앙통", ConversionMode::kAddress), "Jungangtong");
   EXPECT_EQ(f.Word("Sejong-no", ConversionMode::kRrReverse), "세종노");
-  const std::string units = test::U(f.dir.Read("addrunit.txt"));
+  const std::string units = test::FromCp949(f.dir.Read("addrunit.txt"));
   f.dir.Write("addrunit.txt", units + "통:town:tong 로:road:ro 로:spelling:no\n");
   EXPECT_EQ(f.Word("중앙통", ConversionMode::kAddress), "Jungang-tong");
   EXPECT_EQ(f.Word("Sejong-no", ConversionMode::kRrReverse), "세종로");

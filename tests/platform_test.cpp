@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "pipeline/engine_text.h"
 #include "platform/bytes.h"
 #include "platform/codec.h"
 #include "platform/settings.h"
@@ -28,31 +29,6 @@ TEST(Codec, RoundTripsKoreanAndReportsWhatCodePage949CannotHold) {
   EXPECT_EQ(problems[0].column, 2u);
   EXPECT_EQ(Cp949ToUtf8(k), "한국 ㄱ★\n가나");
   EXPECT_NE(DescribeProblem(problems[0]).find("line 2, column 2"), std::string::npos);
-}
-
-TEST(Codec, KeptCharactersComeBackInTheirPlaces) {
-  // Emoji, a Latin letter with a mark, Thai, a rare Hanja, U+FFFD, a private
-  // use character and a byte that is no UTF-8, among Hangul and symbols.
-  const std::string text = "한국 😀é ไทย\n𠀀\xEF\xBF\xBD\xEE\x80\x80★\xFF 😀é";
-  KeptCharacters kept;
-  std::vector<EncodeProblem> problems;
-  std::string cp949;
-  EXPECT_FALSE(Utf8ToCp949(text, &cp949, &problems, 1, &kept));
-  EXPECT_EQ(kept.size(), 9u);  // the same character, the same code
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_TRUE(problems[0].invalid_utf8);
-  EXPECT_FALSE(problems[0].left_out);
-  EXPECT_EQ(problems[0].line, 2u);
-  EXPECT_EQ(problems[0].column, 5u);
-  EXPECT_EQ(DescribeProblem(problems[0]), "byte 0xFF at line 2, column 5");
-  std::string back;
-  AppendCp949AsUtf8(cp949, &back, &kept);
-  EXPECT_EQ(back, text);
-  // Without the map (or with another text's) the codes are no characters.
-  EXPECT_EQ(Cp949ToUtf8(cp949).find("😀"), std::string::npos);
-  // The next text starts a map of its own.
-  EXPECT_TRUE(Utf8ToCp949("한국", &cp949, &problems, 1, &kept));
-  EXPECT_TRUE(kept.empty());
 }
 
 // UTF-16 and UTF-32 read block by block, cut anywhere (a pair or a code
@@ -117,12 +93,11 @@ TEST(Codec, Utf16AndUtf32ComeBackAsTheyCame) {
     std::string back;
     AppendWide(whole, c.form, &back);
     EXPECT_EQ(back, c.bytes);
-    // Through code page 949 and back, as the line pipeline takes it.
-    KeptCharacters kept;
+    // Through the engine's text and back, as the line pipeline takes it.
+    EngineText kept;
     std::vector<EncodeProblem> problems;
-    std::string cp949, again;
-    Utf8ToCp949(whole, &cp949, &problems, &kept, {.code_units = true});
-    AppendCp949AsUtf8(cp949, &again, &kept);
+    std::string room, again;
+    kept.AppendUtf8(kept.FromUtf8(whole, &room, &problems, {.code_units = true}), &again);
     EXPECT_EQ(again, whole);
     std::vector<std::string> told;
     for (const EncodeProblem& p : problems) told.push_back(DescribeProblem(p));
@@ -134,69 +109,6 @@ TEST(Codec, Utf16AndUtf32ComeBackAsTheyCame) {
                            "a"),
             WideForm::kUtf16Le);
   EXPECT_EQ(WideFormOfMark("\xEF\xBB\xBF"), WideForm::kNone);
-}
-
-TEST(Codec, KeptCodesAreNoCharactersOfCodePage949) {
-  // Every code, once given out: two bytes that the system's converter has
-  // no character for, the second never ASCII, each a code of its own.
-  KeptCharacters kept;
-  std::string utf8;
-  for (char32_t cp = 0x20000; cp < 0x20000 + KeptCharacters::kCodes; ++cp) {
-    utf8 += static_cast<char>(0xF0 | (cp >> 18));
-    utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  std::vector<EncodeProblem> problems;
-  std::string cp949;
-  Utf8ToCp949(utf8, &cp949, &problems, 1, &kept);
-  EXPECT_TRUE(problems.empty());
-  ASSERT_EQ(cp949.size(), 2 * KeptCharacters::kCodes);
-  iconv_t cd = iconv_open("UTF-8", "CP949");
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::vector<std::string> codes;
-  for (std::size_t k = 0; k < cp949.size(); k += 2) {
-    char code[2] = {cp949[k], cp949[k + 1]};
-    EXPECT_GE(static_cast<unsigned char>(code[1]), 0x80u);
-    char out[8];
-    char* src = code;
-    char* dst = out;
-    std::size_t left = 2, room = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1)) << k / 2;
-    codes.emplace_back(code, 2);
-  }
-  iconv_close(cd);
-  std::sort(codes.begin(), codes.end());
-  EXPECT_EQ(std::unique(codes.begin(), codes.end()), codes.end());
-  std::string back;
-  AppendCp949AsUtf8(cp949, &back, &kept);
-  EXPECT_EQ(back, utf8);
-}
-
-TEST(Codec, PastTheLastCodeCharactersAreLeftOutAndReported) {
-  // 1,985 different characters and then the first again: the first 1,980
-  // keep their places, the 5 after them are left out, each reported.
-  std::string utf8;
-  auto put = [&](char32_t cp) {
-    utf8 += static_cast<char>(0xE0 | (cp >> 12));
-    utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-  };
-  for (char32_t cp = 0xA000; cp < 0xA000 + KeptCharacters::kCodes + 5; ++cp) put(cp);  // Yi syllables
-  put(0xA000);
-  KeptCharacters kept;
-  std::vector<EncodeProblem> problems;
-  std::string cp949, back;
-  Utf8ToCp949(utf8, &cp949, &problems, 3, &kept);
-  ASSERT_EQ(problems.size(), 5u);
-  EXPECT_TRUE(problems[0].left_out);
-  EXPECT_FALSE(problems[0].invalid_utf8);
-  EXPECT_EQ(problems[0].codepoint, 0xA000 + KeptCharacters::kCodes);
-  EXPECT_EQ(problems[0].line, 3u);
-  EXPECT_EQ(problems[4].column, KeptCharacters::kCodes + 5);
-  AppendCp949AsUtf8(cp949, &back, &kept);
-  EXPECT_EQ(back, utf8.substr(0, 3 * KeptCharacters::kCodes) + utf8.substr(utf8.size() - 3));
 }
 
 TEST(Codec, BadBytesAreCountedAlikeInOneTextOrInBlocks) {

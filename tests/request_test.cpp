@@ -11,8 +11,6 @@
 namespace zuvin {
 namespace {
 
-using test::K;
-using test::U;
 namespace fs = std::filesystem;
 
 TEST(Request, EverySpaceEndsAWordAndTheResultEndsWithOneMore) {
@@ -48,7 +46,7 @@ TEST(Request, ModeComesFromRadioAndCombo) {
 TEST(WorkTable, RowsOnDiskAreExact) {
   test::EngineFixture f;
   f.Convert("한국", ConversionMode::kGeneral);
-  EXPECT_EQ(f.dir.Read("dataorg.txt"), K("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n"));
+  EXPECT_EQ(f.dir.Read("dataorg.txt"), test::ToCp949("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n"));
 
   struct Case {
     std::string word, rows;
@@ -61,14 +59,15 @@ TEST(WorkTable, RowsOnDiskAreExact) {
   };
   for (auto& c : cases) {
     f.Word(c.word, ConversionMode::kTransliteration);
-    EXPECT_EQ(U(f.dir.Read("dataorg.txt")), c.rows) << c.word;
+    EXPECT_EQ(test::FromCp949(f.dir.Read("dataorg.txt")), c.rows) << c.word;
   }
   // ★ typed into a word is a symbol: two one-byte rows, then the end row.
   f.Word("★", ConversionMode::kTransliteration);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n0|\xA1\r\n1|\xDA\r\n2|\xA1\xDA\r\n");
-  // A lead byte in the last place is a one-byte row.
-  f.WordBytes("a\xC7", ConversionMode::kTransliteration);
-  EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n0|a\r\n1|\xC7\r\n2|\xA1\xDA\r\n");
+  // A character that code page 949 cannot hold takes its two bytes' rows,
+  // each written "?".
+  f.Word("aŏb", ConversionMode::kTransliteration);
+  EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n0|a\r\n1|?\r\n2|?\r\n3|b\r\n4|\xA1\xDA\r\n");
   // The reverse mode writes no end row.
   f.Word("", ConversionMode::kReverse);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n");
@@ -78,7 +77,7 @@ TEST(WorkTable, ReplacedWholeWhateverStoodInItsPlace) {
   namespace fs = std::filesystem;
   test::EngineFixture f;
   const std::string table = f.dir.path() + "/dataorg.txt";
-  const std::string rows = K("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n");
+  const std::string rows = test::ToCp949("N1 F1\r\n0|한\r\n2|국\r\n4|★\r\n");
   auto leftovers = [&] {
     int n = 0;
     for (const auto& e : fs::directory_iterator(f.dir.path()))

@@ -93,9 +93,9 @@ TEST(Tokenizer, RowsAtTheEdgesOfTheCut) {
       {"ga[da", "1 ga, 2 [, 4 da"},  // the bytes between capitals and small letters are symbols
       {"ga@da", "1 ga, 2 @, 4 da"},
       {"ga\rda", "1 ga, 2 \r, 4 da"},
-      {"ga가", "1 ga, 2 \xB0\xA1"},                // a two-byte character is one row, whole
-      {"「ga」", "0 \xA1\xB8, 3 ga, 4 \xA1\xB9"},  // its second byte (B8, B9) is no letter
-      {"ga갂", "1 ga, 2 \x81\x41"},                // nor when it is a letter ("갂" is 81 41)
+      {"ga가", "1 ga, 2 가"},          // a character other than ASCII is one row, whole
+      {"「ga」", "0 「, 3 ga, 4 」"},  // numbered as code page 949 counts the word
+      {"ga갂", "1 ga, 2 갂"},
       {"ga\tb-a", "1 ga, 2 ♣, 3 b, 4 -, 5 a"},
       {"ga\r\n-a", "1 ga, 2 ♠, 4 ◈, 5 a"},  // a line end keeps the boundary open
       {"ga-", "1 ga, 2 -"},                 // a boundary with no syllable after it stays a hyphen

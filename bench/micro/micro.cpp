@@ -51,7 +51,7 @@ void Requests(benchmark::State& state, zuvin::ConversionMode mode, std::vector<s
   zuvin::Result result;
   std::size_t messages = 0;
   std::vector<std::string> input;
-  for (const auto& w : words) input.push_back(zuvin::Utf8ToCp949(w));
+  for (const auto& w : words) input.push_back(w);
   engine.BeginWorkTableBatch();
   std::size_t i = 0, bytes = 0;
   for (auto _ : state) {

@@ -7,10 +7,9 @@
 // Text: every string handed in and given back is UTF-8; lengths are bytes.
 // A text may hold several lines (LF or CR LF): each is converted as the
 // command-line filter `zuvin` converts a line, and its line end is kept.
-// Characters that code page 949 (the tables' encoding) cannot hold (emoji,
-// é, Thai, rare Hanja, ...) and bytes that are no UTF-8 stand for
-// themselves in the output, in their places; a line keeps up to 1,980
-// different ones, and any more are left out and told in the messages.
+// Characters of any script (emoji, é, Thai, rare Hanja, ...) and bytes
+// that are no UTF-8 stand for themselves in the output, in their places,
+// however many a line holds; the bytes are told in the messages.
 //
 // Data: the conversion reads the text tables of one data directory. Each
 // call sees the tables as they were on disk a few milliseconds before it

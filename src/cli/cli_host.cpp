@@ -144,10 +144,9 @@ void CliFileJobListener::Tell(FileJobNote note) {
   Show(messages);
 }
 
-void CliFileJobListener::Notice(std::string_view cp949) {
+void CliFileJobListener::Notice(std::string_view text) {
   if (quiet_) return;
-  notice_.clear();
-  AppendCp949AsUtf8(cp949, &notice_);
+  notice_.assign(text);
   if (std::find(notices_.begin(), notices_.end(), notice_) != notices_.end()) return;
   notices_.push_back(notice_);
   t_.Say("notice: " + std::string(texts::ForCommandLine(notice_)));

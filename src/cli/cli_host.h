@@ -84,7 +84,7 @@ class CliFileJobListener : public FileJobListener {
   bool TellCheck(const std::vector<Problem>& problems);
   void Progress(long done) override { t_.Progress(job_.lines_total(), done); }
   void Tell(FileJobNote note) override;
-  void Notice(std::string_view cp949) override;
+  void Notice(std::string_view text) override;
 
  private:
   void Show(const std::vector<MessageSink::Message>& messages);

@@ -34,6 +34,7 @@
 #include "pipeline/file_job.h"
 #include "pipeline/line_pipeline.h"
 #include "platform/codec.h"
+#include "platform/input_method.h"
 #include "platform/settings.h"
 #include "platform/shell_open.h"
 #include "platform/std_fds.h"
@@ -258,14 +259,14 @@ class FilterOutput {
     Tell(result.problems, line.number);
     // A rule's notice is about a conversion that was made.
     if (!result.notice.empty() && !nothing_converted_ && notices_.insert(result.notice).second)
-      Notice(zuvin::texts::ForCommandLine(zuvin::Cp949ToUtf8(result.notice)));
+      Notice(zuvin::texts::ForCommandLine(result.notice));
   }
 
   const bool numbered_, quiet_;
   const std::size_t column_;
   bool no_column_told_ = false;
   std::string out_;
-  std::set<std::string> notices_;     // the rules' notices told, code page 949
+  std::set<std::string> notices_;     // the rules' notices told
   std::vector<zuvin::Problem> told_;  // the file faults told
   bool failed_ = false, nothing_converted_ = false;
   int write_error_ = 0;

@@ -3,7 +3,6 @@
 #include <span>
 
 #include "dictionaries/chunks.h"
-#include "platform/codec.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
@@ -22,9 +21,6 @@ bool EndsWithUnit(std::string_view text, std::string_view unit, bool more = fals
 std::size_t TrailingDigits(std::string_view text) {
   std::size_t n = 0;
   while (n < text.size() && IsDigit(text[text.size() - 1 - n])) ++n;
-  // A digit may be the trail byte of a two-byte character: only digits
-  // that stand as characters count.
-  while (n > 0 && !IsCharBoundary(text, text.size() - n)) --n;
   return n;
 }
 
@@ -119,7 +115,7 @@ bool IsBasement(std::string_view word, const AddressUnit& basement, std::span<co
 
 // A building or lot number: 209, 56-1, 산, 산56-1.
 bool IsLotNumber(std::string_view word) {
-  static const std::string san = Cp949("산");
+  constexpr std::string_view san = "산";
   if (word.starts_with(san)) word.remove_prefix(san.size());
   if (word.empty()) return true;
   const std::size_t dash = word.find('-');
@@ -174,9 +170,10 @@ bool IsNumberedUnitWord(std::string_view word, std::span<const AddressUnit> unit
 }
 
 bool IsBarePlaceName(std::string_view word, std::span<const AddressUnit> units) {
-  if (word.empty() || word.size() % 2) return false;
-  for (std::size_t i = 0; i < word.size(); i += 2)
-    if (static_cast<unsigned char>(word[i]) < 0x81 || CharLength(word, i) != 2) return false;
+  // Characters other than ASCII alone.
+  if (word.empty()) return false;
+  for (char c : word)
+    if (static_cast<unsigned char>(c) < 0x80) return false;
   return AdministrativePart(word, units) == AddressPart::kOther;
 }
 

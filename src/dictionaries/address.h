@@ -7,7 +7,7 @@
 // The units and their Roman letters come from addrunit.txt (also the
 // administrative units split off with a hyphen: 종로구 종로-구), the
 // readings of the numbers from addrnum.txt; a place name is written by the
-// syllables' letters as any address word. Every text is code page 949.
+// syllables' letters as any address word. Every text is UTF-8.
 #pragma once
 
 #include <cstdint>

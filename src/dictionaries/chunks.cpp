@@ -5,19 +5,15 @@
 
 #include "dictionaries/names.h"
 #include "messages/texts.h"
-#include "platform/codec.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
 namespace {
 
-// A Hangul syllable of code page 949 as the chunk scan takes it (the trail
-// ranges are wider than code page 949's own; jamo are not syllables).
-bool IsSyllablePair(unsigned char c, unsigned char t) {
-  return (c >= 0xB0 && c <= 0xC8 && t >= 0xA1 && t <= 0xFE) || (c >= 0x81 && c <= 0xA0 && t >= 0x41 && t <= 0xFE) ||
-         (c >= 0xA1 && c <= 0xAF && t >= 0x41 && t <= 0xA0) || (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) ||
-         (c == 0xC6 && t >= 0x41 && t <= 0x52);
-}
+// A Hangul syllable at `at` (jamo are not syllables).
+bool IsSyllableAt(std::string_view text, std::size_t at) { return hangul::SyllableAt(text, at) >= 0; }
+constexpr std::size_t kSyllableBytes = hangul::kLetterBytes;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -32,32 +28,22 @@ struct Syllable {
 constexpr int kSilent = 11;  // initial ㅇ
 constexpr int kVowelI = 20;  // ㅣ
 
-// The syllables of a code page 949 text; false when it holds anything else.
-bool ToSyllables(std::string_view cp949, std::vector<Syllable>& out) {
-  const std::string utf8 = Cp949ToUtf8(cp949);
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if ((b & 0xF0) != 0xE0 || i + 2 >= utf8.size()) return false;
-    const char32_t c =
-        static_cast<char32_t>(((b & 0x0F) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6) |
-                              (static_cast<unsigned char>(utf8[i + 2]) & 0x3F));
-    if (c < 0xAC00 || c > 0xD7A3) return false;
-    const int k = static_cast<int>(c - 0xAC00);
-    out.push_back({k / (21 * 28), (k / 28) % 21, k % 28});
-    i += 3;
+// The syllables of a text; false when it holds anything else.
+bool ToSyllables(std::string_view text, std::vector<Syllable>& out) {
+  if (text.size() % kSyllableBytes) return false;
+  for (std::size_t i = 0; i < text.size(); i += kSyllableBytes) {
+    const int k = hangul::SyllableAt(text, i);
+    if (k < 0) return false;
+    out.push_back({hangul::InitialOf(k), hangul::VowelOf(k), hangul::FinalOf(k)});
   }
   return true;
 }
 
 std::string FromSyllables(const std::vector<Syllable>& syllables) {
-  std::string utf8;
-  for (const Syllable& s : syllables) {
-    const auto c = static_cast<char32_t>(0xAC00 + (s.initial * 21 + s.vowel) * 28 + s.final);
-    utf8 += static_cast<char>(0xE0 | (c >> 12));
-    utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return Utf8ToCp949(utf8);
+  std::string text;
+  text.reserve(syllables.size() * kSyllableBytes);
+  for (const Syllable& s : syllables) text += hangul::Utf8(hangul::Compose(s.initial, s.vowel, s.final));
+  return text;
 }
 
 // The sound a final has before a consonant: one of ㄱ ㄴ ㄷ ㄹ ㅁ ㅂ ㅇ.
@@ -131,7 +117,7 @@ void JoinSeam(std::vector<Syllable>& word, int spelled, std::vector<Syllable> ne
 bool SplitEndings(const TokenList& endings, std::string_view rest,
                   std::vector<std::pair<char, std::string_view>>& out) {
   if (rest.empty()) return true;
-  for (std::size_t k = rest.size(); k >= 2; k -= 2) {
+  for (std::size_t k = rest.size(); k >= kSyllableBytes; k -= kSyllableBytes) {
     const std::string_view* value = endings.ColonValue(rest.substr(0, k));
     if (!value || value->size() < 4 || (*value)[1] != ':') continue;
     out.emplace_back((*value)[0], value->substr(2));
@@ -151,7 +137,7 @@ bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const Dictiona
       const TokenList* words = tables.snapshot.WordList(WordListFile::kGeneral);
       if (!words) return false;
       if (LookUpGeneralWord(*words, chunk)) return true;
-      if (chunk.size() < 4 || words->tokens().empty()) return false;  // a word and an ending
+      if (utf8::Cp949Width(chunk) < 4 || words->tokens().empty()) return false;  // a word and an ending
       const TokenList* endings = tables.snapshot.WordList(WordListFile::kEndings);
       return endings && JoinDictionaryWord(*words, *endings, chunk) == Joined::kDictionary;
     }
@@ -178,7 +164,7 @@ bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const Dictiona
       return false;
     }
     case ChunkDictionary::kPersonalName: {
-      if (chunk.size() > kMostNameBytes) {
+      if (utf8::Cp949Width(chunk) > kMostNameBytes) {
         AddProblem(problems, {Problem::Kind::kNameTooLong, {}, {}, chunk, texts::NameTooLong()});
         return false;
       }
@@ -204,15 +190,14 @@ bool LookUpGeneralWord(const TokenList& words, std::string& chunk) {
 }
 
 Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std::string& chunk) {
-  for (std::size_t i = 0; i < chunk.size(); i += 2)
-    if (i + 1 >= chunk.size() ||
-        !IsSyllablePair(static_cast<unsigned char>(chunk[i]), static_cast<unsigned char>(chunk[i + 1])))
-      return Joined::kNo;
+  if (chunk.size() % kSyllableBytes || chunk.size() < 2 * kSyllableBytes) return Joined::kNo;
+  for (std::size_t i = 0; i < chunk.size(); i += kSyllableBytes)
+    if (!IsSyllableAt(chunk, i)) return Joined::kNo;
   std::vector<std::pair<char, std::string_view>> parts;
   // The longest word first: its rest is the shortest.
   // (A dictionary word is looked for first: few beginnings are one, and the
   // rest is split into endings only after one.)
-  for (std::size_t k = chunk.size() - 2; k >= 2; k -= 2) {
+  for (std::size_t k = chunk.size() - kSyllableBytes; k >= kSyllableBytes; k -= kSyllableBytes) {
     const std::string_view* reading = words.ColonValue(std::string_view(chunk).substr(0, k));
     if (!reading) continue;
     parts.clear();
@@ -232,7 +217,7 @@ Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std:
       final = next_final;
     }
     std::string joined = FromSyllables(word);
-    if (joined.empty() || joined.size() > kMostChunkBytes) return Joined::kNo;
+    if (joined.empty() || utf8::Cp949Width(joined) > kMostChunkBytes) return Joined::kNo;
     chunk = std::move(joined);
     return predicate ? Joined::kPredicate : Joined::kDictionary;
   }
@@ -260,9 +245,8 @@ ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const 
   std::size_t end = 0;
   bool digits = false;
   while (end < n) {
-    if (end + 1 < n &&
-        IsSyllablePair(static_cast<unsigned char>(word[end]), static_cast<unsigned char>(word[end + 1]))) {
-      end += 2;
+    if (IsSyllableAt(word, end)) {
+      end += kSyllableBytes;
     } else if (IsDigit(word[end])) {
       ++end;
       digits = true;
@@ -296,14 +280,13 @@ ChunkOutcome RewriteChunks(std::string& word, ChunkDictionary dictionary, const 
   std::string result, chunk;
   result.reserve(n + 8);
   for (std::size_t i = 0; i < n;) {
-    if (i + 1 < n && IsSyllablePair(static_cast<unsigned char>(word[i]), static_cast<unsigned char>(word[i + 1]))) {
-      chunk.append(word, i, 2);
-      i += 2;
+    if (IsSyllableAt(word, i)) {
+      chunk.append(word, i, kSyllableBytes);
+      i += kSyllableBytes;
     } else if (IsDigit(word[i])) {
       chunk += word[i++];
     } else {
-      // Any other character ends the chunk and stays as it is: a two-byte
-      // symbol whole, so that its second byte never starts a syllable.
+      // Any other character ends the chunk and stays as it is, whole.
       rewrite(chunk);
       result += chunk;
       const std::size_t length = CharLength(word, i);

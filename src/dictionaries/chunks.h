@@ -3,7 +3,7 @@
 // dicsam.txt, address chunks from addrexp2.txt and the unit endings (with
 // addrexp.txt's exceptions), and personal names split at their surname.
 //
-// Every text is code page 949. A word list that cannot be read is told by
+// Every text is UTF-8. A word list that cannot be read is told by
 // the snapshot's problems; a refused connection and a name too long are
 // told in the problems passed in.
 #pragma once

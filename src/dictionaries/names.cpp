@@ -1,13 +1,14 @@
 #include "dictionaries/names.h"
 
 #include "platform/helpers.h"
+#include "platform/utf8.h"
 
 namespace zuvin {
 
 std::vector<NameReading> ReadName(const TokenList& surnames, std::string_view name) {
   std::vector<NameReading> readings;
   for (const std::string& s : surnames.tokens()) {
-    if (s.size() > 4) continue;  // longer than any surname of one or two syllables
+    if (utf8::Cp949Width(s) > 4) continue;  // longer than any surname of one or two syllables
     // The surname must begin the name and end on a character of it. (Only
     // at the start: a later occurrence of the same syllable belongs to the
     // given name, as in 이이경.)

@@ -12,8 +12,8 @@
 
 namespace zuvin {
 
-// The longest name taken (code page 949 bytes); a longer one is told and
-// left as it is.
+// The longest name taken, in bytes as code page 949 counts them (see
+// utf8::Cp949Width); a longer one is told and left as it is.
 inline constexpr std::size_t kMostNameBytes = 32;
 
 // How names are written. The defaults are the Revised Romanization's own:
@@ -30,8 +30,8 @@ struct NameOptions {
   bool operator==(const NameOptions&) const = default;
 };
 
-// One way of reading a name: its surname and its given name (code page
-// 949; the given name may be empty).
+// One way of reading a name: its surname and its given name (the given
+// name may be empty).
 struct NameReading {
   std::string surname, given;
 };

@@ -16,7 +16,7 @@ namespace zuvin {
 // table lacks, or absent from it) are turned away by them without a query.
 class PreSearch {
  public:
-  // The answer for a whole text (code page 949): its rows joined by
+  // The answer for a whole text: its rows joined by
   // " 또는 ", or nothing. A text with a space after its first byte is also
   // looked up without its spaces. `snapshot_serial` names the snapshot the
   // connection reads, for what is kept from it.

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/hangul.h"
 #include "engine/letters.h"
 #include "engine/marks.h"
 #include "engine/syllable_marks.h"
 #include "messages/texts.h"
-#include "platform/codec.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
+#include "platform/utf8.h"
 
 namespace zuvin {
 namespace {
@@ -24,7 +24,7 @@ bool DropsMarks(ConversionMode mode) {
 }
 
 void Capitalise(std::string& roman) {
-  if (!roman.empty() && roman[0] >= 'a' && roman[0] <= 'z') roman[0] = static_cast<char>(roman[0] - 32);
+  if (!roman.empty()) utf8::UpperAt(roman, 0);
 }
 
 // Appends a letter value as the mode has it: without rules to use them, the
@@ -50,18 +50,23 @@ void AppendInitial(std::string& to, std::string_view v, bool empty_at) {
     AppendValue(to, v, empty_at);
 }
 
-// Appends what one letter row of a segment adds: its jamo (initial, vowel,
-// final, "@@" for no final when the rules read them) and its Roman letters.
-void AppendLetters(const LetterRow& row, bool rules, bool empty_at, std::string& jamo, std::string& roman) {
-  std::string_view f4 = row.f4;
-  if (f4.size() < 2) f4 = rules ? "@@" : "";
+// Appends what one letter row of a segment adds: its jamo as the rules read
+// them (initial, vowel, final, "@@" for no final when the rules read them;
+// see RuleCell) and its Roman letters.
+void AppendLetters(const LetterRow& row, bool rules, bool empty_at, std::vector<std::uint32_t>& jamo,
+                   std::string& roman) {
   std::string_view f2 = row.f2;
   if (!f2.empty() && f2[0] == '$')
-    jamo.append(f2.size(), ' ');
-  else
-    jamo.append(f2);
-  if (row.f3.size() >= 2) jamo.append(row.f3);
-  jamo.append(f4);
+    jamo.push_back(RuleCell(std::string(f2.size(), ' ')));
+  else if (!f2.empty())
+    jamo.push_back(RuleCell(f2));
+  if (row.f3.size() >= 2) jamo.push_back(RuleCell(row.f3));
+  if (row.f4.size() >= 2) {
+    jamo.push_back(RuleCell(row.f4));
+  } else if (rules) {
+    static const std::uint32_t kNoFinal = RuleCell("@@");
+    jamo.push_back(kNoFinal);
+  }
   AppendInitial(roman, row.e2, empty_at);
   AppendValue(roman, row.e3, empty_at);
   AppendValue(roman, row.e4, empty_at);
@@ -77,8 +82,7 @@ bool NoLetters(std::string_view roman, bool translit) {
 // or the end mark, that a letter table lacks (a table cut short, told), or
 // a space's second row (its first gives the space).
 bool LeftOut(const LetterRow& row) {
-  return row.unjoined &&
-         (row.f1 == " " || (row.f1.size() == 2 && (row.f1 == marks::kWordEnd || hangul::IsModernLetter(row.f1))));
+  return row.unjoined && (row.f1 == " " || row.f1 == marks::kWordEnd || hangul::IsModernLetter(row.f1));
 }
 
 // What a row that stands for itself puts in its place, as any character
@@ -88,7 +92,8 @@ bool LeftOut(const LetterRow& row) {
 std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at, bool translit) {
   if (row.unjoined) return row.f1 == "#" ? "\r\n" : row.f1 == "$" ? " " : row.f1;
   if (row.literal || !hangul::IsJamo(row.f1)) return {};
-  std::string jamo, roman;
+  std::vector<std::uint32_t> jamo;
+  std::string roman;
   AppendLetters(row, rules, empty_at, jamo, roman);
   return NoLetters(roman, translit) ? row.f1 : std::string_view();
 }
@@ -96,13 +101,11 @@ std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at
 }  // namespace
 
 void CleanSeparators(std::string& word) {
-  // Most words are ASCII alone; in the others a match must be of whole
-  // characters (a symbol's second byte may be an "s").
-  auto replace = IsAscii(word) ? &ReplaceAll : &ReplaceAllWhole;
-  replace(word, "--", "-");
-  replace(word, " -", " ");
-  replace(word, "- ", " ");
-  replace(word, "sss", "ss-s");
+  // ASCII patterns: in UTF-8 they match whole characters only.
+  ReplaceAll(word, "--", "-");
+  ReplaceAll(word, " -", " ");
+  ReplaceAll(word, "- ", " ");
+  ReplaceAll(word, "sss", "ss-s");
 }
 
 void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
@@ -114,7 +117,8 @@ void ConversionEngine::AssembleReverse(const Connection& connection, Word& word,
   }
   // A syllable's letters that the reverse table lacks: the table is cut
   // short (other tokens that spell nothing are the text's).
-  if (reverse_rows_.unjoined && LettersNow(LetterSet::kTransliteration).SpellsSyllable(reverse_rows_.unjoined_item)) {
+  if (reverse_rows_.unjoined &&
+      LettersNow(LettersOf(ConversionMode::kReverse)).SpellsSyllable(reverse_rows_.unjoined_item)) {
     Problem p;
     p.kind = Problem::Kind::kTableRows;
     p.subject = connection.data_dir() + "/" + std::string(FileName(TableFile::kSpelleng));
@@ -158,7 +162,7 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
   const bool translit = mode == ConversionMode::kTransliteration;
   std::string statement;
   // A table that cannot be used is told by the snapshot's problems.
-  const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
+  const LetterSet& set = LettersOf(mode);
   if (!connection.SelectLetters(work_table_.Rows(), set, &letter_rows_, &statement)) {
     result.unconverted = result.unconverted || !word.text.empty();
     return;
@@ -176,7 +180,7 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
   bool any = false;  // a row that counts as one came back
   for (const LetterRow& row : letter_rows_.rows) {
     if (LeftOut(row)) {
-      if (row.f1.size() == 2 && !told) {
+      if (row.f1 != " " && !told) {
         told = true;
         TellMissingRow(connection, row.f1, set, result);
       }
@@ -225,7 +229,7 @@ void ConversionEngine::TellMissingRow(const Connection& connection, std::string_
   Problem p;
   p.kind = Problem::Kind::kTableRows;
   p.subject = connection.data_dir() + "/" + std::string(FileName(connection.LetterTableLacking(item, set)));
-  p.why = "no row for '" + Cp949ToUtf8(item) + "'";
+  p.why = "no row for '" + std::string(item) + "'";
   TellFileFault(std::move(p), result);
 }
 
@@ -256,18 +260,16 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
   // Syllables marked where asked and where each row was one.
   if (syllables_ == SyllableMarks::kHyphen && !seg_syllables_.empty() &&
       std::find(seg_syllables_.begin(), seg_syllables_.end(), -1) == seg_syllables_.end())
-    MarkSyllables(
-        roman, seg_syllables_,
-        LettersNow(mode == ConversionMode::kTransliteration ? LetterSet::kTransliteration : LetterSet::kPronunciation),
-        mode == ConversionMode::kTransliteration);
+    MarkSyllables(roman, seg_syllables_, LettersNow(LettersOf(mode)), mode == ConversionMode::kTransliteration);
 }
 
 const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connection& connection,
                                                  std::string_view syllable, LetterSet set, bool rules, bool empty_at) {
   constexpr std::size_t kJamo = SyllablePiece::kJamo, kRoman = SyllablePiece::kRoman;
-  auto& block = cache.blocks[static_cast<unsigned char>(syllable[0])];
+  const auto code = static_cast<std::uint32_t>(utf8::Code3At(syllable, 0));
+  auto& block = cache.blocks[code >> 8];
   if (!block) block = std::make_unique<PieceBlock>();
-  SyllablePiece& piece = block->pieces[static_cast<unsigned char>(syllable[1])];
+  SyllablePiece& piece = block->pieces[code & 0xFF];
   std::string statement;
   std::span<const LetterRow> rows;
   // A syllable without letters is left to the full assembly, which tells.
@@ -279,9 +281,9 @@ const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connec
   if (hangul::IsJamo(syllable) && NoLetters(made.roman, set == LetterSet::kTransliteration)) return nullptr;
   piece.fits = made.jamo.size() <= kJamo && made.roman.size() <= kRoman;
   if (piece.fits) {
-    std::memset(piece.jamo_bytes, 0, kJamo);
+    std::memset(piece.jamo_cells, 0, sizeof piece.jamo_cells);
     std::memset(piece.roman_bytes, 0, kRoman);
-    std::memcpy(piece.jamo_bytes, made.jamo.data(), made.jamo.size());
+    std::copy(made.jamo.begin(), made.jamo.end(), piece.jamo_cells);
     std::memcpy(piece.roman_bytes, made.roman.data(), made.roman.size());
     piece.jamo_size = static_cast<std::uint8_t>(made.jamo.size());
     piece.roman_size = static_cast<std::uint8_t>(made.roman.size());
@@ -332,25 +334,28 @@ bool ConversionEngine::JoinPieces(PieceCache& cache, const Connection& connectio
   // come; from the first one that does not, the rest are appended one by
   // one.
   constexpr std::size_t kJamo = SyllablePiece::kJamo, kRoman = SyllablePiece::kRoman;
-  const std::size_t count = syllables.size() / 2;
+  constexpr std::size_t kBytes = hangul::kLetterBytes;
+  const std::size_t count = syllables.size() / kBytes;
   if (piece_jamo_.size() < (count + 1) * kJamo) piece_jamo_.resize((count + 1) * kJamo);
   if (piece_roman_.size() < (count + 1) * kRoman) piece_roman_.resize((count + 1) * kRoman);
+  auto code_of = [&](std::size_t k) { return static_cast<std::uint32_t>(utf8::Code3At(syllables, kBytes * k)); };
   auto piece_of = [&](std::size_t k) -> const SyllablePiece* {
-    const PieceBlock* block = cache.blocks[static_cast<unsigned char>(syllables[2 * k])].get();
+    const std::uint32_t code = code_of(k);
+    const PieceBlock* block = cache.blocks[code >> 8].get();
     if (block) {
-      const SyllablePiece& piece = block->pieces[static_cast<unsigned char>(syllables[2 * k + 1])];
+      const SyllablePiece& piece = block->pieces[code & 0xFF];
       if (piece.known) return &piece;
     }
-    return MakePiece(cache, connection, syllables.substr(2 * k, 2), set, rules, empty_at);
+    return MakePiece(cache, connection, syllables.substr(kBytes * k, kBytes), set, rules, empty_at);
   };
-  char* jamo_at = piece_jamo_.data();
+  std::uint32_t* jamo_at = piece_jamo_.data();
   char* roman_at = piece_roman_.data();
   std::size_t k = 0;
   for (; k < count; ++k) {
     const SyllablePiece* p = piece_of(k);
     if (!p) return false;  // the full assembly tells
     if (!p->fits) break;
-    std::memcpy(jamo_at, p->jamo_bytes, kJamo);
+    std::memcpy(jamo_at, p->jamo_cells, sizeof p->jamo_cells);
     std::memcpy(roman_at, p->roman_bytes, kRoman);
     jamo_at += p->jamo_size;
     roman_at += p->roman_size;
@@ -361,11 +366,11 @@ bool ConversionEngine::JoinPieces(PieceCache& cache, const Connection& connectio
     const SyllablePiece* p = piece_of(k);
     if (!p) return false;
     if (p->fits) {
-      seg_jamo_.append(p->jamo_bytes, p->jamo_size);
+      seg_jamo_.insert(seg_jamo_.end(), p->jamo_cells, p->jamo_cells + p->jamo_size);
       seg_roman_.append(p->roman_bytes, p->roman_size);
     } else {
-      const WholePiece& whole = cache.blocks[static_cast<unsigned char>(syllables[2 * k])]->whole[p->whole];
-      seg_jamo_ += whole.jamo;
+      const WholePiece& whole = cache.blocks[code_of(k) >> 8]->whole[p->whole];
+      seg_jamo_.insert(seg_jamo_.end(), whole.jamo.begin(), whole.jamo.end());
       seg_roman_ += whole.roman;
     }
   }
@@ -374,7 +379,7 @@ bool ConversionEngine::JoinPieces(PieceCache& cache, const Connection& connectio
 
 bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& word, std::string_view syllables,
                                           bool line_end, ConversionMode mode, Result& result) {
-  // Only words of two-byte syllables, ended by the end mark (and, with
+  // Only words of syllables and jamo, ended by the end mark (and, with
   // line_end, a line end before it): the work table of most words.
   // Anything else takes the full assembly.
   const bool translit = mode == ConversionMode::kTransliteration;
@@ -382,7 +387,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
   const bool empty_at = DropsMarks(mode);
   if (rules == empty_at) return false;
   PieceCache& cache = piece_caches_[translit ? 2 : empty_at ? 1 : 0];
-  const LetterSet set = translit ? LetterSet::kTransliteration : LetterSet::kPronunciation;
+  const LetterSet& set = LettersOf(mode);
   // Most words: the pieces served the last word of this snapshot already.
   const bool served =
       cache.snapshot_serial == snapshot_serial_ && cache.end_rows == 1 && (!line_end || cache.line_end_rows == 1);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/request.h"
+#include "tablestore/connection.h"
 
 namespace zuvin {
 
@@ -32,16 +33,21 @@ enum class TextKind : std::uint8_t { kGeneral, kAddress, kName, kProper };
 // Hangul to Roman letters, or Roman letters back to Hangul.
 enum class Direction : std::uint8_t { kForward, kReverse };
 
+// A system as a value: its names, the letter tables it writes with, and
+// whether the sound-change rules of change.txt apply (its orthography and
+// its word lists are those of the kinds of text it writes).
 struct SystemInfo {
   SystemId id;
   std::string_view name;   // its short name: "rr", "rr-translit"
   std::string_view title;  // what it is called in full
   bool sound_changes;      // the rules of pronunciation apply
+  LetterSet letters;       // its letter tables
 };
 
 inline constexpr std::array<SystemInfo, 2> kSystems = {{
-    {SystemId::kRevised, "rr", "Revised Romanization of Korean", true},
-    {SystemId::kRevisedTranslit, "rr-translit", "Revised Romanization of Korean, transliteration", false},
+    {SystemId::kRevised, "rr", "Revised Romanization of Korean", true, LetterSet::kPronunciation},
+    {SystemId::kRevisedTranslit, "rr-translit", "Revised Romanization of Korean, transliteration", false,
+     LetterSet::kTransliteration},
 }};
 
 // A mode: its number (the value of its ConversionMode, 1 to 7, also the
@@ -97,6 +103,21 @@ constexpr const SystemInfo& InfoOf(SystemId system) {
     if (s.id == system) return s;
   return kSystems[0];
 }
+
+// The letter tables a mode writes (or, in reverse, reads) with: its system's.
+constexpr const LetterSet& LettersOf(ConversionMode mode) { return InfoOf(InfoOf(mode).system).letters; }
+
+// Every system numbers its letter set apart.
+constexpr bool LetterSlotsApart() {
+  for (std::size_t a = 0; a < kSystems.size(); ++a) {
+    if (kSystems[a].letters.slot >= kLetterSetSlots) return false;
+    for (std::size_t b = 0; b < a; ++b)
+      if (kSystems[a].letters.slot == kSystems[b].letters.slot && !(kSystems[a].letters == kSystems[b].letters))
+        return false;
+  }
+  return true;
+}
+static_assert(LetterSlotsApart(), "each letter set has a slot of its own");
 
 // The modes are numbered 1 to 7 in the list's order, as the command line
 // and the library count them.

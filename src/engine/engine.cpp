@@ -8,28 +8,23 @@
 #include "engine/reverse_rows.h"
 #include "engine/translit_cut.h"
 #include "messages/texts.h"
-#include "platform/codec.h"
+#include "platform/hangul.h"
+#include "platform/utf8.h"
 #include "tablestore/file_cache.h"
 
 namespace zuvin {
 
-bool IsLetterPair(unsigned char c, unsigned char t) {
-  return (c >= 0xB0 && c <= 0xC8 && t >= 0xA1 && t <= 0xFE) || (c >= 0x81 && c <= 0xA0 && t >= 0x41 && t <= 0xFE) ||
-         (c >= 0xA1 && c <= 0xAF && t >= 0x41 && t <= 0xA0) || (c >= 0xB0 && c <= 0xC5 && t >= 0x41 && t <= 0xA0) ||
-         (c == 0xC6 && t >= 0x41 && t <= 0x52) || c == 0xA4;
-}
-
-bool AllLetterPairs(std::string_view w) {
-  if (w.size() % 2) return false;
-  for (std::size_t i = 0; i < w.size(); i += 2)
-    if (!IsLetterPair(static_cast<unsigned char>(w[i]), static_cast<unsigned char>(w[i + 1]))) return false;
+bool AllLetters(std::string_view w) {
+  if (w.size() % hangul::kLetterBytes) return false;
+  for (std::size_t i = 0; i < w.size(); i += hangul::kLetterBytes)
+    if (!hangul::IsLetterAt(w, i)) return false;
   return true;
 }
 
 namespace {
 
 // A given name typed apart from its surname: syllables alone.
-bool IsNameText(std::string_view text) { return !text.empty() && AllLetterPairs(text); }
+bool IsNameText(std::string_view text) { return !text.empty() && AllLetters(text); }
 
 }  // namespace
 
@@ -54,7 +49,7 @@ Problem ConversionEngine::WorkTableProblem() const {
   p.kind = Problem::Kind::kWorkTable;
   p.subject = WorkTablePath();
   p.why = WhyFromErrno(work_table_.error());
-  p.detail = Utf8ToCp949(WorkTablePath());
+  p.detail = WorkTablePath();
   return p;
 }
 
@@ -83,7 +78,7 @@ Problem ConversionEngine::Refusal(const std::string& completed) const {
   p.kind = Problem::Kind::kDataDirectory;
   p.subject = data_dir_;
   p.why = snapshot_->WhyNotReadable();
-  p.detail = texts::ConnectionError(Utf8ToCp949(Connection::ConnectionText(data_dir_)), completed);
+  p.detail = texts::ConnectionError(Connection::ConnectionText(data_dir_), completed);
   return p;
 }
 
@@ -123,8 +118,7 @@ std::vector<Problem> ConversionEngine::Check(ConversionMode mode) {
     snapshot_->Table(TableFile::kSpelleng);
   } else {
     std::shared_ptr<const Table> tables[4];
-    connection->LetterTables(
-        mode == ConversionMode::kTransliteration ? LetterSet::kTransliteration : LetterSet::kPronunciation, tables);
+    connection->LetterTables(LettersOf(mode), tables);
   }
   TellFileProblems(result);
   return std::move(result.problems);
@@ -321,10 +315,10 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
     }
     const std::string_view text = word.text;
     const std::size_t n = text.size();
-    if (mode != ConversionMode::kReverse && n > 0 && (word.left_syllables || AllLetterPairs(text)))
+    if (mode != ConversionMode::kReverse && n > 0 && (word.left_syllables || AllLetters(text)))
       shape = Shape::kSyllables;
     else if (mode != ConversionMode::kReverse && n > 2 && text.substr(n - 2) == "\r\n" &&
-             AllLetterPairs(text.substr(0, n - 2)))
+             AllLetters(text.substr(0, n - 2)))
       shape = Shape::kSyllablesThenLineEnd;
     if (mode == ConversionMode::kReverse) {
       if (BuildReverseRows(text, *reverse_letters, work_table_.rows()) > 0)
@@ -351,8 +345,7 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
     Assemble(*connection, word, shape, mode, result);
   // Passport style: the whole name in capitals.
   if (mode == ConversionMode::kPersonalName && names_.letter_case == NameOptions::Case::kUpper)
-    for (char& c : word.text)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (std::size_t i = 0; i < word.text.size();) i += utf8::UpperAt(word.text, i);
 }
 
 ConversionEngine::UnitTable::UnitTable(const Snapshot& snapshot)
@@ -399,8 +392,8 @@ const ConversionEngine::UnitTable& ConversionEngine::UnitsNow() {
   return *units_;
 }
 
-const SystemLetters& ConversionEngine::LettersNow(LetterSet set) {
-  const std::size_t k = set == LetterSet::kTransliteration ? 1 : 0;
+const SystemLetters& ConversionEngine::LettersNow(const LetterSet& set) {
+  const std::size_t k = set.slot;
   if (!letters_[k] || letters_serial_[k] != snapshot_serial_) {
     letters_[k] = SystemLetters::Of(*snapshot_, set);
     letters_serial_[k] = snapshot_serial_;
@@ -409,11 +402,11 @@ const SystemLetters& ConversionEngine::LettersNow(LetterSet set) {
 }
 
 const SystemLetters& ConversionEngine::ReverseLettersNow() {
-  if (!letters_[2] || letters_serial_[2] != snapshot_serial_) {
-    letters_[2] = SystemLetters::ReverseOf(*snapshot_);
-    letters_serial_[2] = snapshot_serial_;
+  if (!reverse_letters_ || reverse_letters_serial_ != snapshot_serial_) {
+    reverse_letters_ = SystemLetters::ReverseOf(*snapshot_);
+    reverse_letters_serial_ = snapshot_serial_;
   }
-  return *letters_[2];
+  return *reverse_letters_;
 }
 
 const Lexicon& ConversionEngine::LexiconNow() {

@@ -12,7 +12,8 @@
 //   -> the sound-change rules, capitals, hyphen trimming
 // and the converted words are joined, each followed by one space.
 //
-// All texts are code page 949 bytes; lengths and limits count bytes.
+// All texts are UTF-8; the limits the rules state in bytes count a text as
+// code page 949 holds it (see utf8::Cp949Width).
 // Failures are problems in the result; none stops a request.
 //
 // Threads: an engine is used by one thread at a time, and may be handed
@@ -143,7 +144,7 @@ class ConversionEngine {
     bool SplitsOffAs(std::string_view roman) const;
     std::vector<AddressUnit> units;  // viewing the snapshot's list
     // What rr-reverse reads back as a unit: the small letters (as RomanKey
-    // has them) and the Hangul (code page 949).
+    // has them) and the Hangul.
     std::vector<std::pair<std::string, std::string>> readings;
     // A list that holds units but none of an administrative kind (one
     // written before they were listed there): told, for the address mode
@@ -154,7 +155,7 @@ class ConversionEngine {
   // The lexicon of the snapshot this request reads.
   const Lexicon& LexiconNow();
   // Its letters: of a forward letter set, and of the reverse table.
-  const SystemLetters& LettersNow(LetterSet set);
+  const SystemLetters& LettersNow(const LetterSet& set);
   const SystemLetters& ReverseLettersNow();
 
   // The rr-reverse mode (rr_reverse.cpp): each word of the text read back
@@ -239,10 +240,12 @@ class ConversionEngine {
   std::uint64_t lexicon_serial_ = 0;
   std::shared_ptr<const RomanIndex> roman_index_;  // likewise
   std::uint64_t roman_index_serial_ = 0;
-  // The letters of the pronunciation-based set, the transliteration, the
-  // reverse table; likewise.
-  std::shared_ptr<const SystemLetters> letters_[3];
-  std::uint64_t letters_serial_[3] = {};
+  // The letters of each letter set (by its slot) and of the reverse table;
+  // likewise.
+  std::shared_ptr<const SystemLetters> letters_[kLetterSetSlots];
+  std::uint64_t letters_serial_[kLetterSetSlots] = {};
+  std::shared_ptr<const SystemLetters> reverse_letters_;
+  std::uint64_t reverse_letters_serial_ = 0;
   std::shared_ptr<const UnitTable> units_;  // likewise
   std::uint64_t units_serial_ = 0;
   std::unique_ptr<ConversionEngine> judge_;
@@ -260,8 +263,10 @@ class ConversionEngine {
   std::string typed_word_;  // a reverse-mode word as typed, before its cut
   QueryResult<LetterRow> letter_rows_;
   QueryResult<ReverseRow> reverse_rows_;
-  std::string assembled_, seg_jamo_, seg_roman_;
-  std::vector<char> piece_jamo_, piece_roman_;  // the pieces' assembly, with room for block copies
+  std::string assembled_, seg_roman_;
+  std::vector<std::uint32_t> seg_jamo_;    // the segment's jamo as the rules read them (RuleCell)
+  std::vector<std::uint32_t> piece_jamo_;  // the pieces' assembly, with room for block copies
+  std::vector<char> piece_roman_;
 };
 
 }  // namespace zuvin

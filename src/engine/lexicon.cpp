@@ -4,11 +4,12 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/hangul.h"
+#include "platform/hangul.h"
 
 namespace zuvin {
 namespace {
 
+constexpr std::size_t kBytes = hangul::kLetterBytes;  // a syllable's
 constexpr std::string_view kCacheKind = "lexicon";
 
 }  // namespace
@@ -48,9 +49,9 @@ std::shared_ptr<const Lexicon> Lexicon::Compile(const Snapshot& snapshot) {
   std::vector<int> syllables;
   auto add = [&](std::string_view w) {
     // A run of Hangul syllables alone, each read once.
-    if (w.empty() || w.size() % 2) return;
+    if (w.empty() || w.size() % kBytes) return;
     syllables.clear();
-    for (std::size_t i = 0; i < w.size(); i += 2) {
+    for (std::size_t i = 0; i < w.size(); i += kBytes) {
       const int s = hangul::SyllableAt(w, i);
       if (s < 0) return;
       syllables.push_back(s);
@@ -124,8 +125,8 @@ bool Lexicon::Contains(std::string_view w) const {
 
 Lexicon::Rating Lexicon::Rate(std::string_view syllables) const {
   Rating r;
-  const std::size_t n = syllables.size() / 2;
-  for (std::size_t i = 0; i < n; ++i) r.commonness += Weight(hangul::SyllableAt(syllables, 2 * i));
+  const std::size_t n = syllables.size() / kBytes;
+  for (std::size_t i = 0; i < n; ++i) r.commonness += Weight(hangul::SyllableAt(syllables, kBytes * i));
   if (n == 0 || empty()) return r;
   // The fewest words that make up the first k syllables, for each k; words
   // longer than 12 syllables are not looked for inside longer runs.
@@ -134,7 +135,7 @@ Lexicon::Rating Lexicon::Rate(std::string_view syllables) const {
   fewest[0] = 0;
   for (std::size_t end = 1; end <= n; ++end)
     for (std::size_t begin = end > kLongest ? end - kLongest : 0; begin < end; ++begin)
-      if (fewest[begin] + 1 < fewest[end] && Contains(syllables.substr(2 * begin, 2 * (end - begin))))
+      if (fewest[begin] + 1 < fewest[end] && Contains(syllables.substr(kBytes * begin, kBytes * (end - begin))))
         fewest[end] = fewest[begin] + 1;
   if (n > kLongest && Contains(syllables)) fewest[n] = 1;
   r.words = fewest[n];

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tablestore/connection.h"
 #include "tablestore/disk_cache.h"
 #include "tablestore/snapshot.h"
 
@@ -21,10 +22,11 @@ namespace zuvin {
 
 // The slots of the snapshot that hold what the engine makes from it.
 inline constexpr std::size_t kLexiconSlot = 0, kRomanIndexSlot = 1;
-// The letters of the two forward letter sets and of the reverse table
-// (system_letters.h), and the units of addresses (ConversionEngine::UnitTable).
-inline constexpr std::size_t kPronunciationLettersSlot = 2, kTransliterationLettersSlot = 3, kReverseLettersSlot = 4,
-                             kAddressUnitsSlot = 5;
+// The letters of the reverse table and of each forward letter set (from
+// kForwardLettersSlot on, by LetterSet::slot; see system_letters.h), and the
+// units of addresses (ConversionEngine::UnitTable).
+inline constexpr std::size_t kReverseLettersSlot = 2, kAddressUnitsSlot = 3, kForwardLettersSlot = 4;
+static_assert(kForwardLettersSlot + kLetterSetSlots <= kDerivedSlotCount, "a snapshot slot for each letter set");
 
 class Lexicon {
  public:
@@ -39,7 +41,7 @@ class Lexicon {
   // is not whole.
   static std::shared_ptr<const Lexicon> FromBlob(std::shared_ptr<const CachedBlob> blob);
 
-  // The words, code page 949, each once, the lexicon's first.
+  // The words, each once, the lexicon's first.
   std::size_t size() const { return count_; }
   std::string_view word(std::size_t k) const { return {arena_ + word_at_[k], word_at_[k + 1] - word_at_[k]}; }
   bool Contains(std::string_view word) const;
@@ -47,7 +49,7 @@ class Lexicon {
   // The lists it was made from, with the versions it was made from.
   const std::vector<disk_cache::Input>& inputs() const { return blob_->inputs(); }
 
-  // How a run of syllables (code page 949) reads as Korean: the fewest
+  // How a run of syllables reads as Korean: the fewest
   // words of the lexicon it splits into (kNoWords: it splits into none),
   // and how common its syllables are (the sum of their weights).
   static constexpr int kNoWords = 1 << 20;

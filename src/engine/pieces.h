@@ -15,20 +15,21 @@
 namespace zuvin {
 
 struct alignas(32) SyllablePiece {
-  static constexpr std::size_t kJamo = 8, kRoman = 16;
+  static constexpr std::size_t kJamo = 3, kRoman = 12;
+  std::uint32_t jamo_cells[kJamo];  // RuleCell of each jamo value
   char roman_bytes[kRoman];
-  char jamo_bytes[kJamo];
-  std::uint8_t jamo_size = 0, roman_size = 0;
+  std::uint8_t jamo_size = 0, roman_size = 0;  // cells, bytes
   bool known = false;
   bool fits = false;
   std::uint32_t whole = 0;  // a piece that does not fit: its place in PieceBlock::whole
 };
 
 struct WholePiece {
-  std::string jamo, roman;
+  std::vector<std::uint32_t> jamo;
+  std::string roman;
 };
 
-// The pieces of the syllables of one lead byte, by trail byte.
+// The pieces of the letters of 256 code points, by the low byte of each.
 struct PieceBlock {
   SyllablePiece pieces[256];
   std::vector<WholePiece> whole;
@@ -38,7 +39,7 @@ struct PieceCache {
   std::uint64_t snapshot_serial = 0;  // the snapshot last checked against
   std::string dir;
   std::shared_ptr<const Table> tables[4];   // the letter tables they come from
-  std::unique_ptr<PieceBlock> blocks[256];  // by lead byte
+  std::unique_ptr<PieceBlock> blocks[256];  // by the high byte of the code point
   int end_rows = -1;                        // rows of the end mark; -1: not known
   int line_end_rows = -1;                   // rows of the line end's "#"; -1: not known
 

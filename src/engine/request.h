@@ -40,7 +40,7 @@ struct ConversionOptions {
 
 struct Request {
   ConversionMode mode = ConversionMode::kGeneral;
-  std::string_view text;  // code page 949
+  std::string_view text;  // UTF-8
   // The text is a piece of a longer one (a file's line cut to fit the
   // form's line buffer): its words are converted, but the pre-search
   // dictionary, whose entries are whole texts, is not asked.

@@ -1,10 +1,12 @@
 #include "engine/reverse_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
 #include "engine/marks.h"
 #include "platform/helpers.h"
+#include "platform/utf8.h"
 
 namespace zuvin {
 
@@ -29,7 +31,10 @@ enum class Phase {
 class ReverseCut {
  public:
   ReverseCut(std::string_view word, const SystemLetters& letters, std::vector<WorkRow>& rows)
-      : w_(word), letters_(letters), writer_(rows) {}
+      : w_(word),
+        letters_(letters),
+        writer_(rows),
+        ascii_(std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {}
 
   std::size_t Run() {
     for (std::size_t i = 0; i < w_.size();) i = BeginsToken(i) ? ReadLetter(i) : ReadOther(i);
@@ -44,6 +49,12 @@ class ReverseCut {
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
   }
   char At(std::size_t i) const { return i < w_.size() ? w_[i] : '\0'; }
+  // A row's number: where it stands as code page 949 counts the word (one
+  // byte for ASCII, two for any other character), as the work table has
+  // always numbered its rows.
+  std::uint32_t Position(std::size_t at) const {
+    return static_cast<std::uint32_t>(ascii_ ? at : utf8::Cp949Width(w_.substr(0, at)));
+  }
   // The look-ahead compares the next byte as typed: "CH" is no ch.
   bool BeginsToken(std::size_t i) const { return letters_.BeginsGroup(Small(i), At(i + 1)); }
   // The longest letters of a role typed at `i`: the first made small, the
@@ -65,7 +76,7 @@ class ReverseCut {
   void Put(std::size_t at, std::string_view f1, bool literal, bool keeps_boundary) {
     FlushHyphen(keeps_boundary);
     WorkRow& r = writer_.Next();
-    r.n1 = static_cast<std::uint32_t>(at);
+    r.n1 = Position(at);
     r.f1.assign(f1);
     r.literal = literal;
     if (literal)
@@ -109,6 +120,7 @@ class ReverseCut {
   std::string_view w_;
   const SystemLetters& letters_;
   WorkRowWriter writer_;
+  const bool ascii_;
   std::string syllable_;  // the letters of the syllable written
   Phase phase_ = Phase::kInitial;
   std::string_view initial_, vowel_;  // of the syllable being read
@@ -176,7 +188,8 @@ void ReverseCut::TakeFinal(std::string_view final, std::size_t end) {
 // and it is a row of its own: a mark for a space, a tab and a line end; a
 // boundary for a hyphen right after a syllable; the byte itself for a
 // symbol, which the reverse table spells; and as typed for a letter that
-// begins no letter group, a control byte or a two-byte character. Returns
+// begins no letter group, a control byte or a character other than ASCII.
+// Returns
 // the position after it.
 std::size_t ReverseCut::ReadOther(std::size_t i) {
   if (!vowel_.empty()) {
@@ -190,13 +203,12 @@ std::size_t ReverseCut::ReadOther(std::size_t i) {
     Put(i, marks::kLineEnd, false, false);
     return i + 2;
   }
-  // A two-byte character (a symbol, Hanja, a syllable typed among the
-  // letters) stands for itself, whole: its second byte may look like a
-  // letter.
+  // A character other than ASCII (a symbol, Hanja, a syllable typed among
+  // the letters) stands for itself, whole.
   const std::size_t length = CharLength(w_, i);
   const auto ch = static_cast<unsigned char>(w_[i]);
   const char small = Small(i);
-  if (length == 2 || ch < 0x20 || ch >= 0x7F) {
+  if (length > 1 || ch < 0x20 || ch >= 0x7F) {
     if (ch == '\t')
       Put(i, marks::kTab, false, false);
     else

@@ -28,9 +28,7 @@ class RomanIndex {
     Entries() = default;
     explicit operator bool() const { return size_ != 0; }
     std::size_t size() const { return size_; }
-    std::string_view hangul(std::size_t k) const {  // code page 949
-      return {index_->hangul_ + at_[2 * k], at_[2 * k + 1] >> 1};
-    }
+    std::string_view hangul(std::size_t k) const { return {index_->hangul_ + at_[2 * k], at_[2 * k + 1] >> 1}; }
     Kind kind(std::size_t k) const { return (at_[2 * k + 1] & 1) ? Kind::kSurname : Kind::kWord; }
 
    private:

@@ -10,11 +10,12 @@
 #include <optional>
 
 #include "engine/engine.h"
-#include "engine/hangul.h"
 #include "engine/lexicon.h"
 #include "engine/roman_index.h"
 #include "messages/texts.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
+#include "platform/utf8.h"
 
 namespace zuvin {
 namespace {
@@ -81,7 +82,7 @@ std::vector<disk_cache::Input> IndexInputs(const Snapshot& snapshot, const Lexic
 
 std::string Joined(const std::vector<int>& syllables) {
   std::string out;
-  for (int s : syllables) out += hangul::Cp949(s);
+  for (int s : syllables) out += hangul::Utf8(s);
   return out;
 }
 
@@ -175,7 +176,7 @@ std::string ConversionEngine::ReadBySyllables(std::string_view key, ConversionMo
   std::vector<Candidate> candidates;
   std::vector<int> current;
   std::size_t steps = 0;
-  Cuts(LettersNow(LetterSet::kPronunciation), key, 0, current, candidates, steps);
+  Cuts(LettersNow(LettersOf(ConversionMode::kRrReverse)), key, 0, current, candidates, steps);
   if (candidates.empty()) return {};
   const Lexicon& lexicon = LexiconNow();
   for (Candidate& c : candidates)
@@ -212,11 +213,11 @@ std::string ConversionEngine::ReadRomanLetters(std::string_view key, bool after_
   // the first of two syllables or more.
   for (std::size_t cut = key.size() > 3 ? key.size() - 2 : 0; cut >= 2; --cut) {
     const RomanIndex::Entries head = index.Find(key.substr(0, cut));
-    if (!head || head.kind(0) != Kind::kWord || head.hangul(0).size() < 4) continue;
+    if (!head || head.kind(0) != Kind::kWord || utf8::Cp949Width(head.hangul(0)) < 4) continue;
     const std::string_view rest = key.substr(cut);
     const RomanIndex::Entries tail = index.Find(rest);
     std::string tail_hangul;
-    if (tail && tail.kind(0) == Kind::kWord && tail.hangul(0).size() >= 4)
+    if (tail && tail.kind(0) == Kind::kWord && utf8::Cp949Width(tail.hangul(0)) >= 4)
       tail_hangul = tail.hangul(0);
     else if (const std::string* unit = UnitHangul(rest))
       tail_hangul = *unit;
@@ -305,7 +306,7 @@ void ConversionEngine::ReadRomanWords(const Request& request, Result& result) {
           if (!surname && surnames->Contains(found.hangul(e))) surname = found.hangul(e);
       const std::string given_key = RomanKey(words[k + 1]);
       const std::string given = surname ? ReadBySyllables(given_key, ConversionMode::kPersonalName) : std::string();
-      if (!given.empty() && given.size() <= 6) {
+      if (!given.empty() && utf8::Cp949Width(given) <= 6) {
         result.output += *surname;
         result.output += given + ' ';
         ++k;

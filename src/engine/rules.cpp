@@ -3,43 +3,68 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/hangul.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
 namespace {
 
-// Each value is cut to two bytes when fetched: the texts fit in four.
-std::string_view Join(std::string_view a, std::string_view b, char* into) {
-  std::size_t n = 0;
-  for (std::string_view part : {a.substr(0, 2), b.substr(0, 2)})
-    for (char ch : part) into[n++] = ch;
+// The text of a cell (see RuleCell), into `into` (four bytes of room).
+std::string_view CellText(std::uint32_t cell, char* into) {
+  if (cell & std::uint32_t{1} << 24) {
+    const char32_t code = cell & 0x1FFFFF;
+    std::size_t n = 0;
+    if (code < 0x800) {
+      into[n++] = static_cast<char>(0xC0 | (code >> 6));
+    } else if (code < 0x10000) {
+      into[n++] = static_cast<char>(0xE0 | (code >> 12));
+      into[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    } else {
+      into[n++] = static_cast<char>(0xF0 | (code >> 18));
+      into[n++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      into[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    into[n++] = static_cast<char>(0x80 | (code & 0x3F));
+    return {into, n};
+  }
+  const std::size_t n = cell >> 16;
+  into[0] = static_cast<char>((cell >> 8) & 0xFF);
+  into[1] = static_cast<char>(cell & 0xFF);
   return {into, n};
 }
 
-// The compatibility jamo's place (0 for ㄱ A4A1), or -1.
-int JamoIndex(std::string_view j, int count) {
-  if (j.size() != 2 || static_cast<unsigned char>(j[0]) != 0xA4) return -1;
-  const int trail = static_cast<unsigned char>(j[1]);
-  return trail >= 0xA1 && trail < 0xA1 + count ? trail - 0xA1 : -1;
+// A cell that holds an "@" (no letter: no final, no initial).
+bool MarksNone(std::uint32_t cell) {
+  if (cell & std::uint32_t{1} << 24) return false;
+  const std::size_t n = cell >> 16;
+  return (n > 0 && ((cell >> 8) & 0xFF) == '@') || (n > 1 && (cell & 0xFF) == '@');
+}
+
+// The compatibility jamo's place (0 for ㄱ), or -1.
+int JamoIndex(std::uint32_t cell, int count) {
+  if (!(cell & std::uint32_t{1} << 24)) return -1;
+  const auto k = static_cast<int>(cell & 0x1FFFFF) - static_cast<int>(hangul::kFirstJamo);
+  return k >= 0 && k < count ? k : -1;
 }
 
 }  // namespace
 
-std::size_t RuleBook::RuleList::FirstMatch(std::string_view of3, std::string_view of5) const {
-  if (of3.size() > 2 || of5.size() > 2) return kNone;  // no fetched value is longer
-  const std::uint64_t k = RuleKey(of3, of5);
-  auto it = std::lower_bound(first.begin(), first.end(), std::pair<std::uint64_t, std::uint32_t>{k, 0});
-  return it != first.end() && it->first == k ? it->second : kNone;
+std::size_t RuleBook::RuleList::FirstMatch(std::uint64_t key) const {
+  auto it = std::lower_bound(first.begin(), first.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+  return it != first.end() && it->first == key ? it->second : kNone;
 }
 
-bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2, std::string& jamo,
-                     std::string& roman) {
+bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2,
+                     std::span<const std::uint32_t> jamo, std::string& roman) {
   bool notice = false, bound = false;
+  static const std::uint32_t kNone = RuleCell("@@");
   const std::size_t n = jamo.size();
-  auto at = [&](std::size_t k) { return k < n ? jamo[k] : '@'; };
-  // Six bytes a syllable; a pair with no final or no initial takes no rule.
-  for (std::size_t s = 0; s + 6 < n; s += 6) {
-    if (at(s + 4) == '@' || at(s + 5) == '@' || at(s + 6) == '@' || at(s + 7) == '@') continue;
+  auto at = [&](std::size_t k) { return k < n ? jamo[k] : kNone; };
+  // Three cells a syllable; a pair with no final or no initial takes no
+  // rule. What a rule changes (a final and the next initial) is read by no
+  // later boundary, so the cells are only read.
+  for (std::size_t s = 0; s + 3 < n; s += 3) {
+    if (MarksNone(at(s + 2)) || MarksNone(at(s + 3))) continue;
     if (!bound) {
       if (bound_serial_ != snapshot_serial) {
         bound_ok_ = Bind(connection, admit_class2);
@@ -49,23 +74,19 @@ bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial
       bound = true;
     }
     // The final, the next initial, its vowel and its final.
-    char boundary[8];
-    if (s + 12 <= n)
-      std::memcpy(boundary, jamo.data() + s + 4, 8);
-    else
-      for (std::size_t k = 0; k < 8; ++k) boundary[k] = at(s + 4 + k);
+    const std::uint32_t boundary[4] = {at(s + 2), at(s + 3), at(s + 4), at(s + 5)};
     const Decision decided = Decide(connection, boundary, admit_class2);
     notice = notice || decided.notice;
     const RuleRow* chosen = decided.row;
     if (!chosen) continue;
-    // The jamo as changed (later keys lie outside these bytes), then every
-    // occurrence of the Roman pair.
-    for (std::size_t k = 0; k < 2; ++k) {
-      if (s + 4 + k < n) jamo[s + 4 + k] = k < chosen->df4.size() ? chosen->df4[k] : '@';
-      if (s + 6 + k < n) jamo[s + 6 + k] = k < chosen->df2.size() ? chosen->df2[k] : '@';
-    }
+    // Every occurrence of the Roman pair.
     char pattern[8], replacement[8];
-    ReplaceAll(roman, Join(chosen->oe4, chosen->oe2, pattern), Join(chosen->ef4, chosen->ef2, replacement));
+    std::memcpy(pattern, chosen->oe4.data(), chosen->oe4.size());
+    std::memcpy(pattern + chosen->oe4.size(), chosen->oe2.data(), chosen->oe2.size());
+    std::memcpy(replacement, chosen->ef4.data(), chosen->ef4.size());
+    std::memcpy(replacement + chosen->ef4.size(), chosen->ef2.data(), chosen->ef2.size());
+    ReplaceAll(roman, {pattern, chosen->oe4.size() + chosen->oe2.size()},
+               {replacement, chosen->ef4.size() + chosen->ef2.size()});
   }
   EraseByte(roman, '@');
   return notice;
@@ -107,9 +128,12 @@ RuleBook::RuleList RuleBook::Choose(const Connection& connection, std::string_vi
   return list;
 }
 
-const RuleBook::RuleList& RuleBook::ListOf(const Connection& connection, std::string_view final_jamo,
-                                           std::string_view initial_jamo, bool admit_class2) {
-  const int jf = JamoIndex(final_jamo, kJamo), ji = JamoIndex(initial_jamo, kJamo);
+const RuleBook::RuleList& RuleBook::ListOf(const Connection& connection, std::uint32_t final_cell,
+                                           std::uint32_t initial_cell, bool admit_class2) {
+  char final_room[4], initial_room[4];
+  const std::string_view final_jamo = CellText(final_cell, final_room),
+                         initial_jamo = CellText(initial_cell, initial_room);
+  const int jf = JamoIndex(final_cell, kJamo), ji = JamoIndex(initial_cell, kJamo);
   if (jf >= 0 && ji >= 0) {
     auto& row = by_jamo_[jf];
     if (!row) row = std::make_unique<ByInitial>();
@@ -128,16 +152,17 @@ const RuleBook::RuleList& RuleBook::ListOf(const Connection& connection, std::st
   return found->second;
 }
 
-RuleBook::Decision RuleBook::Decide(const Connection& connection, const char boundary[8], bool admit_class2) {
+RuleBook::Decision RuleBook::Decide(const Connection& connection, const std::uint32_t boundary[4], bool admit_class2) {
   static_assert(alignof(RuleRow) >= 4, "the low bits of a row's address carry flags");
-  std::uint64_t key;
-  std::memcpy(&key, boundary, 8);
+  const std::uint64_t key[2] = {std::uint64_t{boundary[0]} << 32 | boundary[1],
+                                std::uint64_t{boundary[2]} << 32 | boundary[3]};
   std::vector<Decided>& table = decided_[admit_class2 ? 1 : 0];
   // The slot holding the key in a table, or the free one where it goes.
-  auto slot_of = [](const std::vector<Decided>& in, std::uint64_t k) {
+  auto slot_of = [](const std::vector<Decided>& in, const std::uint64_t k[2]) {
     const std::size_t mask = in.size() - 1;
-    std::size_t s = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
-    while (in[s].value != 0 && in[s].key != k) s = (s + 1) & mask;
+    const std::uint64_t h = (k[0] * 0x9E3779B97F4A7C15ULL) ^ (k[1] * 0xC2B2AE3D27D4EB4FULL);
+    std::size_t s = static_cast<std::size_t>(h >> 40) & mask;
+    while (in[s].value != 0 && (in[s].key[0] != k[0] || in[s].key[1] != k[1])) s = (s + 1) & mask;
     return s;
   };
   std::size_t s = 0;
@@ -147,9 +172,8 @@ RuleBook::Decision RuleBook::Decide(const Connection& connection, const char bou
       return {reinterpret_cast<const RuleRow*>(v & ~std::uintptr_t{3}), (v & 2) != 0};
   }
 
-  const std::string_view fin(boundary, 2), ini(boundary + 2, 2), vowel(boundary + 4, 2), next_final(boundary + 6, 2);
-  const RuleList& list = ListOf(connection, fin, ini, admit_class2);
-  const std::size_t match = list.FirstMatch(vowel, next_final);
+  const RuleList& list = ListOf(connection, boundary[0], boundary[1], admit_class2);
+  const std::size_t match = list.FirstMatch(key[1]);
   Decision d;
   d.notice = list.first_class2 != RuleList::kNone && list.first_class2 <= match;
   if (match != RuleList::kNone)
@@ -169,7 +193,7 @@ RuleBook::Decision RuleBook::Decide(const Connection& connection, const char bou
     table.swap(grown);
     s = slot_of(table, key);
   }
-  table[s] = {key, reinterpret_cast<std::uintptr_t>(d.row) | (d.notice ? 2 : 0) | 1};
+  table[s] = {{key[0], key[1]}, reinterpret_cast<std::uintptr_t>(d.row) | (d.notice ? 2 : 0) | 1};
   ++count;
   return d;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +20,8 @@ namespace zuvin {
 // thread at a time.
 class RuleBook {
  public:
-  // What the rules make of one boundary, given as eight bytes: the final,
-  // the next initial, its vowel and its final (two bytes each). `row` is the
+  // What the rules make of one boundary, given as four cells (RuleCell):
+  // the final, the next initial, its vowel and its final. `row` is the
   // first rule of the pair whose OF3 and OF5 are that vowel and final, else
   // the pair's last rule when its OF3 begins with "*", else null; `notice`
   // is true when a class-2 rule comes at or before the match (anywhere when
@@ -30,14 +31,15 @@ class RuleBook {
     bool notice = false;
   };
 
-  // Rewrites one segment by the rules: `jamo` holds six bytes a syllable
-  // (initial, vowel, final, "@@" for none) and `roman` its letters. Class-2
+  // Rewrites one segment by the rules: `jamo` holds three cells a syllable
+  // (RuleCell of its initial, vowel and final, of "@@" for none) and `roman`
+  // its letters. Class-2
   // rules take part only with `admit_class2`. Returns true when their notice
   // is due. A change.txt that cannot be read changes nothing.
   // `snapshot_serial` names the snapshot the connection reads: the table is
   // looked at again only when it changes.
-  bool Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2, std::string& jamo,
-             std::string& roman);
+  bool Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2,
+             std::span<const std::uint32_t> jamo, std::string& roman);
 
  private:
   // The rules of a pair with the class filter, with the first rule of each
@@ -47,23 +49,23 @@ class RuleBook {
     std::vector<RuleEntry> entries;
     std::size_t first_class2 = kNone;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> first;  // by key: the first entry
-    std::size_t FirstMatch(std::string_view of3, std::string_view of5) const;
+    std::size_t FirstMatch(std::uint64_t key) const;             // RuleKey of OF3 and OF5
   };
   // Pairs of two compatibility jamo (as the letter tables write them) are
   // found by position: by the final, then the initial and the filter.
-  static constexpr int kJamo = 51;  // A4A1 to A4D3
+  static constexpr int kJamo = 51;  // ㄱ to ㅣ
   using ByInitial = std::array<const RuleList*, std::size_t{2} * kJamo>;
-  // Decisions of one class filter: an open-addressing table of the eight
-  // bytes and the decision (row address, bit 1 the notice, bit 0 set in
+  // Decisions of one class filter: an open-addressing table of the four
+  // cells and the decision (row address, bit 1 the notice, bit 0 set in
   // every slot taken).
   struct Decided {
-    std::uint64_t key = 0;
+    std::uint64_t key[2] = {};
     std::uintptr_t value = 0;
   };
 
   bool Bind(const Connection& connection, bool admit_class2);
-  Decision Decide(const Connection& connection, const char boundary[8], bool admit_class2);
-  const RuleList& ListOf(const Connection& connection, std::string_view final_jamo, std::string_view initial_jamo,
+  Decision Decide(const Connection& connection, const std::uint32_t boundary[4], bool admit_class2);
+  const RuleList& ListOf(const Connection& connection, std::uint32_t final_cell, std::uint32_t initial_cell,
                          bool admit_class2);
   RuleList Choose(const Connection& connection, std::string_view final_jamo, std::string_view initial_jamo,
                   bool admit_class2) const;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/hangul.h"
+#include "platform/hangul.h"
 
 namespace zuvin {
 namespace {

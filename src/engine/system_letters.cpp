@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/lexicon.h"
-#include "platform/codec.h"
 
 namespace zuvin {
 namespace {
@@ -17,18 +16,9 @@ constexpr int kReadBackFinals[] = {1, 4, 19, 8, 16, 17, hangul::kFinalNg};
 // marks left out.
 std::string LettersOf(std::string_view value, std::size_t cut) {
   std::string out;
-  for (char ch : value.substr(0, std::min(cut, value.size())))
+  for (char ch : utf8::CutToWidth(value, cut))
     if (ch != '@' && ch != '-') out += ch;
   return out;
-}
-
-// A syllable's code page 949 bytes, made alone (a few are needed, not the
-// table of all of them).
-std::string SyllableBytes(int syllable) {
-  const auto code = static_cast<char32_t>(0xAC00 + syllable);
-  const char utf8[3] = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                        static_cast<char>(0x80 | (code & 0x3F))};
-  return Utf8ToCp949(std::string_view(utf8, 3));
 }
 
 // Letters the reverse cut can read: small letters a to z.
@@ -112,7 +102,7 @@ class LetterCutter {
     const auto k = static_cast<std::size_t>(s);
     if (spelled_.empty()) {
       const std::string_view at = k < table_.size() ? table_.Field(k, f1_) : std::string_view();
-      if (at.size() >= 2 && at.substr(0, 2) == SyllableBytes(s)) {
+      if (at.substr(0, hangul::kLetterBytes) == hangul::Utf8(s)) {
         out = table_.Field(k, e1_);
         return true;
       }
@@ -120,7 +110,7 @@ class LetterCutter {
       has_.resize(hangul::kSyllables);
       for (std::size_t r = 0; r < table_.size(); ++r) {
         const std::string_view f = table_.Field(r, f1_);
-        const int syllable = f.size() >= 2 ? hangul::SyllableAt(f, 0) : -1;
+        const int syllable = hangul::SyllableAt(f, 0);
         if (syllable < 0 || has_[static_cast<std::size_t>(syllable)]) continue;
         has_[static_cast<std::size_t>(syllable)] = true;
         spelled_[static_cast<std::size_t>(syllable)] = table_.Field(r, e1_);
@@ -147,7 +137,7 @@ class LetterCutter {
 }  // namespace
 
 std::shared_ptr<const SystemLetters> SystemLetters::Of(const Snapshot& snapshot, LetterSet set) {
-  const std::size_t slot = set == LetterSet::kTransliteration ? kTransliterationLettersSlot : kPronunciationLettersSlot;
+  const std::size_t slot = kForwardLettersSlot + set.slot;
   return std::static_pointer_cast<const SystemLetters>(
       snapshot.Derived(slot, [&] { return std::make_shared<const SystemLetters>(snapshot, set); }));
 }
@@ -158,7 +148,6 @@ std::shared_ptr<const SystemLetters> SystemLetters::ReverseOf(const Snapshot& sn
 }
 
 SystemLetters::SystemLetters(const Snapshot& snapshot, LetterSet set) : dir_(snapshot.dir()) {
-  const bool tr = set == LetterSet::kTransliteration;
   // Each jamo's row of its table, as the letter query joins it (the first
   // when there are more), in the order the query reads the tables.
   auto read = [&](TableFile file, std::size_t cut, int from, int count, std::string_view (*jamo)(int),
@@ -173,9 +162,9 @@ SystemLetters::SystemLetters(const Snapshot& snapshot, LetterSet set) : dir_(sna
         letters[j] = LettersOf(b.table->Field(rows[0], b.cols[1]), cut);
     }
   };
-  read(tr ? TableFile::kSounda1 : TableFile::kSound1, 2, 0, hangul::kInitials, hangul::InitialJamo, initials_.data());
-  read(TableFile::kSound2, 3, 0, hangul::kVowels, hangul::VowelJamo, vowels_.data());
-  read(tr ? TableFile::kSounda3 : TableFile::kSound3, 2, 1, hangul::kFinals, hangul::FinalJamo, finals_.data());
+  read(set.initials, 2, 0, hangul::kInitials, hangul::InitialJamo, initials_.data());
+  read(set.vowels, 3, 0, hangul::kVowels, hangul::VowelJamo, vowels_.data());
+  read(set.finals, 2, 1, hangul::kFinals, hangul::FinalJamo, finals_.data());
   MakeLists();
 }
 
@@ -187,11 +176,11 @@ SystemLetters::SystemLetters(const Snapshot& snapshot) : dir_(snapshot.dir()) {
     // What cannot be cut is told by the syllable its letters come from first.
     const std::string_view spelleng = FileName(TableFile::kSpelleng);
     for (int v = 0; v < hangul::kVowels; ++v)
-      if (!cutter.vowel_known(v)) Fault(spelleng, hangul::Cp949(hangul::Compose(hangul::kSilentInitial, v, 0)));
+      if (!cutter.vowel_known(v)) Fault(spelleng, hangul::Utf8(hangul::Compose(hangul::kSilentInitial, v, 0)));
     for (int i = 0; i < hangul::kInitials; ++i)
-      if (!cutter.initial_known(i)) Fault(spelleng, hangul::Cp949(hangul::Compose(i, 0, 0)));
+      if (!cutter.initial_known(i)) Fault(spelleng, hangul::Utf8(hangul::Compose(i, 0, 0)));
     for (int f = 1; f < hangul::kFinals; ++f)
-      if (!cutter.final_known(f)) Fault(spelleng, hangul::Cp949(hangul::Compose(hangul::kSilentInitial, 0, f)));
+      if (!cutter.final_known(f)) Fault(spelleng, hangul::Utf8(hangul::Compose(hangul::kSilentInitial, 0, f)));
   }
   MakeLists();
 }
@@ -200,7 +189,7 @@ void SystemLetters::Fault(std::string_view file, std::string_view missing) {
   Problem p;
   p.kind = Problem::Kind::kTableRows;
   p.subject = dir_ + "/" + std::string(file);
-  p.why = "no row for '" + Cp949ToUtf8(missing) + "'";
+  p.why = "no row for '" + std::string(missing) + "'";
   AddProblem(faults_, std::move(p));
 }
 

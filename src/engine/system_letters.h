@@ -20,8 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/hangul.h"
 #include "messages/problem.h"
+#include "platform/hangul.h"
 #include "tablestore/connection.h"
 #include "tablestore/snapshot.h"
 

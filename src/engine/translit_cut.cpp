@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/hangul.h"
 #include "messages/texts.h"
+#include "platform/hangul.h"
 #include "platform/helpers.h"
 
 namespace zuvin {
@@ -23,7 +23,7 @@ int Matching(const SystemLetters& letters, SystemLetters::Role role, std::string
 
 struct Reading {
   std::vector<int> syllables;
-  std::string hangul;  // code page 949
+  std::string hangul;
   Lexicon::Rating rating;
   bool hyphen_free = true;  // the transliteration writes it without a hyphen
 };
@@ -111,7 +111,7 @@ std::string CutRun(const SystemLetters& letters, std::string_view run, const std
   const Lexicon& words = lexicon();
   for (Reading& r : readings) {
     for (std::size_t k = 0; k < r.syllables.size(); ++k) {
-      r.hangul += hangul::Cp949(r.syllables[k]);
+      r.hangul += hangul::Utf8(r.syllables[k]);
       if (k > 0 && hangul::InitialOf(r.syllables[k]) == hangul::kSilentInitial) r.hyphen_free = false;
     }
     r.rating = words.Rate(r.hangul);
@@ -145,7 +145,7 @@ bool CutHyphenFree(std::string& word, const SystemLetters& letters, const std::f
   bool changed = false;
   for (std::size_t i = 0; i < word.size();) {
     // What spells nothing stands as it is and parts the runs around it. A
-    // two-byte character stands whole: its second byte may look like a letter.
+    // character other than ASCII stands whole.
     if (!Spells(letters, word, i)) {
       const std::size_t length = CharLength(word, i);
       out.append(word, i, length);

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "engine/letters.h"
 #include "engine/marks.h"
+#include "platform/hangul.h"
+#include "platform/helpers.h"
 #include "platform/temp_files.h"
+#include "tablestore/work_table_text.h"
 
 namespace zuvin {
 namespace {
@@ -44,65 +46,62 @@ void BuildHangulRows(std::string_view w, std::vector<WorkRow>& rows) {
     r.literal = literal;
     r.text.assign(text);
   };
-  auto u = [&](std::size_t k) { return static_cast<unsigned char>(w[k]); };
-  auto literal = [&](std::size_t at, std::string_view f1) {
-    emit(static_cast<std::uint32_t>(at), f1, true, w.substr(at, 1));
-  };
   const std::size_t n = w.size();
+  // Rows are numbered by where they stand as code page 949 counts the word
+  // (one byte for ASCII, two for any other character), as the work table
+  // has always numbered them.
+  std::uint32_t at = 0;
   std::size_t i = 0;
   while (i < n) {
-    unsigned char c = u(i);
-    if (i + 1 < n) {
-      unsigned char t = u(i + 1);
-      if (IsLetterPair(c, t)) {
-        emit(static_cast<std::uint32_t>(i), w.substr(i, 2));
-        i += 2;
-        continue;
-      }
-      if (c == 0x0D && t == 0x0A) {
-        emit(static_cast<std::uint32_t>(i), "#");
-        i += 2;
-        continue;
-      }
-      // Any other two-byte character (a symbol, Hanja) is two rows of one
-      // byte each, both taken here, so that its second byte never pairs with
-      // the next character's first.
-      if (c >= 0x81 && c <= 0xFE && t >= 0x41 && t <= 0xFE) {
-        literal(i, w.substr(i, 1));
-        literal(i + 1, w.substr(i + 1, 1));
-        i += 2;
-        continue;
-      }
+    const auto c = static_cast<unsigned char>(w[i]);
+    if (c >= 0x80) {
+      // A syllable or jamo is a letter; any other character (a symbol,
+      // Hanja, any script) stands for itself, whole.
+      const std::size_t size = hangul::IsLetterAt(w, i) ? hangul::kLetterBytes : CharLength(w, i);
+      if (size == hangul::kLetterBytes && hangul::IsLetterAt(w, i))
+        emit(at, w.substr(i, size));
+      else
+        emit(at, w.substr(i, size), true, w.substr(i, size));
+      at += 2;
+      i += size;
+      continue;
     }
-    const auto n1 = static_cast<std::uint32_t>(i);
+    if (c == 0x0D && i + 1 < n && w[i + 1] == 0x0A) {
+      emit(at, "#");
+      at += 2;
+      i += 2;
+      continue;
+    }
+    auto literal = [&](std::string_view f1) { emit(at, f1, true, w.substr(i, 1)); };
     switch (c) {
       case ' ':
-        emit(n1, "$");
-        emit(n1, " ");
+        emit(at, "$");
+        emit(at, " ");
         break;
       case '"':
-        literal(i, "'");
+        literal("'");
         break;
       case '\t':
-        literal(i, "^");
+        literal("^");
         break;
       case '#':
       case '$':
       case '^':
       case '@':
-        literal(i, w.substr(i, 1));
+        literal(w.substr(i, 1));
         break;
       default:
-        // A cut character and the control bytes (a lone carriage return
-        // among them) have no letters of their own: they stay as they are.
-        if (c >= 0x80 || c < 0x20 || c == 0x7F)
-          literal(i, w.substr(i, 1));
+        // The control bytes (a lone carriage return among them) have no
+        // letters of their own: they stay as they are.
+        if (c < 0x20 || c == 0x7F)
+          literal(w.substr(i, 1));
         else
-          emit(n1, w.substr(i, 1));
+          emit(at, w.substr(i, 1));
     }
+    ++at;
     ++i;
   }
-  emit(static_cast<std::uint32_t>(n), marks::kWordEnd);
+  emit(at, marks::kWordEnd);
 }
 
 WorkTable::~WorkTable() {
@@ -139,14 +138,7 @@ bool WorkTable::OpenTemp(const std::string& dir) {
 }
 
 bool WorkTable::Commit(const std::string& dir) {
-  // Text-mode lines: CR LF on disk.
-  std::string out = "N1 F1\r\n";
-  for (const WorkRow& r : Rows()) {
-    out += std::to_string(r.n1);
-    out += '|';
-    out += r.f1;
-    out += "\r\n";
-  }
+  const std::string out = WorkTableText(Rows());
   bool ok = true;
   for (std::size_t done = 0; ok && done < out.size();) {
     ssize_t n = write(temp_fd_, out.data() + done, out.size() - done);

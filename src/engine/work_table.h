@@ -18,9 +18,9 @@
 
 namespace zuvin {
 
-// The rows of a Hangul word: a row per syllable or jamo, per one-byte
-// character, per byte of any other two-byte character; CR LF is "#", a
-// space "$" then " ", and ★ ends the word.
+// The rows of a Hangul word: a row per syllable or jamo, per ASCII
+// character, per any other character; CR LF is "#", a space "$" then " ",
+// and ★ ends the word.
 void BuildHangulRows(std::string_view word, std::vector<WorkRow>& rows);
 
 class WorkTable {

@@ -1,6 +1,6 @@
 // The C++ API of libzuvin over the filter's own line conversion: each call
 // cuts its text into lines and converts them as `zuvin` converts the lines
-// of its input (the same UTF-8 edge, the same kept characters), with
+// of its input (the same UTF-8 edge, the same bytes kept), with
 // engines kept in a pool so that threads can share one Romanizer.
 #include <dlfcn.h>
 
@@ -12,7 +12,6 @@
 #include "messages/problem.h"
 #include "messages/texts.h"
 #include "pipeline/line_pipeline.h"
-#include "platform/codec.h"
 #include "platform/settings.h"
 #include "tablestore/file_cache.h"
 #include "zuvin/zuvin.h"
@@ -177,7 +176,7 @@ Conversion Romanizer::Convert(std::string_view utf8, Mode mode, const Options& o
     for (const Problem& p : result.problems) tell(p, number);
     if (!result.notice.empty()) {
       // In the command line's words, as the messages are.
-      const std::string notice(texts::ForCommandLine(Cp949ToUtf8(result.notice)));
+      const std::string notice(texts::ForCommandLine(result.notice));
       if (out.notice.find(notice) == std::string::npos) out.notice += (out.notice.empty() ? "" : " ") + notice;
     }
   });

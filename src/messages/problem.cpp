@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/codec.h"
 #include "platform/settings.h"
 
 namespace zuvin {
@@ -75,7 +74,7 @@ bool IsFileFault(const Problem& p) {
 }
 
 std::string Describe(const Problem& p) {
-  const std::string input = Cp949ToUtf8(p.input);
+  const std::string& input = p.input;
   switch (p.kind) {
     case Problem::Kind::kDataDirectory: {
       const std::string settings = SettingsFilePath();

@@ -29,9 +29,9 @@ struct Problem {
   std::string subject;
   // Why, in plain words (UTF-8): "not found", "has no column F2", "line 7".
   std::string why;
-  // The input concerned (code page 949): a word, a name.
+  // The input concerned (UTF-8, as the engine has it): a word, a name.
   std::string input;
-  // The engine's own text for it (code page 949), shown as the details.
+  // The engine's own text for it (UTF-8), shown as the details.
   std::string detail;
 
   bool operator==(const Problem&) const = default;

@@ -1,7 +1,5 @@
 #include "messages/texts.h"
 
-#include "platform/codec.h"
-
 namespace zuvin::texts {
 
 namespace {
@@ -28,10 +26,10 @@ std::string_view ForCommandLine(std::string_view utf8) {
   return utf8;
 }
 
-#define ZUVIN_TEXT(name, utf8)                \
-  const std::string& name() {                 \
-    static const std::string s = Cp949(utf8); \
-    return s;                                 \
+#define ZUVIN_TEXT(name, utf8)         \
+  const std::string& name() {          \
+    static const std::string s = utf8; \
+    return s;                          \
   }
 
 ZUVIN_TEXT(ConnectionErrorFormat, "[connection error] strIn:%s : strOut:%s ")

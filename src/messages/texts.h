@@ -1,6 +1,6 @@
-// Every message text of the program, in one place: the engine's and the
-// dictionaries' as code page 949 bytes (the engine's text), the form's as
-// UTF-8 (what its controls show). Tests and front ends use the same strings.
+// Every message text of the program, in one place, in UTF-8: the engine's
+// and the dictionaries' (the engine's text) and the form's (what its
+// controls show). Tests and front ends use the same strings.
 #pragma once
 
 #include <string>

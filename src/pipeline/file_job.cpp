@@ -306,8 +306,7 @@ void ProblemTeller::Describe(const std::vector<Problem>& problems, std::string_v
     MessageSink::Kind kind = MessageSink::Kind::kProblem;
     if (severity == Severity::kFatal && !converting) kind = MessageSink::Kind::kFailure;
     if (severity == Severity::kNotice) kind = MessageSink::Kind::kNotice;
-    into->push_back(
-        {IsFileFault(p) ? zuvin::Describe(p) : std::string(where) + zuvin::Describe(p), kind, Cp949ToUtf8(p.detail)});
+    into->push_back({IsFileFault(p) ? zuvin::Describe(p) : std::string(where) + zuvin::Describe(p), kind, p.detail});
   }
 }
 
@@ -507,9 +506,9 @@ void BackgroundFileJob::Tell(FileJobNote note) {
   notes_.push_back(std::move(note));
 }
 
-void BackgroundFileJob::Notice(std::string_view cp949) {
+void BackgroundFileJob::Notice(std::string_view text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (notice_.empty()) notice_ = cp949;
+  if (notice_.empty()) notice_ = text;
 }
 
 void BackgroundFileJob::Changed() {

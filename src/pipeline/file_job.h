@@ -16,15 +16,17 @@
 // agrees with the lines converted whenever every CR is followed by LF.
 //
 // A line longer than the form's line buffer (kLineLimit bytes before its
-// line end) is told once per file and converted in pieces cut at spaces,
-// which gives what the whole line would give.
+// line end, as code page 949 would hold it) is told once per file and
+// converted in pieces cut at spaces, which gives what the whole line would
+// give.
 //
-// Encodings: a file that is valid UTF-8 (with or without a byte-order mark)
-// is read and written as UTF-8, one that is valid code page 949 as code
-// page 949, unless the encoding is forced; a damaged one in the encoding it
-// has fewer bad bytes in, which is told. In UTF-8, the characters that code
-// page 949 cannot hold and the bytes that are no UTF-8 keep their places;
-// the bytes are told with their lines and columns. A file that begins with
+// Encodings: the engine works in UTF-8. A file that is valid UTF-8 (with or
+// without a byte-order mark) is read and written as UTF-8, one that is
+// valid code page 949 as code page 949 (read into UTF-8 for the engine, its
+// output written back), unless the encoding is forced; a damaged one in
+// the encoding it has fewer bad bytes in, which is told. The bytes that are
+// no character of the file's encoding keep their places (see EngineText);
+// in UTF-8 they are told with their lines and columns. A file that begins with
 // the byte-order mark of UTF-16 or UTF-32 (either byte order) is read as
 // its mark says, unless an encoding is forced, and written in the same form
 // with the same mark; its code units that are no character keep their
@@ -129,8 +131,8 @@ class FileJobListener {
   // follows; once more at the end of a complete job, with every line.
   virtual void Progress(long done) { (void)done; }
   virtual void Tell(FileJobNote note) = 0;
-  // The rules' notice a line's request met (code page 949).
-  virtual void Notice(std::string_view cp949) { (void)cp949; }
+  // The rules' notice a line's request met (UTF-8).
+  virtual void Notice(std::string_view text) { (void)text; }
   // Asked before each line is told: true cancels the job.
   virtual bool Cancelled() { return false; }
 };
@@ -208,14 +210,14 @@ class BackgroundFileJob : FileJobListener {
   State state() const { return state_.load(); }
   // What the job found to tell since the last call.
   std::vector<FileJobNote> TakeNotes();
-  // The rules' notice of the first line that had one (code page 949), for
+  // The rules' notice of the first line that had one (UTF-8), for
   // the form's notice line once the job is over; empty when none had.
   std::string notice() const;
 
  private:
   void Progress(long done) override;
   void Tell(FileJobNote note) override;
-  void Notice(std::string_view cp949) override;
+  void Notice(std::string_view text) override;
   bool Cancelled() override { return cancel_.load(); }
   void Changed();
 

@@ -1,6 +1,7 @@
 #include "pipeline/line_pipeline.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "messages/texts.h"
 #include "platform/bytes.h"
@@ -8,12 +9,6 @@
 
 namespace zuvin {
 namespace {
-
-// Length of the code page 949 character at s[i].
-std::size_t CharLength(std::string_view s, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  return (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) ? 2 : 1;
-}
 
 constexpr std::string_view kCrLf = "\r\n";
 
@@ -53,22 +48,51 @@ void AddLeftOut(std::string& left_out, const std::string& message) {
 }
 
 // Where a text is cut for the line buffer: a piece of at most kLineLimit
-// bytes from `start`, cut at the last space that keeps it within the limit
-// (the space itself is left out: the space the request puts after the
-// piece's last word stands for it), or, in a word longer than the limit,
-// at a character boundary. Only for a text longer than the limit from
-// `start`: no more of it than the limit and one byte is looked at.
+// bytes (as code page 949 counts them: see EngineText::Cp949Width) from
+// `start`, cut at the last space that keeps it within the limit (the space
+// itself is left out: the space the request puts after the piece's last
+// word stands for it), or, in a word longer than the limit, at a character
+// boundary. Nothing when the rest of the text from `start` is within the
+// limit. No more of it than the limit and one character is looked at.
 struct LineCut {
   std::size_t end, next;  // the piece is [start, end); the next begins at `next`
   bool in_word;
 };
 
-LineCut NextCut(std::string_view text, std::size_t start) {
-  const std::size_t space = text.substr(start, kLineLimit + 1).rfind(' ');
-  if (space != std::string_view::npos) return {start + space, start + space + 1, false};
-  std::size_t cut = start;
-  while (cut < text.size() && cut + CharLength(text, cut) - start <= kLineLimit) cut += CharLength(text, cut);
-  return {cut, cut, true};
+std::optional<LineCut> NextCut(std::string_view text, std::size_t start, const EngineText& widths) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t at = start, width = 0, space = kNone, fits = start;
+  while (at < text.size() && width <= kLineLimit) {
+    if (text[at] == ' ') space = at;
+    std::size_t size = 0;
+    width += widths.CharWidth(text, at, &size);
+    at += size;
+    if (width <= kLineLimit) fits = at;
+  }
+  if (width <= kLineLimit) return std::nullopt;
+  if (space != kNone) return LineCut{space, space + 1, false};
+  return LineCut{fits, fits, true};
+}
+
+// What of a line's output code page 949 cannot hold, named (the first few).
+std::string LostMessage(const std::vector<char32_t>& lost, std::size_t line) {
+  std::vector<char32_t> named;
+  for (const char32_t c : lost)
+    if (std::find(named.begin(), named.end(), c) == named.end()) named.push_back(c);
+  constexpr std::size_t kNamed = 10;
+  std::string msg;
+  for (std::size_t k = 0; k < named.size() && k < kNamed; ++k) {
+    if (k) msg += ", ";
+    char head[16];
+    std::snprintf(head, sizeof head, "U+%04X '", static_cast<unsigned>(named[k]));
+    msg += head;
+    AppendUtf8(msg, named[k]);
+    msg += "'";
+  }
+  if (named.size() > kNamed) msg += " and " + std::to_string(named.size() - kNamed) + " more";
+  msg += " in the conversion of line " + std::to_string(line) + ": code page 949 cannot hold " +
+         (named.size() == 1 ? "it" : "them") + "; left out";
+  return msg;
 }
 
 }  // namespace
@@ -180,8 +204,8 @@ std::string EncodeProblemTally::Describe(std::string_view encoding) const {
       msg +=
           std::string(": not ") + std::string(encoding) + (count == 1 ? "; kept as it stands" : "; kept as they stand");
     else
-      msg += ": left out (a line keeps at most " + std::to_string(KeptCharacters::kCodes) +
-             " different characters that code page 949 cannot hold)";
+      msg += ": left out (a line keeps at most " + std::to_string(EngineText::kCodes) +
+             " different ones of these and of the private-use characters of plane 16)";
   }
   return msg;
 }
@@ -207,13 +231,14 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
   line.piece_count = 0;
   if (policy_.columns.active() || policy_.format != OutputFormat::kText) {
     ConvertShaped(body, line, output);
+    TellLost(line);
     return;
   }
   line.output_begin = output.size();
   if (long_.active) {
     // The rest of a long line: its last pieces, and what the whole line
     // told.
-    ReadPart(body, number);
+    ReadPart(body, number, true);
     ConvertLongLinePieces(output);
     for (ConvertedLine::Piece& told : long_.told) {
       if (line.piece_count == line.pieces.size()) line.pieces.emplace_back();
@@ -223,7 +248,7 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
     ConvertedLine::Piece& piece = line.pieces[line.piece_count++];
     piece.input.assign(long_.text);
     piece.cut_in_word = false;
-    ConvertPiece(piece, true, long_.cut, false, {}, output);
+    ConvertPiece(piece, true, long_.cut, output);
     line.too_long = long_.cut;
     line.left_out = std::move(long_.left_out);
     if (!long_.problems.empty()) AddLeftOut(line.left_out, long_.problems.Describe(WideName()));
@@ -231,42 +256,20 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
     long_.told.clear();
     long_.text.clear();
   } else {
-    // A line of ASCII and syllables alone reads back as the very same
-    // UTF-8: the input box can show it as it stands.
-    bool plain = false;
-    body = ReadHanja(body, line.left_out);
-    std::string_view text = body;
-    if (policy_.utf8) {
-      problems_.clear();
-      plain = Utf8ToCp949(body, &text_, &problems_, &kept_, {.line = number, .code_units = code_units()});
-      if (!problems_.empty()) AddLeftOut(line.left_out, DescribeEncodeProblems(problems_, WideName()));
-      text = text_;
-    }
+    const std::string_view text = ReadText(body, number, 1, line.left_out);
     if (policy_.through_form)
-      ConvertThroughForm(text, plain, body, line, output);
+      ConvertThroughForm(text, line, output);
     else
       ConvertText(text, line, output);
   }
+  TellLost(line);
   // The line end comes back as it came.
   if (line.end != LineEnd::kNone) output += line.end == LineEnd::kCrLf ? kCrLf : "\n";
   line.output_end = output.size();
 }
 
 std::string_view LineConverter::ReadHanja(std::string_view text, std::string& left_out) {
-  if (policy_.hanja != HanjaReading::kRead) return text;
-  // Code page 949 text is read in its UTF-8 form; its Hanja begin with
-  // these lead bytes.
-  if (!policy_.utf8 && std::none_of(text.begin(), text.end(), [](char ch) {
-        const auto b = static_cast<unsigned char>(ch);
-        return b >= 0xCA && b <= 0xFD;
-      }))
-    return text;
-  std::string_view utf8 = text;
-  if (!policy_.utf8) {
-    hanja_utf8_ = Cp949ToUtf8(text);
-    utf8 = hanja_utf8_;
-  }
-  if (!HasHanja(utf8)) return text;
+  if (policy_.hanja != HanjaReading::kRead || !HasHanja(text)) return text;
   const HanjaReader& reader = HanjaReader::Shared();
   if (!reader.ok()) {
     if (!hanja_missing_told_) {
@@ -276,18 +279,64 @@ std::string_view LineConverter::ReadHanja(std::string_view text, std::string& le
     return text;
   }
   hanja_text_.clear();
-  reader.Read(utf8, hanja_text_);
-  if (!policy_.utf8) hanja_text_ = Utf8ToCp949(hanja_text_);
+  reader.Read(text, hanja_text_);
   return hanja_text_;
+}
+
+std::string_view LineConverter::ReadText(std::string_view raw, std::size_t number, std::size_t column,
+                                         std::string& left_out) {
+  // Code page 949 text is read into UTF-8 first; UTF-8 has its Hanja read
+  // as it came, each Hanja read as one syllable, so that the places of
+  // what it holds that is no UTF-8 stay those of the input.
+  if (!policy_.utf8) return ReadHanja(kept_.FromCp949(raw, &text_, false), left_out);
+  const std::string_view read = ReadHanja(raw, left_out);
+  problems_.clear();
+  const std::string_view text =
+      kept_.FromUtf8(read, &text_, &problems_, {.line = number, .column = column, .code_units = code_units()});
+  if (!problems_.empty()) AddLeftOut(left_out, DescribeEncodeProblems(problems_, WideName()));
+  return text;
+}
+
+void LineConverter::AppendOutput(std::string_view text, std::string& output) {
+  if (policy_.utf8)
+    kept_.AppendUtf8(text, &output);
+  else
+    kept_.AppendCp949(text, &output, &lost_);
+}
+
+void LineConverter::AppendShown(std::string_view text, std::string& shown) {
+  // Code page 949 text is shown as a decoder reads its bytes (a byte that is
+  // no character of it as U+FFFD).
+  if (policy_.utf8 || kept_.empty()) {
+    kept_.AppendUtf8(text, &shown);
+    return;
+  }
+  scratch_.clear();
+  kept_.AppendCp949(text, &scratch_);
+  AppendCp949AsUtf8(scratch_, &shown);
+}
+
+void LineConverter::TellLost(ConvertedLine& line) {
+  if (lost_.empty()) return;
+  AddLeftOut(line.left_out, LostMessage(lost_, line.number));
+  lost_.clear();
+}
+
+void LineConverter::MakeReadable(std::vector<Problem>& problems) const {
+  if (kept_.empty()) return;
+  for (Problem& p : problems) {
+    std::string input, detail;
+    kept_.AppendReadable(p.input, &input);
+    kept_.AppendReadable(p.detail, &detail);
+    p.input = std::move(input);
+    p.detail = std::move(detail);
+  }
 }
 
 void LineConverter::ConvertText(std::string_view text, ConvertedLine& line, std::string& output) {
   engine_.Convert(Request::Of(options_, text), result_);
   const std::size_t begin = output.size();
-  if (policy_.utf8)
-    AppendCp949AsUtf8(result_.Text(), &output, &kept_);
-  else
-    output += result_.Text();
+  AppendOutput(result_.Text(), output);
   if (notice_.empty()) notice_ = result_.notice;
   if (result_.problems.empty() && result_.notice.empty()) return;
   if (line.pieces.empty()) line.pieces.resize(1);
@@ -299,6 +348,7 @@ void LineConverter::ConvertText(std::string_view text, ConvertedLine& line, std:
     piece.output_begin = begin;
   }
   line.piece_count = 1;
+  MakeReadable(result_.problems);
   for (Problem& p : result_.problems) AddProblem(piece.result.problems, std::move(p));
   result_.problems.clear();
   if (piece.result.notice.empty()) piece.result.notice.swap(result_.notice);
@@ -385,17 +435,8 @@ void LineConverter::ConvertShaped(std::string_view body, ConvertedLine& line, st
 void LineConverter::ConvertValue(std::string_view raw, bool quoted, std::size_t number, std::size_t column,
                                  ConvertedLine& line) {
   // Read as a whole, so that its places are those of the input; then each
-  // of its lines is a request of its own, its line break kept. A Hanja
-  // is read as one syllable: the places stay those of the input.
-  std::string_view text = ReadHanja(raw, line.left_out);
-  if (policy_.utf8) {
-    value_problems_.clear();
-    Utf8ToCp949(text, &text_, &value_problems_, &kept_, {.line = number, .code_units = code_units()});
-    for (EncodeProblem& p : value_problems_)
-      if (p.line == number) p.column += column - 1;
-    if (!value_problems_.empty()) AddLeftOut(line.left_out, DescribeEncodeProblems(value_problems_, WideName()));
-    text = text_;
-  }
+  // of its lines is a request of its own, its line break kept.
+  std::string_view text = ReadText(raw, number, column, line.left_out);
   if (quoted) {
     value_ = FieldValue(text, true);
     text = value_;
@@ -407,7 +448,7 @@ void LineConverter::ConvertValue(std::string_view raw, bool quoted, std::size_t 
     const bool crlf = nl != std::string_view::npos && !part.empty() && part.back() == '\r';
     if (crlf) part.remove_suffix(1);
     if (policy_.through_form)
-      ConvertThroughForm(part, false, {}, line, value_output_);
+      ConvertThroughForm(part, line, value_output_);
     else
       ConvertText(part, line, value_output_);
     if (nl == std::string_view::npos) break;
@@ -432,7 +473,7 @@ void LineConverter::AppendJson(std::string_view input, std::string_view output, 
   into += ModeName(options_.mode);
   into += "\", \"notice\": ";
   // In the command line's words, as on standard error.
-  AppendJsonString(texts::ForCommandLine(Cp949ToUtf8(notice_)), into);
+  AppendJsonString(texts::ForCommandLine(notice_), into);
   into += '}';
 }
 
@@ -440,11 +481,12 @@ void LineConverter::CutAtLineLimit(std::string_view text) {
   // Pieces of at most kLineLimit bytes (see NextCut).
   cuts_.clear();
   std::size_t start = 0;
-  while (text.size() - start > kLineLimit) {
-    const LineCut cut = NextCut(text, start);
-    cuts_.push_back({text.substr(start, cut.end - start), cut.in_word});
-    start = cut.next;
-  }
+  // Within the limit whatever it holds: the usual case, at once.
+  if (text.size() > kLineLimit)
+    while (const std::optional<LineCut> cut = NextCut(text, start, kept_)) {
+      cuts_.push_back({text.substr(start, cut->end - start), cut->in_word});
+      start = cut->next;
+    }
   cuts_.push_back({text.substr(start), false});
 }
 
@@ -457,17 +499,16 @@ bool LineConverter::KeepsPiece(ConvertedLine::Piece& piece) {
   return true;
 }
 
-void LineConverter::ConvertThroughForm(std::string_view text, bool plain, std::string_view body, ConvertedLine& line,
-                                       std::string& output) {
-  line.too_long = line.too_long || text.size() > kLineLimit;
+void LineConverter::ConvertThroughForm(std::string_view text, ConvertedLine& line, std::string& output) {
   CutAtLineLimit(text);
+  line.too_long = line.too_long || cuts_.size() > 1;
   for (std::size_t k = 0; k < cuts_.size(); ++k) {
     if (line.piece_count == line.pieces.size()) line.pieces.emplace_back();
     ConvertedLine::Piece& piece = line.pieces[line.piece_count];
     piece.input.assign(cuts_[k].text);
     piece.cut_in_word = cuts_[k].in_word;
     const bool last = k + 1 == cuts_.size();
-    ConvertPiece(piece, last, cuts_.size() > 1, plain && cuts_.size() == 1, body, output);
+    ConvertPiece(piece, last, cuts_.size() > 1, output);
     if (last || KeepsPiece(piece)) ++line.piece_count;
   }
 }
@@ -512,6 +553,7 @@ void LineConverter::ConvertPart(std::string_view part, std::size_t number, Conve
     long_.left_out.clear();
     long_.told.clear();
     long_.notices.clear();
+    long_.carry.clear();
     kept_.clear();
   }
   line.number = number;
@@ -523,35 +565,47 @@ void LineConverter::ConvertPart(std::string_view part, std::size_t number, Conve
   line.lacks_column = false;
   line.piece_count = 0;
   line.output_begin = output.size();
-  ReadPart(part, number);
+  ReadPart(part, number, false);
   ConvertLongLinePieces(output);
   line.output_end = output.size();
 }
 
-void LineConverter::ReadPart(std::string_view part, std::size_t number) {
-  const std::string_view text = ReadHanja(part, long_.left_out);
+void LineConverter::ReadPart(std::string_view part, std::size_t number, bool last) {
   if (!policy_.utf8) {
-    long_.text.append(text);
+    // A character that the part's end cuts is read with the next part.
+    std::string_view bytes = part;
+    if (!long_.carry.empty()) {
+      long_.carry.append(part);
+      bytes = long_.carry;
+    }
+    std::size_t used = 0;
+    const std::string_view text = kept_.FromCp949(bytes, &text_, true, last, &used);
+    long_.text.append(ReadHanja(text, long_.left_out));
+    std::string rest(bytes.substr(used));
+    long_.carry.swap(rest);
     return;
   }
+  const std::string_view read = ReadHanja(part, long_.left_out);
   problems_.clear();
-  Utf8ToCp949(text, &text_, &problems_, &kept_,
-              {.line = number, .column = long_.column, .continued = true, .code_units = code_units()});
+  const std::string_view text =
+      kept_.FromUtf8(read, &text_, &problems_,
+                     {.line = number, .column = long_.column, .continued = true, .code_units = code_units()});
   for (const EncodeProblem& p : problems_) long_.problems.Add(p);
-  long_.column += Utf8Columns(text, code_units());
-  long_.text.append(text_);
+  long_.column += Utf8Columns(read, code_units());
+  long_.text.append(text);
 }
 
 void LineConverter::ConvertLongLinePieces(std::string& output) {
   // The pieces that the text read decides: those that end at least the
-  // limit and a byte before its end, as NextCut needs.
+  // limit and a character before its end, as NextCut needs.
   std::size_t start = 0;
-  while (long_.text.size() - start > kLineLimit) {
-    const LineCut cut = NextCut(long_.text, start);
+  while (true) {
+    const std::optional<LineCut> cut = NextCut(long_.text, start, kept_);
+    if (!cut) break;
     ConvertedLine::Piece& piece = long_.piece;
-    piece.input.assign(long_.text, start, cut.end - start);
-    piece.cut_in_word = cut.in_word;
-    ConvertPiece(piece, false, true, false, {}, output);
+    piece.input.assign(long_.text, start, cut->end - start);
+    piece.cut_in_word = cut->in_word;
+    ConvertPiece(piece, false, true, output);
     // A notice is told once: a piece that has only a notice told before in
     // the line tells nothing new.
     const std::string& notice = piece.result.notice;
@@ -565,36 +619,29 @@ void LineConverter::ConvertLongLinePieces(std::string& output) {
       told.result.notice.swap(piece.result.notice);
     }
     long_.cut = true;
-    start = cut.next;
+    start = cut->next;
   }
   long_.text.erase(0, start);
 }
 
-void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, bool last, bool cut, bool plain, std::string_view body,
-                                 std::string& output) {
+void LineConverter::ConvertPiece(ConvertedLine::Piece& piece, bool last, bool cut, std::string& output) {
   // The request on the line's text, as the filter makes it: the line end
   // is not handed over (the pre-search dictionary would not know the line
   // with it), and is put back after the result.
-  if (plain) {
-    piece.shown_input.assign(body);
-  } else {
-    piece.shown_input.clear();
-    AppendCp949AsUtf8(piece.input, &piece.shown_input, &kept_);
-  }
+  piece.shown_input.clear();
+  AppendShown(piece.input, piece.shown_input);
   engine_.Convert(Request::Of(options_, piece.input, cut), piece.result);
+  MakeReadable(piece.result.problems);
   if (notice_.empty()) notice_ = piece.result.notice;
   piece.shown_output.clear();
-  AppendCp949AsUtf8(piece.result.output, &piece.shown_output, &kept_);
+  AppendShown(piece.result.output, piece.shown_output);
   // The text's last piece ends as the text does; the space after an
   // earlier piece's last word is the space it was cut at, unless the cut
   // was in a word, which goes on in the next piece.
   std::string_view out = last ? piece.result.Text() : std::string_view(piece.result.output);
   if (!last && piece.cut_in_word && !out.empty() && out.back() == ' ') out.remove_suffix(1);
   piece.output_begin = output.size();
-  if (policy_.utf8)
-    AppendCp949AsUtf8(out, &output, &kept_);
-  else
-    output += out;
+  AppendOutput(out, output);
   piece.output_end = output.size();
 }
 

@@ -32,13 +32,15 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "pipeline/columns.h"
+#include "pipeline/engine_text.h"
 #include "pipeline/hanja_reading.h"
 #include "platform/codec.h"
 
 namespace zuvin {
 
-// The longest line (code page 949 bytes, line end not counted) that the
-// form's line buffer holds; a file conversion cuts longer ones.
+// The longest line that the form's line buffer holds, in the bytes it
+// would take in code page 949 (see EngineText::Cp949Width), its line end
+// not counted; a file conversion cuts longer ones.
 inline constexpr std::size_t kLineLimit = 9999;
 
 enum class LineEnd { kNone, kCrLf, kLf };
@@ -58,8 +60,8 @@ enum class OutputFormat { kText, kJsonl };
 void AppendJsonString(std::string_view utf8, std::string& into, bool code_units = false);
 
 struct LinePolicy {
-  // The input and the output are UTF-8 (else code page 949, handed over and
-  // written as they stand).
+  // The input and the output are UTF-8 (else code page 949, read into UTF-8
+  // for the engine and written back in code page 949).
   bool utf8 = true;
   // Through the form: lines longer than kLineLimit are converted in pieces
   // cut at spaces (which give what the whole line gives), and the requests
@@ -86,7 +88,7 @@ struct LinePolicy {
 // What one line gave.
 struct ConvertedLine {
   struct Piece {
-    std::string input;  // code page 949, as handed to the engine (through the form)
+    std::string input;  // UTF-8, as handed to the engine (see EngineText; through the form)
     bool cut_in_word = false;
     Result result;
     // Where what goes to the output (in its encoding) lies in the output of
@@ -102,8 +104,9 @@ struct ConvertedLine {
   // the whole line told (see LineConverter::ConvertPart).
   bool continues = false;
   // What reading the line's text found, as one message (UTF-8): bytes that
-  // are no UTF-8 (kept as they stand), characters left out (see
-  // KeptCharacters); empty when there is nothing to tell.
+  // are no UTF-8 (kept as they stand), what could not be kept (see
+  // EngineText), characters of the conversion that code page 949 output
+  // cannot hold; empty when there is nothing to tell.
   std::string left_out;
   bool too_long = false;  // longer than kLineLimit (through the form)
   // A record with fewer fields than the column asked for: written as it
@@ -138,10 +141,10 @@ std::size_t ForEachLine(std::string_view text, std::size_t first_line, bool last
   return number;
 }
 
-// The message for what reading a UTF-8 text with a map of kept characters
-// found (bytes that are no UTF-8, characters left out), naming the first few
-// with their places; `encoding` names what the text was read as (the
-// kept bytes or code units are "not UTF-8").
+// The message for what reading a UTF-8 text for the engine found (bytes
+// that are no UTF-8, what could not be kept: see EngineText), naming the
+// first few with their places; `encoding` names what the text was read as
+// (the kept bytes or code units are "not UTF-8").
 std::string DescribeEncodeProblems(const std::vector<EncodeProblem>& problems, std::string_view encoding = "UTF-8");
 
 // The same message gathered as a text is read in parts: the first few
@@ -212,17 +215,29 @@ class LineConverter {
   ConversionEngine& engine() { return engine_; }
 
  private:
-  // The text (in the input's encoding) with its Hanja read when the policy
-  // asks for it: `text` itself, or hanja_text_ holding the reading. A
-  // dictionary that cannot be read is told (added to `left_out`) on the
-  // converter's first line that has Hanja.
+  // The text (UTF-8) with its Hanja read when the policy asks for it:
+  // `text` itself, or hanja_text_ holding the reading. A dictionary that
+  // cannot be read is told (added to `left_out`) on the converter's first
+  // line that has Hanja.
   std::string_view ReadHanja(std::string_view text, std::string& left_out);
-  // A text (code page 949) converted and appended to `output`, in one
+  // The engine's text of a text in the input's encoding (its Hanja read),
+  // made with kept_ (see EngineText); what reading it found is told in
+  // `left_out`, its places from line `number`, column `column`.
+  std::string_view ReadText(std::string_view raw, std::size_t number, std::size_t column, std::string& left_out);
+  // An engine's text appended to `output` in the output's encoding, and as
+  // the form shows it (UTF-8).
+  void AppendOutput(std::string_view text, std::string& output);
+  void AppendShown(std::string_view text, std::string& shown);
+  // What the line could not write (a character code page 949 cannot hold)
+  // told in its message.
+  void TellLost(ConvertedLine& line);
+  // The problems of a request as messages show them: their texts readable.
+  void MakeReadable(std::vector<Problem>& problems) const;
+  // A text (the engine's) converted and appended to `output`, in one
   // request (the filter) or through the form, in pieces that fit its line
   // buffer; the line keeps its requests as the policy says.
   void ConvertText(std::string_view text, ConvertedLine& line, std::string& output);
-  void ConvertThroughForm(std::string_view text, bool plain, std::string_view body, ConvertedLine& line,
-                          std::string& output);
+  void ConvertThroughForm(std::string_view text, ConvertedLine& line, std::string& output);
   // A line (record) converted by its column, or written as JSON.
   void ConvertShaped(std::string_view body, ConvertedLine& line, std::string& output);
   // A value (in the input's encoding) converted into value_output_, each
@@ -230,14 +245,13 @@ class LineConverter {
   void ConvertValue(std::string_view raw, bool quoted, std::size_t number, std::size_t column, ConvertedLine& line);
   void AppendJson(std::string_view input, std::string_view output, std::string& into) const;
   void CutAtLineLimit(std::string_view text);
-  void ConvertPiece(ConvertedLine::Piece& piece, bool last, bool cut, bool plain, std::string_view body,
-                    std::string& output);
+  void ConvertPiece(ConvertedLine::Piece& piece, bool last, bool cut, std::string& output);
   // Whether a piece that is not a text's last is kept for the form: when
   // it told something; its texts are dropped then (the boxes show the last
   // piece's).
   static bool KeepsPiece(ConvertedLine::Piece& piece);
-  // A part of a long line read, and the pieces it completes converted.
-  void ReadPart(std::string_view part, std::size_t number);
+  // A part of a long line read (`last`: its rest, up to its line end).
+  void ReadPart(std::string_view part, std::size_t number, bool last);
   bool code_units() const { return policy_.wide != WideForm::kNone; }
   // What the input is read as, for messages.
   std::string_view WideName() const { return code_units() ? WideFormName(policy_.wide) : "UTF-8"; }
@@ -249,24 +263,27 @@ class LineConverter {
   Result result_;  // a line's request when it is not kept
   std::string text_;
   std::vector<EncodeProblem> problems_;
-  // The characters the line keeps (UTF-8 input): its output, and its input
-  // shown back, are turned into UTF-8 through them.
-  KeptCharacters kept_;
+  // What the line keeps that is no character (see EngineText): its output,
+  // and its input shown back, get it back through this map.
+  EngineText kept_;
+  // The characters of the line's output that code page 949 cannot hold.
+  std::vector<char32_t> lost_;
+  std::string scratch_;
   struct Cut {
     std::string_view text;
     bool in_word;
   };
   std::vector<Cut> cuts_;
   std::vector<Field> fields_;
-  std::vector<EncodeProblem> value_problems_;
   std::string value_, value_output_, notice_;
-  std::string hanja_utf8_, hanja_text_;
+  std::string hanja_text_;
   bool hanja_missing_told_ = false;
   // The long line under way (see ConvertPart).
   struct LongLine {
     bool active = false;
     std::size_t column = 1;  // where its next part begins
-    std::string text;        // read, code page 949, and not yet cut into pieces
+    std::string text;        // read (the engine's text), and not yet cut into pieces
+    std::string carry;       // code page 949: a lead byte that ended the last part
     bool cut = false;        // a piece is cut off: the line is longer than the limit
     EncodeProblemTally problems;
     std::string left_out;  // what reading its Hanja told

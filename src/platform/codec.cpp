@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <memory>
 
 namespace zuvin {
 namespace {
@@ -185,35 +186,9 @@ bool ConvertRun(Converter& conv, std::string_view in, std::string& out) {
   return true;
 }
 
-// The codes of KeptCharacters by ordinal: leads C7..FE with trails 81..A0,
-// then C9 A1..FE and FE A1..FE.
-constexpr std::size_t kFirstRowCodes = std::size_t{0xFE - 0xC7 + 1} * 32;
-constexpr std::size_t kUserRowCodes = 94;
-static_assert(kFirstRowCodes + 2 * kUserRowCodes == KeptCharacters::kCodes);
-
-void WriteKeptCode(std::size_t ordinal, char code[2]) {
-  if (ordinal < kFirstRowCodes) {
-    code[0] = static_cast<char>(0xC7 + ordinal / 32);
-    code[1] = static_cast<char>(0x81 + ordinal % 32);
-    return;
-  }
-  ordinal -= kFirstRowCodes;
-  code[0] = static_cast<char>(ordinal < kUserRowCodes ? 0xC9 : 0xFE);
-  code[1] = static_cast<char>(0xA1 + ordinal % kUserRowCodes);
-}
-
-// The ordinal of a kept code, or -1 when lead-trail is none.
-int KeptOrdinal(unsigned char lead, unsigned char trail) {
-  if (lead >= 0xC7 && trail >= 0x81 && trail <= 0xA0) return (lead - 0xC7) * 32 + (trail - 0x81);
-  if (trail < 0xA1 || trail > 0xFE) return -1;
-  if (lead == 0xC9) return static_cast<int>(kFirstRowCodes) + (trail - 0xA1);
-  if (lead == 0xFE) return static_cast<int>(kFirstRowCodes + kUserRowCodes) + (trail - 0xA1);
-  return -1;
-}
-
-// A text keeps a few characters, mostly: they are looked up in the list
-// itself; past this many, in the map.
-constexpr std::size_t kKeysListed = 16;
+// What a byte of a UTF-16 or UTF-32 code unit cut short stands for, among
+// the code units (see UnitForm): beyond every code unit.
+constexpr std::uint64_t CutUnitByteKey(unsigned char byte) { return (std::uint64_t{2} << 32) + byte; }
 
 // The forms WideDecoder writes for a code unit that is no character and
 // for a byte of a unit cut short (see there).
@@ -232,9 +207,9 @@ void AppendCutByteForm(std::string& out, unsigned char byte) {
   out += static_cast<char>(0x80 | (byte & 0x3F));
 }
 
-// The length of such a form at s[i], with what it stands for as the key of
-// KeptCharacters; 0 when none begins there.
-std::size_t UnitForm(std::string_view s, std::size_t i, KeptCharacters::Key* key) {
+// The length of such a form at s[i], with what it stands for (a code unit,
+// or CutUnitByteKey of the byte); 0 when none begins there.
+std::size_t UnitForm(std::string_view s, std::size_t i, std::uint64_t* key) {
   auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   auto continuation = [&](std::size_t k) { return (b(k) & 0xC0) == 0x80; };
   const unsigned char c = b(i);
@@ -253,57 +228,13 @@ std::size_t UnitForm(std::string_view s, std::size_t i, KeptCharacters::Key* key
     return 7;
   }
   if (c == 0xFF && s.size() - i >= 3 && b(i + 1) >= 0x80 && b(i + 1) <= 0x83 && continuation(i + 2)) {
-    *key = KeptCharacters::CutUnitByteKey(static_cast<unsigned char>((b(i + 1) & 0x3u) << 6 | (b(i + 2) & 0x3Fu)));
+    *key = CutUnitByteKey(static_cast<unsigned char>((b(i + 1) & 0x3u) << 6 | (b(i + 2) & 0x3Fu)));
     return 3;
   }
   return 0;
 }
 
 }  // namespace
-
-bool KeptCharacters::CodeFor(Key key, char code[2]) {
-  std::size_t ordinal = keys_.size();
-  if (ordinals_.empty()) {
-    for (std::size_t k = 0; k < keys_.size(); ++k)
-      if (keys_[k] == key) {
-        ordinal = k;
-        break;
-      }
-  } else if (auto it = ordinals_.find(key); it != ordinals_.end()) {
-    ordinal = it->second;
-  }
-  if (ordinal == keys_.size()) {
-    if (ordinal == kCodes) return false;
-    keys_.push_back(key);
-    if (!ordinals_.empty()) {
-      ordinals_.emplace(key, static_cast<std::uint16_t>(ordinal));
-    } else if (keys_.size() > kKeysListed) {
-      for (std::size_t k = 0; k < keys_.size(); ++k) ordinals_.emplace(keys_[k], static_cast<std::uint16_t>(k));
-    }
-  }
-  WriteKeptCode(ordinal, code);
-  return true;
-}
-
-bool KeptCharacters::AppendKept(unsigned char lead, unsigned char trail, std::string* into) const {
-  const int ordinal = KeptOrdinal(lead, trail);
-  if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= keys_.size()) return false;
-  const Key key = keys_[static_cast<std::size_t>(ordinal)];
-  if (key >= CutUnitByteKey(0))
-    AppendCutByteForm(*into, static_cast<unsigned char>(key - CutUnitByteKey(0)));
-  else if (key >= RawByteKey(0))
-    *into += static_cast<char>(key - RawByteKey(0));
-  else if (key > 0x10FFFF)
-    AppendUnitForm(*into, static_cast<std::uint32_t>(key));
-  else
-    AppendUtf8(*into, static_cast<char32_t>(key));
-  return true;
-}
-
-void KeptCharacters::clear() {
-  keys_.clear();
-  if (!ordinals_.empty()) ordinals_.clear();
-}
 
 namespace {
 
@@ -368,41 +299,63 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
   return plain;
 }
 
-// Appends to *out; false (with *out as it was) when the text is not of
-// ASCII and Hangul syllables alone.
-bool AppendCp949AsUtf8Plain(std::string_view cp949, std::string* out) {
-  const HangulTables& h = Hangul();
-  if (!h.ok) return false;
-  // ASCII alone (most romanized text) is the same in both.
-  if (IsAscii(cp949)) {
-    out->append(cp949);
-    return true;
-  }
+// The code point of every pair of bytes that is a syllable or a jamo of
+// code page 949 (0 for any other pair), by (lead - 0x81) * 256 + trail:
+// one look-up a character for the bulk of a table's text.
+const std::uint16_t* SimplePairs() {
+  static const std::unique_ptr<std::uint16_t[]> pairs = [] {
+    auto t = std::make_unique<std::uint16_t[]>(std::size_t{0x7E} * 256);
+    const HangulTables& h = Hangul();
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+      for (int trail = 0x41; trail <= 0xFE; ++trail) {
+        const int s = h.ok ? h.FromCode(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) : -1;
+        std::uint16_t code = 0;
+        if (s >= 0) code = static_cast<std::uint16_t>(0xAC00 + s);
+        // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
+        if (lead == 0xA4 && trail >= 0xA1) code = static_cast<std::uint16_t>(0x3131 + trail - 0xA1);
+        t[static_cast<std::size_t>(lead - 0x81) * 256 + static_cast<std::size_t>(trail)] = code;
+      }
+    return t;
+  }();
+  return pairs.get();
+}
+
+// Appends the text from `at` on while it is ASCII, syllables and jamo;
+// returns where it stopped (the end, or a character of another kind).
+std::size_t AppendCp949AsUtf8Run(std::string_view cp949, std::size_t at, std::string* out) {
+  const std::uint16_t* pairs = SimplePairs();
   const std::size_t before = out->size();
-  out->resize(before + cp949.size() + cp949.size() / 2);  // 1 -> 1, 2 -> 3
+  const std::size_t rest = cp949.size() - at;
+  out->resize(before + rest + rest / 2);  // 1 -> 1, 2 -> 3
   char* o = out->data() + before;
-  const auto* p = reinterpret_cast<const unsigned char*>(cp949.data());
-  const auto* end = p + cp949.size();
+  const auto* const begin = reinterpret_cast<const unsigned char*>(cp949.data());
+  const auto* p = begin + at;
+  const auto* end = begin + cp949.size();
   while (p < end) {
     unsigned char c = *p;
     if (c < 0x80) {
-      *o++ = static_cast<char>(c);
-      ++p;
+      // ASCII eight bytes at a step while they last.
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+      }
+      while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
       continue;
     }
-    int syllable = end - p < 2 ? -1 : h.FromCode(c, p[1]);
-    if (syllable < 0) {
-      out->resize(before);
-      return false;
-    }
-    char32_t cp = 0xAC00 + static_cast<char32_t>(syllable);
+    if (end - p < 2 || c == 0x80 || c == 0xFF) break;
+    const char32_t cp = pairs[static_cast<std::size_t>(c - 0x81) * 256 + p[1]];
+    if (cp == 0) break;
     *o++ = static_cast<char>(0xE0 | (cp >> 12));
     *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     p += 2;
   }
   out->resize(static_cast<std::size_t>(o - out->data()));
-  return true;
+  return static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace
@@ -413,26 +366,13 @@ std::string Utf8ToCp949(std::string_view utf8, std::vector<EncodeProblem>* probl
   return out;
 }
 
-bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems, std::size_t first_line,
-                 KeptCharacters* kept) {
-  return Utf8ToCp949(utf8, into, problems, kept, Utf8Reading{.line = first_line});
-}
-
-bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems, KeptCharacters* kept,
-                 const Utf8Reading& how) {
-  if (kept && !how.continued) kept->clear();
+bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodeProblem>* problems,
+                 std::size_t first_line) {
   if (Utf8ToCp949Plain(utf8, into)) return true;
   std::string& out = *into;
   out.clear();
   out.reserve(utf8.size());
-  std::size_t line = how.line, column = how.column;
-  // Kept as a code of its own when the text has a map and a code is left.
-  auto keep = [&](KeptCharacters::Key key) {
-    char code[2];
-    if (!kept || !kept->CodeFor(key, code)) return false;
-    out.append(code, 2);
-    return true;
-  };
+  std::size_t line = first_line, column = 1;
   std::size_t i = 0;
   while (i < utf8.size()) {
     // ASCII passes straight through; the common case costs nothing.
@@ -450,24 +390,9 @@ bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodePro
     }
     char32_t cp = 0;
     std::size_t n = DecodeUtf8(utf8, i, &cp);
-    KeptCharacters::Key unit = 0;
-    if (n == 0 && how.code_units && (n = UnitForm(utf8, i, &unit)) > 0) {
-      const bool left_out = !keep(unit);
-      if (problems) {
-        if (unit >= KeptCharacters::CutUnitByteKey(0))
-          problems->push_back(
-              {static_cast<char32_t>(unit - KeptCharacters::CutUnitByteKey(0)), line, column, true, left_out});
-        else
-          problems->push_back({static_cast<char32_t>(unit), line, column, false, left_out, true});
-      }
-      i += n;
-      ++column;
-      continue;
-    }
     if (n == 0) {
       const auto byte = static_cast<unsigned char>(utf8[i]);
-      const bool left_out = !keep(KeptCharacters::RawByteKey(byte));
-      if (problems) problems->push_back({byte, line, column, true, left_out});
+      if (problems) problems->push_back({byte, line, column, true});
       ++i;
       ++column;
       continue;
@@ -486,7 +411,7 @@ bool Utf8ToCp949(std::string_view utf8, std::string* into, std::vector<EncodePro
     std::size_t before = out.size();
     if (!conv.ok() || !ConvertRun(conv, utf8.substr(i, n), out)) {
       out.resize(before);
-      if (!keep(cp) && problems) problems->push_back({cp, line, column});
+      if (problems) problems->push_back({cp, line, column});
     }
     i += n;
     ++column;
@@ -500,30 +425,19 @@ std::string Cp949ToUtf8(std::string_view cp949) {
   return out;
 }
 
-void AppendCp949AsUtf8(std::string_view cp949, std::string* into, const KeptCharacters* kept) {
-  if (AppendCp949AsUtf8Plain(cp949, into)) return;
-  if (kept && kept->empty()) kept = nullptr;
+void AppendCp949AsUtf8(std::string_view cp949, std::string* into) {
+  if (IsAscii(cp949)) {
+    into->append(cp949);  // the same in both
+    return;
+  }
   std::string& out = *into;
   out.reserve(out.size() + cp949.size() * 3 / 2);
   std::size_t i = 0;
-  while (i < cp949.size()) {
+  // Runs of ASCII, syllables and jamo at full speed; what stops a run is
+  // taken on its own here.
+  while ((i = AppendCp949AsUtf8Run(cp949, i, into)) < cp949.size()) {
     unsigned char c = static_cast<unsigned char>(cp949[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
     if (i + 1 < cp949.size() && c >= 0x81 && c <= 0xFE) {
-      int s = Hangul().ok ? Hangul().FromCode(c, static_cast<unsigned char>(cp949[i + 1])) : -1;
-      if (s >= 0) {
-        AppendUtf8(out, 0xAC00 + static_cast<char32_t>(s));
-        i += 2;
-        continue;
-      }
-      if (kept && kept->AppendKept(c, static_cast<unsigned char>(cp949[i + 1]), &out)) {
-        i += 2;
-        continue;
-      }
       // Safe per thread: this thread's iconv handle, opened at the first
       // such character and reset at each use, so it carries nothing between
       // texts.
@@ -726,7 +640,7 @@ std::size_t Utf8Columns(std::string_view utf8, bool code_units) {
 std::size_t Utf8CharLength(std::string_view s, std::size_t i, bool code_units) {
   if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
   char32_t cp;
-  KeptCharacters::Key unit;
+  std::uint64_t unit;
   std::size_t n = DecodeUtf8(s, i, &cp);
   if (n == 0 && code_units) n = UnitForm(s, i, &unit);
   return n == 0 ? 1 : n;
@@ -877,10 +791,10 @@ void AppendWide(std::string_view utf8, WideForm form, std::string* out) {
       i += n;
       continue;
     }
-    KeptCharacters::Key unit = 0;
+    std::uint64_t unit = 0;
     n = UnitForm(utf8, i, &unit);
-    if (n > 0 && unit >= KeptCharacters::CutUnitByteKey(0))
-      *out += static_cast<char>(unit - KeptCharacters::CutUnitByteKey(0));
+    if (n > 0 && unit >= CutUnitByteKey(0))
+      *out += static_cast<char>(unit - CutUnitByteKey(0));
     else if (n > 0 && (wide32 || unit <= 0xFFFF))
       put_unit(static_cast<std::uint32_t>(unit));
     else

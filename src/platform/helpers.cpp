@@ -79,12 +79,6 @@ bool ReplaceSuffix(std::string& text, std::string_view ending, std::string_view 
   return true;
 }
 
-bool IsCharBoundary(std::string_view text, std::size_t at) {
-  std::size_t i = 0;
-  while (i < at) i += CharLength(text, i);
-  return i == at;
-}
-
 std::size_t ReplaceAllWhole(std::string& text, std::string_view pattern, std::string_view replacement) {
   if (pattern.empty()) return 0;
   std::string out;

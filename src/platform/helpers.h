@@ -1,5 +1,5 @@
 // The string helpers shared by the engine, the dictionaries and the front ends. Texts are
-// byte strings (code page 949); comparisons are byte-wise and case-sensitive.
+// UTF-8; comparisons are byte-wise and case-sensitive.
 #pragma once
 
 #include <string>
@@ -10,18 +10,19 @@ namespace zuvin {
 // Removes every byte equal to `ch`, keeping the others in order.
 void EraseByte(std::string& text, char ch);
 
-// The length of the code page 949 character at text[i]: two for a lead
-// byte 0x81-0xFE followed by a trail byte 0x41-0xFE, else one. A search
-// over a word's text moves by these, so that no match begins or ends
-// inside a character.
+// The length of the UTF-8 character at text[i] (one for a byte that begins
+// none), never past the end. A search over a word's text moves by these, so
+// that no match begins or ends inside a character.
 inline std::size_t CharLength(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  if (lead < 0x81 || lead > 0xFE || i + 1 >= text.size()) return 1;
-  return static_cast<unsigned char>(text[i + 1]) >= 0x41 && static_cast<unsigned char>(text[i + 1]) <= 0xFE ? 2 : 1;
+  const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return n <= text.size() - i ? n : text.size() - i;
 }
 
 // True when `at` is where a character of `text` begins (or its end).
-bool IsCharBoundary(std::string_view text, std::size_t at);
+inline bool IsCharBoundary(std::string_view text, std::size_t at) {
+  return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
 
 // Replaces every occurrence of `pattern`, left to right, without overlap;
 // text produced by a replacement is not searched again. An empty pattern

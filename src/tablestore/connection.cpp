@@ -6,10 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/utf8.h"
+
 namespace zuvin {
 namespace {
 
-std::string_view Cut(std::string_view v, std::size_t n) { return v.substr(0, std::min(n, v.size())); }
+// A value cut to the size of the column it is bound to, counted as code
+// page 949 counts it (see utf8::CutToWidth).
+std::string_view Cut(std::string_view v, std::size_t n) { return utf8::CutToWidth(v, n); }
 
 bool ByN1(const WorkRow* a, const WorkRow* b) { return a->n1 < b->n1; }
 
@@ -31,21 +35,37 @@ std::string PairKey(std::string_view final_jamo, std::string_view initial_jamo) 
 }  // namespace
 
 // The join of one work-table item depends on the item alone, so it is
-// worked out once per item for the tables it was made from. Items of one or
-// two bytes (all that the Hangul modes write) are found by their code.
+// worked out once per item for the tables it was made from. Items of one
+// character of the Basic Multilingual Plane (all that the Hangul modes
+// write) are found by their code point.
 struct JoinCache {
   const Table* tables[4] = {};
   std::shared_ptr<const Table> keep[4];  // so that no other table takes their place
-  // Per code, by its first byte (256 for one-byte items) then its second:
-  // first row + 1 (0: not worked out yet) and the number of rows. Blocks
-  // are made as codes are met, so a short run touches little memory.
+  // Per code point, by its high byte then its low one: first row + 1 (0:
+  // not worked out yet) and the number of rows. Blocks are made as codes
+  // are met, so a short run touches little memory.
   struct Block {
     std::uint32_t start[256] = {};
     std::uint32_t count[256] = {};
   };
-  std::unique_ptr<Block> blocks[257];
+  std::unique_ptr<Block> blocks[256];
   std::vector<LetterRow> rows;
 };
+
+namespace {
+
+// The code point of an item that is one character of the Basic
+// Multilingual Plane, or -1.
+int ItemCode(std::string_view item) {
+  if (item.size() == 1) return static_cast<unsigned char>(item[0]) < 0x80 ? static_cast<unsigned char>(item[0]) : -1;
+  if (item.size() == 2) {
+    const auto c0 = static_cast<unsigned char>(item[0]), c1 = static_cast<unsigned char>(item[1]);
+    return (c0 & 0xE0) == 0xC0 && (c1 & 0xC0) == 0x80 ? (c0 & 0x1F) << 6 | (c1 & 0x3F) : -1;
+  }
+  return item.size() == 3 ? utf8::Code3At(item, 0) : -1;
+}
+
+}  // namespace
 
 // The rules of a pair depend on the pair alone: the rows of one final are
 // grouped by the initial the first time that final is asked for, each group
@@ -71,7 +91,7 @@ struct RuleGroups {
 };
 
 struct QueryCache::State {
-  JoinCache joins[2];  // by letter set
+  JoinCache joins[kLetterSetSlots];  // by letter set
   RuleGroups rules;
   // spelleng.F1 of each row, cut, split out once per version of the table.
   const Table* reverse_table = nullptr;
@@ -86,15 +106,6 @@ struct QueryCache::State {
 
 QueryCache::QueryCache() : state_(std::make_unique<State>()) {}
 QueryCache::~QueryCache() = default;
-
-std::uint64_t RuleKey(std::string_view of3, std::string_view of5) {
-  std::uint64_t k = of3.size() << 4 | of5.size();
-  for (char ch : of3) k = k << 8 | static_cast<unsigned char>(ch);
-  for (std::size_t i = of3.size(); i < 2; ++i) k <<= 8;
-  for (char ch : of5) k = k << 8 | static_cast<unsigned char>(ch);
-  for (std::size_t i = of5.size(); i < 2; ++i) k <<= 8;
-  return k;
-}
 
 std::string Connection::ConnectionText(const std::string& data_dir) {
   return "Driver={Zuvin Text Tables (*.txt)};DBQ=" + data_dir;
@@ -111,9 +122,7 @@ namespace {
 // The four tables of the letter query of a set: spell, then the initial's,
 // the vowel's and the final's.
 std::array<TableFile, 4> LetterFiles(LetterSet set) {
-  const bool tr = set == LetterSet::kTransliteration;
-  return {TableFile::kSpell, tr ? TableFile::kSounda1 : TableFile::kSound1, TableFile::kSound2,
-          tr ? TableFile::kSounda3 : TableFile::kSound3};
+  return {TableFile::kSpell, set.initials, set.vowels, set.finals};
 }
 
 }  // namespace
@@ -135,18 +144,18 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
 
 bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, QueryResult<LetterRow>* out,
                                std::string* statement, bool keep_joins) const {
-  const bool tr = set == LetterSet::kTransliteration;
   out->rows.clear();
   const std::array<TableFile, 4> files = LetterFiles(set);
   const BoundTable &bs = Bound(files[0]), &b1 = Bound(files[1]), &b2 = Bound(files[2]), &b3 = Bound(files[3]);
   if (!bs.ok || !b1.ok || !b2.ok || !b3.ok) {
-    const char* s1 = tr ? "sounda1" : "sound1";
-    const char* s3 = tr ? "sounda3" : "sound3";
+    const std::string s1(FileName(set.initials).substr(0, FileName(set.initials).find('.')));
+    const std::string s2(FileName(set.vowels).substr(0, FileName(set.vowels).find('.')));
+    const std::string s3(FileName(set.finals).substr(0, FileName(set.finals).find('.')));
     const std::string d = data_dir() + "/";
-    *statement = std::string("SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, ") + s1 + ".E2, sound2.E3, " + s3 +
-                 ".E4 FROM " + d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d + "sound2.txt sound2, " + d +
-                 s3 + ".txt " + s3 + ", " + d + "dataorg.txt dataorg WHERE dataorg.F1 = spell.F1 AND spell.F2 = " + s1 +
-                 ".F2 AND spell.F3 = sound2.F3 AND spell.F4 = " + s3 + ".F4 ORDER BY dataorg.N1";
+    *statement = "SELECT dataorg.F1, spell.F2, spell.F3, spell.F4, " + s1 + ".E2, " + s2 + ".E3, " + s3 + ".E4 FROM " +
+                 d + "spell.txt spell, " + d + s1 + ".txt " + s1 + ", " + d + s2 + ".txt " + s2 + ", " + d + s3 +
+                 ".txt " + s3 + ", " + d + "dataorg.txt dataorg WHERE dataorg.F1 = spell.F1 AND spell.F2 = " + s1 +
+                 ".F2 AND spell.F3 = " + s2 + ".F3 AND spell.F4 = " + s3 + ".F4 ORDER BY dataorg.N1";
     return false;
   }
   const Table &spell = *bs.table, &initials = *b1.table, &vowels = *b2.table, &finals = *b3.table;
@@ -154,7 +163,7 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
             *final_cols = b3.cols.data();
 
   QueryCache::State& state = *cache_->state_;
-  JoinCache& joins = state.joins[tr ? 1 : 0];
+  JoinCache& joins = state.joins[set.slot];
   const BoundTable* now[4] = {&bs, &b1, &b2, &b3};
   if (joins.tables[0] != bs.table.get() || joins.tables[1] != b1.table.get() || joins.tables[2] != b2.table.get() ||
       joins.tables[3] != b3.table.get()) {
@@ -203,7 +212,8 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
     }
     const std::string_view f1 = w->f1;
     const std::size_t before = out->rows.size();
-    if (f1.empty() || f1.size() > 2 || !keep_joins) {
+    const int code = keep_joins ? ItemCode(f1) : -1;
+    if (code < 0) {
       join(f1, [&](LetterRow row) {
         row.f1 = Cut(f1, 2);
         out->rows.push_back(row);
@@ -211,8 +221,7 @@ bool Connection::SelectLetters(const std::vector<WorkRow>& work, LetterSet set, 
       check_joined(f1, before);
       continue;
     }
-    const std::size_t hi = f1.size() == 1 ? 256 : static_cast<unsigned char>(f1[0]);
-    const std::size_t lo = static_cast<unsigned char>(f1.back());
+    const auto hi = static_cast<std::size_t>(code) >> 8, lo = static_cast<std::size_t>(code) & 0xFF;
     auto& block = joins.blocks[hi];
     if (!block) block = std::make_unique<JoinCache::Block>();
     if (block->start[lo] == 0) {

@@ -31,15 +31,16 @@
 
 namespace zuvin {
 
-// One row of the work table: its position and its item (code page 949).
+// One row of the work table: its position (in bytes as code page 949 counts
+// the word, as the work table's file numbers its rows) and its item.
 struct WorkRow {
   std::uint32_t n1 = 0;
   std::string f1;
-  // A byte the user typed that stands for itself: one that the work table
-  // also uses as a mark (# $ ^ @ and the double quote, written "'"), or a
-  // byte of a character no letter table spells (a symbol or Hanja). The
-  // letter query carries such rows through unjoined; the row's own bytes
-  // are in `text`.
+  // A character the user typed that stands for itself: one that the work
+  // table also uses as a mark (# $ ^ @ and the double quote, written "'"),
+  // or one that no letter table spells (a symbol, Hanja, any script). The
+  // letter query carries such rows through unjoined; the row's own
+  // character is in `text`.
   bool literal = false;
   std::string text;
 };
@@ -65,7 +66,7 @@ class WorkRowWriter {
 
 // A row of the letter query: dataorg.F1, spell.F2, spell.F3, spell.F4, then
 // the Roman letters of the initial, vowel and final. Each is cut to its
-// bound size: 2 bytes, E3 3 bytes.
+// bound size as code page 949 counts it: 2 bytes, E3 3 bytes.
 struct LetterRow {
   std::string_view f1, f2, f3, f4, e2, e3, e4;
   const WorkRow* literal = nullptr;  // a literal work row, carried through
@@ -91,11 +92,27 @@ struct RuleEntry {
   std::uint32_t row = 0;  // in change.txt
   char id = '1';          // '1' or '2'
   bool star = false;      // OF3 begins with "*"
-  std::uint64_t key = 0;  // RuleKey of OF3 and OF5, each cut to two bytes
+  std::uint64_t key = 0;  // RuleKey of OF3 and OF5, each cut to its bound
 };
-// OF3 and OF5 (each at most two bytes) as one number; the lengths keep "a"
-// apart from "a\0".
-std::uint64_t RuleKey(std::string_view of3, std::string_view of5);
+// A rule value as its column holds it (one character other than ASCII, or
+// up to two ASCII bytes: two bytes as code page 949 counts them) as one
+// number, different for every such value: a code point with bit 24 set, or
+// the ASCII bytes and their count (which keeps "a" apart from "a\0").
+inline std::uint32_t RuleCell(std::string_view v) {
+  if (!v.empty() && static_cast<unsigned char>(v[0]) >= 0x80) {
+    char32_t code = static_cast<unsigned char>(v[0]) & (v.size() == 2 ? 0x1F : v.size() == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < v.size(); ++k) code = code << 6 | (static_cast<unsigned char>(v[k]) & 0x3F);
+    return std::uint32_t{1} << 24 | static_cast<std::uint32_t>(code);
+  }
+  std::uint32_t cell = static_cast<std::uint32_t>(v.size()) << 16;
+  if (!v.empty()) cell |= static_cast<std::uint32_t>(static_cast<unsigned char>(v[0])) << 8;
+  if (v.size() > 1) cell |= static_cast<unsigned char>(v[1]);
+  return cell;
+}
+// OF3 and OF5 (each cut to its bound) as one number.
+inline std::uint64_t RuleKey(std::string_view of3, std::string_view of5) {
+  return std::uint64_t{RuleCell(of3)} << 32 | RuleCell(of5);
+}
 
 template <typename Row>
 struct QueryResult {
@@ -106,7 +123,25 @@ struct QueryResult {
   std::string_view unjoined_item;
 };
 
-enum class LetterSet { kPronunciation, kTransliteration };
+// The tables a romanization system writes its letters with: spell.txt
+// takes every item apart into its jamo, and a table each of the initials,
+// the vowels and the finals gives their letters. A system is such a value
+// (see the catalogue), never a case in the code; `slot` numbers it among
+// the systems, for what the caches keep of each.
+struct LetterSet {
+  TableFile initials, vowels, finals;
+  std::uint8_t slot;
+  constexpr bool operator==(const LetterSet&) const = default;
+
+  // The letter sets of the Revised Romanization: as pronounced, and its
+  // transliteration.
+  static const LetterSet kPronunciation, kTransliteration;
+};
+inline constexpr LetterSet LetterSet::kPronunciation = {TableFile::kSound1, TableFile::kSound2, TableFile::kSound3, 0};
+inline constexpr LetterSet LetterSet::kTransliteration = {TableFile::kSounda1, TableFile::kSound2, TableFile::kSounda3,
+                                                          1};
+// How many letter sets the caches keep apart.
+inline constexpr std::size_t kLetterSetSlots = 2;
 
 // What the queries of one engine keep for speed: the letter joins of the
 // items met, the rules grouped by final, the reverse table's values. Each

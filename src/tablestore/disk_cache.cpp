@@ -26,8 +26,8 @@ namespace {
 // The layout of a file: the magic, the checksum (ContentHash of every byte
 // after it), then the body: what it is, what it was made from, the payload.
 constexpr char kMagic[8] = {'Z', 'U', 'V', 'C', 'A', 'C', 'H', 'E'};
-constexpr std::uint32_t kFormat = 1;
-constexpr std::size_t kHead = 16;  // the magic and the checksum
+constexpr std::uint32_t kFormat = 2;  // 2: the texts are UTF-8
+constexpr std::size_t kHead = 16;     // the magic and the checksum
 // A compiled form is a few megabytes; a file far past that is none of ours.
 constexpr std::size_t kMostBytes = std::size_t{1} << 30;
 

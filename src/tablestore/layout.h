@@ -13,7 +13,8 @@
 //   presear.txt    W1:W2              대한민국:Daehanminguk
 //   dataorg.txt    first line "N1 F1" (no row), then rows N1|F1: 0|한
 //
-// Files are code page 949 text with LF or CR LF line ends. A field is taken
+// Files are code page 949 or UTF-8 text (read as UTF-8, see source_text.h)
+// with LF or CR LF line ends. A field is taken
 // as it stands, only the line end removed; a missing trailing field is empty;
 // empty lines are no rows. A field that begins with a double quote is quoted:
 // it runs to the next lone double quote, "" stands for one, so a delimiter
@@ -80,7 +81,7 @@ struct Shortfall {
   // empty one in a letter table; an entry of too few parts. 0: none.
   std::size_t torn_line = 0;
   std::size_t fields = 0, needed = 0;
-  std::string torn_text;  // that line, at most its first 40 bytes (code page 949)
+  std::string torn_text;  // that line, at most its first 40 bytes (as code page 949 counts them)
 
   bool whole() const { return missing_column.empty() && !no_rows && torn_line == 0; }
 };

@@ -117,7 +117,7 @@ void Snapshot::NoteFile(std::string_view name, bool read, const SourceNote* sour
   // A last line torn in its encoding is told as such already.
   if (s.torn_line == 0 || (source && source->bad_line == s.torn_line)) return;
   p.kind = Problem::Kind::kTableCut;
-  p.why = "line " + std::to_string(s.torn_line) + ", '" + Cp949ToUtf8(s.torn_text) + "', ";
+  p.why = "line " + std::to_string(s.torn_line) + ", '" + s.torn_text + "', ";
   if (list)
     p.why += "is no whole " + std::string(ListLayoutOf(name).entry) + " entry, and the file ends inside it";
   else if (s.fields < s.needed)

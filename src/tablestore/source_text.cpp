@@ -104,14 +104,18 @@ std::string TableText(std::string&& raw, SourceNote* note) {
   if (bom) text.remove_prefix(3);
   if (IsValidUtf8(text)) {
     note->utf8 = true;
-    std::vector<EncodeProblem> problems;
-    std::string converted = Utf8ToCp949(text, &problems);
-    if (!problems.empty()) note->bad_line = problems.front().line;
-    return converted;
+    if (bom) raw.erase(0, 3);
+    return std::move(raw);
   }
+  // Code page 949; in a text that is neither, what is no character of it
+  // becomes U+FFFD, its first line noted.
+  std::string utf8 = Cp949ToUtf8(raw);
+  // Only a text with a replacement character can hold a bad line (code
+  // page 949 has no such character of its own).
   std::size_t bad_at = 0;
-  if (!IsCp949Text(raw, &bad_at)) note->bad_line = LineAt(raw, bad_at);
-  return std::move(raw);
+  if (utf8.find("\xEF\xBF\xBD") != std::string::npos && !IsCp949Text(raw, &bad_at))
+    note->bad_line = LineAt(raw, bad_at);
+  return utf8;
 }
 
 }  // namespace zuvin

@@ -1,6 +1,6 @@
-// The text of a table file as the table store reads it: code page 949. The
-// shipped tables are code page 949; a table saved as UTF-8 by a modern
-// editor is read as UTF-8 and turned into code page 949, so both work.
+// The text of a table file as the table store reads it: UTF-8. The shipped
+// tables are code page 949, turned into UTF-8 as they are read; a table
+// saved as UTF-8 by a modern editor is read as it is, so both work.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,7 @@ namespace zuvin {
 // How a file's text was read.
 struct SourceNote {
   bool utf8 = false;  // it was UTF-8 (a byte-order mark is dropped)
-  // The first line (from 1) in neither encoding, or with a character that
-  // code page 949 cannot hold; 0 when there is none.
+  // The first line (from 1) in neither encoding; 0 when there is none.
   std::size_t bad_line = 0;
   // ContentHash of the bytes as they were read, which tells this version of
   // the file from any other (what was compiled from it is kept by it).
@@ -24,11 +23,11 @@ struct SourceNote {
 // A 64-bit hash of a file's bytes (XXH3), the same on every run.
 std::uint64_t ContentHash(std::string_view bytes);
 
-// The file's text as code page 949: as it stands when it is ASCII or reads
-// as code page 949, converted when it is UTF-8. A text in neither is taken
-// as it stands, its first bad line noted; in a UTF-8 text, a character
-// that code page 949 cannot hold is left out and its line noted. A text
-// whose lines end in CR alone (no LF anywhere) has them read as lines.
+// The file's text as UTF-8: as it stands when it is ASCII or UTF-8 (a
+// byte-order mark dropped), converted when it reads as code page 949. A
+// text in neither is read as code page 949, each byte sequence that is no
+// character of it U+FFFD, and its first bad line noted. A text whose lines
+// end in CR alone (no LF anywhere) has them read as lines.
 std::string TableText(std::string&& raw, SourceNote* note);
 
 // True when every byte above 0x7F begins a code page 949 character (lead

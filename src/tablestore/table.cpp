@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/utf8.h"
 #include "tablestore/file_cache.h"
 
 namespace zuvin {
@@ -318,7 +319,7 @@ void CheckShape(Table& t, const Layout& layout, std::size_t last_line) {
   s.torn_line = last_line;
   s.fields = std::min(present, needed);
   s.needed = needed;
-  s.torn_text.assign(line.substr(0, std::min<std::size_t>(line.size(), 40)));
+  s.torn_text.assign(utf8::CutToWidth(line, 40));
 }
 
 std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& layout) {
@@ -402,8 +403,8 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
 std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view file_name) {
   auto parse = [](std::string&& text, std::string_view name) -> std::shared_ptr<const void> {
     SourceNote note;
-    std::string cp949 = TableText(std::move(text), &note);
-    return ParseTable(std::move(cp949), LayoutOf(name), note);
+    std::string utf8 = TableText(std::move(text), &note);
+    return ParseTable(std::move(utf8), LayoutOf(name), note);
   };
   auto whole = [](const void* table) { return static_cast<const Table*>(table)->whole(); };
   return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse, whole));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
 #include "tablestore/file_cache.h"
 
 namespace zuvin {
@@ -30,7 +31,7 @@ TokenList::TokenList(std::string_view text, SourceNote source, const ListLayout&
       shortfall_.torn_line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
       shortfall_.fields = 1 + static_cast<std::size_t>(std::count(tokens_.back().begin(), tokens_.back().end(), ':'));
       shortfall_.needed = layout.colons + 1;
-      shortfall_.torn_text = tokens_.back().substr(0, 40);
+      shortfall_.torn_text = utf8::CutToWidth(tokens_.back(), 40);
     }
   }
   // Views into tokens_, which no longer changes; each table at least twice
@@ -63,6 +64,19 @@ std::uint64_t TokenList::Hash(std::string_view key) {
   return h ^ (h >> 29);
 }
 
+namespace {
+
+// What a key of two bytes or more begins with, in 16 bits: its first
+// character when that is one of three bytes (a Hangul syllable), else its
+// first two bytes.
+unsigned Head(std::string_view key) {
+  const int code = utf8::Code3At(key, 0);
+  if (code >= 0) return static_cast<unsigned>(code);
+  return static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1]);
+}
+
+}  // namespace
+
 bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
   const std::size_t mask = index.slots.size() - 1;
   std::size_t s = Hash(key) & mask;
@@ -71,7 +85,7 @@ bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
   index.slots[s] = n + 1;
   index.lengths |= std::uint64_t{1} << (key.size() < 63 ? key.size() : 63);
   if (key.size() >= 2) {
-    const unsigned head = static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1]);
+    const unsigned head = Head(key);
     index.heads[head >> 6] |= std::uint64_t{1} << (head & 63);
   }
   return true;
@@ -80,7 +94,7 @@ bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
 std::int64_t TokenList::Probe(const Index& index, std::string_view key) const {
   if (!((index.lengths >> (key.size() < 63 ? key.size() : 63)) & 1)) return -1;
   if (key.size() >= 2) {
-    const unsigned head = static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1]);
+    const unsigned head = Head(key);
     if (!((index.heads[head >> 6] >> (head & 63)) & 1)) return -1;
   }
   const std::size_t mask = index.slots.size() - 1;
@@ -97,8 +111,8 @@ const std::string_view* TokenList::ColonValue(std::string_view key) const {
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {
   auto parse = [](std::string&& text, std::string_view name) -> std::shared_ptr<const void> {
     SourceNote note;
-    const std::string cp949 = TableText(std::move(text), &note);
-    return std::make_shared<const TokenList>(cp949, note, ListLayoutOf(name));
+    const std::string utf8 = TableText(std::move(text), &note);
+    return std::make_shared<const TokenList>(utf8, note, ListLayoutOf(name));
   };
   auto whole = [](const void* list) { return static_cast<const TokenList*>(list)->whole(); };
   return std::static_pointer_cast<const TokenList>(FileCache::Global().Get(dir, file_name, parse, whole));

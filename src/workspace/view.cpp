@@ -74,15 +74,25 @@ bool CZuvinView::OnCommand(int id, int code) {
 }
 
 void CZuvinView::OnConvert() {
-  ToEngineText(c_.editInput.Text(), 1, &request_input_);
-  RunRequest(ModeOnForm(), request_input_);
+  const std::string typed = c_.editInput.Text();
+  RunRequest(ModeOnForm(), ToEngineText(typed, 1));
 }
 
-void CZuvinView::RunRequest(ConversionMode mode, std::string_view cp949) {
+void CZuvinView::RunRequest(ConversionMode mode, std::string_view text) {
   teller_.Clear();
-  engine_.Convert({mode, cp949, false, names_, address_, syllables_}, request_result_);
+  engine_.Convert({mode, text, false, names_, address_, syllables_}, request_result_);
   std::string shown;
-  AppendCp949AsUtf8(request_result_.output, &shown, &request_kept_);
+  request_text_.AppendUtf8(request_result_.output, &shown);
+  // A problem's input is shown as the text has it: what is no UTF-8 as
+  // U+FFFD.
+  if (!request_text_.empty())
+    for (Problem& p : request_result_.problems) {
+      std::string input, detail;
+      request_text_.AppendReadable(p.input, &input);
+      request_text_.AppendReadable(p.detail, &detail);
+      p.input = std::move(input);
+      p.detail = std::move(detail);
+    }
   ShowResult(request_result_, std::move(shown));
 }
 
@@ -193,20 +203,11 @@ void CZuvinView::RefreshStatus() {
   // Only this view sets the two lines: a text they show already is not set
   // again (a file conversion refreshes them for every word).
   if (!status_shown_ || shown_progress_ != m_strProgress) {
-    status_utf8_.clear();
-    AppendCp949AsUtf8(m_strProgress, &status_utf8_);
-    c_.staticProgress.SetText(status_utf8_);
+    c_.staticProgress.SetText(m_strProgress);
     shown_progress_ = m_strProgress;
   }
   if (!status_shown_ || shown_notice_ != m_strNotice) {
-    // A notice comes and goes from word to word: the shown form of the last
-    // one is kept.
-    if (!m_strNotice.empty() && notice_cp949_ != m_strNotice) {
-      notice_cp949_ = m_strNotice;
-      notice_utf8_.clear();
-      AppendCp949AsUtf8(m_strNotice, &notice_utf8_);
-    }
-    c_.staticNotice.SetText(m_strNotice.empty() ? std::string_view() : std::string_view(notice_utf8_));
+    c_.staticNotice.SetText(m_strNotice);
     shown_notice_ = m_strNotice;
   }
   status_shown_ = true;
@@ -221,9 +222,8 @@ void CZuvinView::SetWaitCursor(bool on) {
   }
 }
 
-void CZuvinView::SetOutputText(std::string_view cp949) {
-  output_shown_.clear();
-  AppendCp949AsUtf8(cp949, &output_shown_);
+void CZuvinView::SetOutputText(std::string_view utf8) {
+  output_shown_.assign(utf8);
   c_.editOutput.SetText(output_shown_);
 }
 
@@ -232,7 +232,7 @@ void CZuvinView::SetOutputTextShown(std::string utf8) {
   c_.editOutput.SetText(output_shown_);
 }
 
-bool CZuvinView::ToEngineText(std::string_view utf8, std::size_t line, std::string* into) {
+std::string_view CZuvinView::ToEngineText(std::string_view utf8, std::size_t line) {
   if (hanja_ == HanjaReading::kRead && HasHanja(utf8)) {
     const HanjaReader& reader = HanjaReader::Shared();
     if (reader.ok()) {
@@ -244,9 +244,9 @@ bool CZuvinView::ToEngineText(std::string_view utf8, std::size_t line, std::stri
     }
   }
   std::vector<EncodeProblem> problems;
-  const bool plain = Utf8ToCp949(utf8, into, &problems, line, &request_kept_);
+  const std::string_view text = request_text_.FromUtf8(utf8, &request_input_, &problems, {.line = line});
   if (!problems.empty()) Say(DescribeEncodeProblems(problems));
-  return plain;
+  return text;
 }
 
 // ---- The file command ---------------------------------------------------------

@@ -82,8 +82,8 @@ class CZuvinView {
   CZuvinView(const CZuvinView&) = delete;
   CZuvinView& operator=(const CZuvinView&) = delete;
 
-  std::string m_strProgress;      // the progress line (code page 949)
-  std::string m_strNotice;        // the notice line (code page 949)
+  std::string m_strProgress;      // the progress line (UTF-8)
+  std::string m_strNotice;        // the notice line (UTF-8, the engine's)
   std::int64_t m_nLineTotal = 0;  // line count of the file under conversion; -1: it could not be read
   ActiveEdit m_nActiveEdit = ActiveEdit::kInput;
 
@@ -182,7 +182,7 @@ class CZuvinView {
   // Shows the progress and notice lines anew.
   void RefreshStatus();
   void SetWaitCursor(bool on);
-  void SetOutputText(std::string_view cp949);
+  void SetOutputText(std::string_view utf8);
   // The same, with the text as shown (its UTF-8 form) made already.
   void SetOutputTextShown(std::string utf8);
 
@@ -196,22 +196,24 @@ class CZuvinView {
   void OnFileJobChanged();
   // It has ended: its messages, then how it ended.
   void EndFileJob();
-  // One request on the form's text; the result stays in request_result_.
-  void RunRequest(ConversionMode mode, std::string_view cp949);
+  // One request on the form's text (the engine's: see ToEngineText); the
+  // result stays in request_result_.
+  void RunRequest(ConversionMode mode, std::string_view text);
   // Shows what a request gave (its output box text made already); `where`
   // as for ShowProblems. When nothing could be converted, the output box is
   // left empty: the text as typed is no romanization.
   void ShowResult(const Result& result, std::string shown_output, std::string_view where = {});
-  // A UTF-8 text as code page 949 into *into (its Hanja read first when
-  // they are to be), the characters it cannot hold kept in request_kept_ (what is left out or not UTF-8 is reported in
-  // one message, with line and column). True when the text was of ASCII and syllables alone (see Utf8ToCp949).
-  bool ToEngineText(std::string_view utf8, std::size_t line, std::string* into);
+  // The engine's text of a UTF-8 text (its Hanja read first when they are
+  // to be), made with request_text_ (see EngineText): the text itself, or
+  // request_input_. What is no UTF-8 is told in one message, with its line
+  // and column.
+  std::string_view ToEngineText(std::string_view utf8, std::size_t line);
   EditBox& ActiveEdit();
 
   Controls c_;
   ConversionEngine engine_;
-  std::string request_input_;    // the text of the running request (code page 949)
-  KeptCharacters request_kept_;  // the characters it keeps (see KeptCharacters)
+  std::string request_input_;  // the text of the running request, when it is not the input box's own
+  EngineText request_text_;    // what it keeps that is no UTF-8 (see EngineText)
   Result request_result_;
   std::string output_shown_;  // the output box's last text as the engine set it
   ProblemTeller teller_;      // tells the file faults once in a request or file conversion
@@ -228,11 +230,9 @@ class CZuvinView {
   ProgressPanel* panel_ = nullptr;
   std::unique_ptr<BackgroundFileJob> job_;
   ColumnDialogRunner* column_dialog_ = nullptr;
-  // What the progress and notice lines show (code page 949).
+  // What the progress and notice lines show.
   bool status_shown_ = false;
   std::string shown_progress_, shown_notice_;
-  std::string status_utf8_;                 // the progress line's UTF-8 text
-  std::string notice_cp949_, notice_utf8_;  // the last notice shown, both forms
 };
 
 }  // namespace zuvin

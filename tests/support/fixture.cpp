@@ -12,8 +12,10 @@ namespace zuvin::test {
 
 namespace fs = std::filesystem;
 
-std::string K(const std::string& utf8) { return Utf8ToCp949(utf8); }
-std::string U(const std::string& cp949) { return Cp949ToUtf8(cp949); }
+std::string K(const std::string& utf8) { return utf8; }
+std::string U(const std::string& text) { return text; }
+std::string ToCp949(const std::string& utf8) { return Utf8ToCp949(utf8); }
+std::string FromCp949(const std::string& cp949) { return Cp949ToUtf8(cp949); }
 
 TempDir::TempDir() {
   std::string tmpl = (fs::temp_directory_path() / "zuvin-test-XXXXXX").string();
