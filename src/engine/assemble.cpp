@@ -14,14 +14,8 @@
 namespace zuvin {
 namespace {
 
-bool TakesRules(ConversionMode mode) {
-  return mode == ConversionMode::kGeneral || mode == ConversionMode::kAddress || mode == ConversionMode::kProperNoun;
-}
-
 // Without rules to read them, the "@" marks are no letters at all.
-bool DropsMarks(ConversionMode mode) {
-  return mode == ConversionMode::kPersonalName || mode == ConversionMode::kTransliteration;
-}
+bool DropsMarks(ConversionMode mode) { return !TakesRules(mode); }
 
 void Capitalise(std::string& roman) {
   if (!roman.empty()) utf8::UpperAt(roman, 0);
@@ -159,7 +153,7 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
                          result))
     return;
 
-  const bool translit = mode == ConversionMode::kTransliteration;
+  const bool translit = SystemOf(mode).syllable_hyphens;
   std::string statement;
   // A table that cannot be used is told by the snapshot's problems.
   const LetterSet& set = LettersOf(mode);
@@ -242,25 +236,25 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
     // A word that a dictionary supplied takes no table rule.
     EraseByte(roman, '@');
     ReplaceAll(roman, "lr", "ll");
-  } else if (rules_.Apply(connection, snapshot_serial_, mode == ConversionMode::kGeneral, seg_jamo_, roman)) {
+  } else if (rules_.Apply(connection, snapshot_serial_, KindOf(mode).class2_rules, seg_jamo_, roman)) {
     result.notice = texts::HNotice();
   }
   // Address mode: a unit word stays lower case only right after the hyphen
   // that splits it from its place name (Jongno-gu, -si); a segment that is a
   // unit word elsewhere (the district Dong-gu's "dong") is a name.
   // A name's given name written with hyphens keeps one capital (Min-jun).
-  if ((mode == ConversionMode::kAddress && !(after_hyphen && UnitsNow().SplitsOffAs(roman))) ||
-      (mode == ConversionMode::kPersonalName && !(after_hyphen && names_.given == NameOptions::Given::kHyphen)) ||
-      mode == ConversionMode::kProperNoun)
+  const TextKind kind = InfoOf(mode).kind;
+  if (KindOf(mode).capitals && !(kind == TextKind::kAddress && after_hyphen && UnitsNow().SplitsOffAs(roman)) &&
+      !(kind == TextKind::kName && after_hyphen && names_.given == NameOptions::Given::kHyphen))
     Capitalise(roman);
-  if (mode == ConversionMode::kTransliteration) {
+  if (SystemOf(mode).syllable_hyphens) {
     if (!roman.empty() && roman.front() == '-') roman.erase(0, 1);
     if (!roman.empty() && roman.back() == '-') roman.pop_back();
   }
   // Syllables marked where asked and where each row was one.
   if (syllables_ == SyllableMarks::kHyphen && !seg_syllables_.empty() &&
       std::find(seg_syllables_.begin(), seg_syllables_.end(), -1) == seg_syllables_.end())
-    MarkSyllables(roman, seg_syllables_, LettersNow(LettersOf(mode)), mode == ConversionMode::kTransliteration);
+    MarkSyllables(roman, seg_syllables_, LettersNow(LettersOf(mode)), SystemOf(mode).syllable_hyphens);
 }
 
 const SyllablePiece* ConversionEngine::MakePiece(PieceCache& cache, const Connection& connection,
@@ -382,7 +376,7 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
   // Only words of syllables and jamo, ended by the end mark (and, with
   // line_end, a line end before it): the work table of most words.
   // Anything else takes the full assembly.
-  const bool translit = mode == ConversionMode::kTransliteration;
+  const bool translit = SystemOf(mode).syllable_hyphens;
   const bool rules = TakesRules(mode);
   const bool empty_at = DropsMarks(mode);
   if (rules == empty_at) return false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "dictionaries/chunks.h"
 #include "engine/request.h"
 #include "tablestore/connection.h"
 
@@ -34,20 +35,47 @@ enum class TextKind : std::uint8_t { kGeneral, kAddress, kName, kProper };
 enum class Direction : std::uint8_t { kForward, kReverse };
 
 // A system as a value: its names, the letter tables it writes with, and
-// whether the sound-change rules of change.txt apply (its orthography and
-// its word lists are those of the kinds of text it writes).
+// its orthography: whether the sound-change rules of change.txt apply,
+// whether its dictionaries (the pre-search dictionary and the chunk
+// dictionaries of the kinds of text) give words their letters, and whether
+// it writes hyphens between syllables (a transliteration's, tidied at the
+// segments' ends).
 struct SystemInfo {
   SystemId id;
   std::string_view name;   // its short name: "rr", "rr-translit"
   std::string_view title;  // what it is called in full
   bool sound_changes;      // the rules of pronunciation apply
   LetterSet letters;       // its letter tables
+  bool dictionaries;       // the dictionaries give words their letters
+  bool syllable_hyphens;   // hyphens between syllables, doubled ones tidied
 };
 
 inline constexpr std::array<SystemInfo, 2> kSystems = {{
-    {SystemId::kRevised, "rr", "Revised Romanization of Korean", true, LetterSet::kPronunciation},
+    {SystemId::kRevised, "rr", "Revised Romanization of Korean", true, LetterSet::kPronunciation, true, false},
     {SystemId::kRevisedTranslit, "rr-translit", "Revised Romanization of Korean, transliteration", false,
-     LetterSet::kTransliteration},
+     LetterSet::kTransliteration, false, true},
+}};
+
+// What a kind of text brings to a system that writes it: the chunk
+// dictionary that rewrites its words (none for proper nouns), whether the
+// pre-search dictionary is asked for the whole text, whether the
+// sound-change rules apply (a given name's syllables take none), whether
+// the class-2 rules (the h of words that are no nouns) take part, and
+// whether its segments begin with a capital.
+struct KindInfo {
+  TextKind kind;
+  std::optional<ChunkDictionary> dictionary;
+  bool presearch;
+  bool sound_changes;
+  bool class2_rules;
+  bool capitals;
+};
+
+inline constexpr std::array<KindInfo, 4> kKinds = {{
+    {TextKind::kGeneral, ChunkDictionary::kGeneral, true, true, true, false},
+    {TextKind::kAddress, ChunkDictionary::kAddress, true, true, false, true},
+    {TextKind::kName, ChunkDictionary::kPersonalName, false, false, false, true},
+    {TextKind::kProper, std::nullopt, true, true, false, true},
 }};
 
 // A mode: its number (the value of its ConversionMode, 1 to 7, also the
@@ -102,6 +130,28 @@ constexpr const SystemInfo& InfoOf(SystemId system) {
   for (const SystemInfo& s : kSystems)
     if (s.id == system) return s;
   return kSystems[0];
+}
+
+constexpr const KindInfo& InfoOf(TextKind kind) {
+  for (const KindInfo& k : kKinds)
+    if (k.kind == kind) return k;
+  return kKinds[0];
+}
+
+// A mode's system and kind of text.
+constexpr const SystemInfo& SystemOf(ConversionMode mode) { return InfoOf(InfoOf(mode).system); }
+constexpr const KindInfo& KindOf(ConversionMode mode) { return InfoOf(InfoOf(mode).kind); }
+
+// What a forward mode's words take: the sound-change rules (its system's,
+// where its kind of text takes them), and its dictionaries (the pre-search
+// dictionary for whole texts, the chunk dictionary for its words).
+constexpr bool TakesRules(ConversionMode mode) { return SystemOf(mode).sound_changes && KindOf(mode).sound_changes; }
+constexpr bool AsksPreSearch(ConversionMode mode) {
+  return InfoOf(mode).direction == Direction::kForward && SystemOf(mode).dictionaries && KindOf(mode).presearch;
+}
+constexpr std::optional<ChunkDictionary> ChunkDictionaryOf(ConversionMode mode) {
+  if (InfoOf(mode).direction != Direction::kForward || !SystemOf(mode).dictionaries) return std::nullopt;
+  return KindOf(mode).dictionary;
 }
 
 // The letter tables a mode writes (or, in reverse, reads) with: its system's.

@@ -162,8 +162,7 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
     TellFileProblems(result);
     return;
   }
-  if (!request.piece &&
-      (mode == ConversionMode::kGeneral || mode == ConversionMode::kAddress || mode == ConversionMode::kProperNoun)) {
+  if (!request.piece && AsksPreSearch(mode)) {
     if (const Connection* c = Connect(tables, result); c && AnswerFromPreSearch(request, *c, result)) {
       TellFileProblems(result);
       return;
@@ -279,10 +278,7 @@ void ConversionEngine::ReadAddressWords(std::string_view text) {
 }
 
 void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables& tables, Result& result) {
-  std::optional<ChunkDictionary> dictionary;
-  if (mode == ConversionMode::kGeneral) dictionary = ChunkDictionary::kGeneral;
-  if (mode == ConversionMode::kAddress) dictionary = ChunkDictionary::kAddress;
-  if (mode == ConversionMode::kPersonalName) dictionary = ChunkDictionary::kPersonalName;
+  const std::optional<ChunkDictionary> dictionary = ChunkDictionaryOf(mode);
   // The notice says the surname is written by the rules: not so when its
   // customary spelling is asked for.
   const bool surname_by_rules = names_.surname == NameOptions::Surname::kRr;

@@ -80,7 +80,7 @@ std::vector<disk_cache::Input> IndexInputs(const Snapshot& snapshot, const Lexic
   return inputs;
 }
 
-std::string Joined(const std::vector<int>& syllables) {
+std::string JoinedSyllables(const std::vector<int>& syllables) {
   std::string out;
   for (int s : syllables) out += hangul::Utf8(s);
   return out;
@@ -189,12 +189,12 @@ std::string ConversionEngine::ReadBySyllables(std::string_view key, ConversionMo
   });
   constexpr std::size_t kMostTried = 24;
   for (std::size_t k = 0; k < candidates.size() && k < kMostTried; ++k) {
-    std::string hangul = Joined(candidates[k].syllables);
+    std::string hangul = JoinedSyllables(candidates[k].syllables);
     if (ForwardKey(hangul, judge) == key) return hangul;
   }
   // No candidate romanizes back (a sound change the letters do not show):
   // the likeliest spelling.
-  return Joined(candidates[0].syllables);
+  return JoinedSyllables(candidates[0].syllables);
 }
 
 std::string ConversionEngine::ReadRomanLetters(std::string_view key, bool after_number_or_hyphen) {
