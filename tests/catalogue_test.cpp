@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -280,6 +282,54 @@ TEST(Choices, TheLibraryNamesEachChoiceAsTheCatalogue) {
   }
   EXPECT_EQ(OptionName(kOptionCount), std::string());
   EXPECT_EQ(OptionValue(0, 2), std::string());
+}
+
+// Each choice does in the library what its option does on the command line,
+// shown on a text it changes, and the C API's field the same.
+TEST(Choices, TheLibraryAndTheCommandLineChooseAlike) {
+  struct Case {
+    ChoiceId choice;
+    const char* mode;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ChoiceId::kSurname, "name", "김민준"},
+      {ChoiceId::kGivenName, "name", "김민준"},
+      {ChoiceId::kNameCase, "name", "김민준"},
+      {ChoiceId::kNameOrder, "name", "김민준"},
+      {ChoiceId::kAddressOrder, "address", "서울특별시 종로구 세종대로 209"},
+      {ChoiceId::kUnitNumbers, "address", "종로 2가"},
+      {ChoiceId::kSyllables, "general", "강아지"},
+      {ChoiceId::kHanja, "general", "韓國"},
+  };
+  ASSERT_EQ(std::size(cases), kChoices.size());
+  const Romanizer r(ZUVIN_TEST_DATA_DIR);
+  zuvin_romanizer* c_r = zuvin_new(ZUVIN_TEST_DATA_DIR);
+  ASSERT_NE(c_r, nullptr);
+  for (const Case& k : cases) {
+    const ChoiceInfo& c = InfoOf(k.choice);
+    Mode mode{};
+    ASSERT_TRUE(ModeFromName(k.mode, &mode));
+    Options o;
+    ASSERT_TRUE(SetOption(&o, c.name, c.words[1]));
+    const std::string chosen = r.Romanize(k.text, mode, o);
+    EXPECT_NE(chosen, r.Romanize(k.text, mode)) << c.name << " changes nothing in " << k.text;
+    const std::string cli =
+        Output(std::string(ZUVIN_CLI) + " -d " + ZUVIN_TEST_DATA_DIR + " -q --mode " + k.mode + " " +
+               std::string(c.option) + " " + std::string(c.words[1]) + " '" + k.text + "' 2>/dev/null");
+    EXPECT_EQ(chosen + "\n", cli) << c.option;
+    // The C API: the field of the choice's place in the catalogue.
+    zuvin_options flags{};
+    std::array<int*, 8> fields = {
+        &flags.customary_surname,     &flags.hyphen_given_name,  &flags.upper_case,       &flags.given_name_first,
+        &flags.english_address_order, &flags.plain_unit_numbers, &flags.hyphen_syllables, &flags.read_hanja};
+    *fields[static_cast<std::size_t>(k.choice)] = 1;
+    char* out = zuvin_romanize_ex(c_r, k.text, std::strlen(k.text), k.mode, &flags, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::string(out), chosen) << c.c_field;
+    zuvin_string_free(out);
+  }
+  zuvin_free(c_r);
 }
 
 // Each hand-written list of the choices names every choice, with its words
