@@ -1,19 +1,28 @@
-// Every front end's list of modes against the modes' catalogue: the ones
-// derived from it (the command line's names and numbers, the form's
-// controls, the library and its C API), and the texts that are written by
-// hand (the command line's help, the README, the help pages, the headers'
-// and the Python module's documentation).
+// Every front end's list of modes and of choices against the catalogues:
+// the ones derived from them (the command line's names and numbers, its
+// options, the settings file, the form's controls, the library and its C
+// API), and the texts that are written by hand (the command line's help,
+// the manuals, the README, the help pages, the headers' and the Python
+// module's documentation, the desktop's English texts).
 #include "engine/catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "engine/choices.h"
+#include "support/fixture.h"
 #include "workspace/mode_controls.h"
+#include "workspace/options.h"
 #include "zuvin/zuvin.h"
 #include "zuvin/zuvin_c.h"
 
@@ -131,6 +140,285 @@ TEST(Catalogue, HelpPagesHaveARowForEachMode) {
         EXPECT_NE(table.find(words), std::string::npos) << page << " has no row for " << m.name;
       }
     }
+  }
+}
+
+// Runs of white space as one space, so that a list may wrap anywhere.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const bool space = ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t';
+    if (!space)
+      out += ch;
+    else if (!out.empty() && out.back() != ' ')
+      out += ' ';
+  }
+  return out;
+}
+
+// From `after` to `until` (or the end) in text; "" when `after` is not there.
+std::string Between(const std::string& text, std::string_view after, std::string_view until) {
+  const std::size_t at = text.find(after);
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find(until, at + after.size());
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// A word as the manual's roff source writes it in bold: "\fBsurname\-first\fR".
+std::string Bold(std::string_view word) {
+  std::string out = "\\fB";
+  for (const char ch : word) out += ch == '-' ? std::string("\\-") : std::string(1, ch);
+  return out + "\\fR";
+}
+
+// A word of the command line as C++ names its enumerator: "surname-first"
+// is SurnameFirst.
+std::string Enumerator(std::string_view word) {
+  std::string out;
+  bool up = true;
+  for (const char ch : word) {
+    if (ch == '-') {
+      up = true;
+      continue;
+    }
+    out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+    up = false;
+  }
+  return out;
+}
+
+// A menu's or item's text without its mnemonic: "주소(&A)" is 주소,
+// "&Address" Address.
+std::string Unmarked(std::string_view text) {
+  std::string out(text);
+  if (const std::size_t at = out.find("(&"); at != std::string::npos) out.erase(at, 4);
+  if (const std::size_t at = out.find('&'); at != std::string::npos) out.erase(at, 1);
+  return out;
+}
+
+std::string XmlEscaped(std::string_view text) {
+  std::string out;
+  for (const char ch : text) out += ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : std::string(1, ch);
+  return out;
+}
+
+TEST(Choices, TheCommandLineTakesEachChoiceByItsWords) {
+  for (const ChoiceInfo& c : kChoices) {
+    const std::string option(c.option);
+    for (int word = 0; word < 2; ++word) {
+      const std::string value(c.words[static_cast<std::size_t>(word)]);
+      for (const std::vector<std::string>& args :
+           {std::vector<std::string>{option, value, "x"}, std::vector<std::string>{option + "=" + value, "x"}}) {
+        const ParsedOptions o = ParseZuvinOptions(args);
+        ASSERT_EQ(o.error, "") << option;
+        const FormChoices chosen{o.conversion.names, o.conversion.address, o.conversion.syllables, o.hanja};
+        EXPECT_EQ(IsChosen(chosen, c.id), word == 1) << option << " " << value;
+        // No other choice moves.
+        for (const ChoiceInfo& other : kChoices) {
+          if (other.id == c.id) continue;
+          EXPECT_FALSE(IsChosen(chosen, other.id)) << option << " sets " << other.option;
+        }
+      }
+    }
+    EXPECT_EQ(
+        ParseZuvinOptions({option, "x"}).error,
+        "unknown value 'x' for " + option + " (" + std::string(c.words[0]) + " or " + std::string(c.words[1]) + ")");
+    EXPECT_EQ(ParseZuvinOptions({option}).error,
+              "option '" + option + "' needs " + std::string(c.words[0]) + " or " + std::string(c.words[1]));
+  }
+}
+
+TEST(Choices, TheSettingsFileKeepsEachChoiceUnderItsKey) {
+  test::TempDir dir;
+  const std::string ini = dir.path() + "/zuvin01.ini";
+  FormChoices all;
+  for (const ChoiceInfo& c : kChoices) SetChosen(all, c.id, true);
+  for (const ChoiceMenu& m : kChoiceMenus)
+    for (const ChoiceInfo& c : kChoices)
+      if (c.menu == m.id) {
+        ASSERT_TRUE(WriteFormChoice(ini, all, c.id));
+        break;
+      }
+  std::ifstream in(ini, std::ios::binary);
+  std::ostringstream written;
+  written << in.rdbuf();
+  for (const ChoiceInfo& c : kChoices) {
+    const std::string section = Between(written.str(), "[" + std::string(SectionOf(c)) + "]", "\n[");
+    EXPECT_NE(section.find(std::string(c.key) + "=" + std::string(c.words[1])), std::string::npos) << c.key << " in:\n"
+                                                                                                   << written.str();
+  }
+  const FormChoices back = ReadFormChoices(ini);
+  for (const ChoiceInfo& c : kChoices) EXPECT_TRUE(IsChosen(back, c.id)) << c.key;
+}
+
+// The library's options, compared as a whole.
+auto Fields(const Options& o) {
+  return std::tuple(o.surname, o.given_name, o.name_case, o.name_order, o.address_order, o.unit_numbers, o.syllables,
+                    o.hanja);
+}
+
+TEST(Choices, TheLibraryNamesEachChoiceAsTheCatalogue) {
+  ASSERT_EQ(static_cast<std::size_t>(kOptionCount), kChoices.size());
+  const Options defaults;
+  for (int k = 0; k < kOptionCount; ++k) {
+    const ChoiceInfo& c = kChoices[static_cast<std::size_t>(k)];
+    EXPECT_EQ(OptionName(k), c.name);
+    EXPECT_EQ(OptionValue(k, 0), c.words[0]);
+    EXPECT_EQ(OptionValue(k, 1), c.words[1]);
+    // The name is the option's, without "--" and with "_" for "-".
+    std::string name(c.option.substr(2));
+    for (char& ch : name)
+      if (ch == '-') ch = '_';
+    EXPECT_EQ(name, c.name);
+    Options o;
+    ASSERT_TRUE(SetOption(&o, c.name, c.words[1]));
+    Options back = o;
+    ASSERT_TRUE(SetOption(&back, c.name, c.words[0]));
+    EXPECT_FALSE(SetOption(&back, c.name, "x"));
+    EXPECT_FALSE(SetOption(&back, c.option, c.words[1]));
+    // The value set, and only it, moved from the default and back.
+    EXPECT_EQ(Fields(back), Fields(defaults)) << c.name;
+    EXPECT_NE(Fields(o), Fields(defaults)) << c.name;
+  }
+  EXPECT_EQ(OptionName(kOptionCount), std::string());
+  EXPECT_EQ(OptionValue(0, 2), std::string());
+}
+
+// Each choice does in the library what its option does on the command line,
+// shown on a text it changes, and the C API's field the same.
+TEST(Choices, TheLibraryAndTheCommandLineChooseAlike) {
+  struct Case {
+    ChoiceId choice;
+    const char* mode;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ChoiceId::kSurname, "name", "김민준"},
+      {ChoiceId::kGivenName, "name", "김민준"},
+      {ChoiceId::kNameCase, "name", "김민준"},
+      {ChoiceId::kNameOrder, "name", "김민준"},
+      {ChoiceId::kAddressOrder, "address", "서울특별시 종로구 세종대로 209"},
+      {ChoiceId::kUnitNumbers, "address", "종로 2가"},
+      {ChoiceId::kSyllables, "general", "강아지"},
+      {ChoiceId::kHanja, "general", "韓國"},
+  };
+  ASSERT_EQ(std::size(cases), kChoices.size());
+  const Romanizer r(ZUVIN_TEST_DATA_DIR);
+  zuvin_romanizer* c_r = zuvin_new(ZUVIN_TEST_DATA_DIR);
+  ASSERT_NE(c_r, nullptr);
+  for (const Case& k : cases) {
+    const ChoiceInfo& c = InfoOf(k.choice);
+    Mode mode{};
+    ASSERT_TRUE(ModeFromName(k.mode, &mode));
+    Options o;
+    ASSERT_TRUE(SetOption(&o, c.name, c.words[1]));
+    const std::string chosen = r.Romanize(k.text, mode, o);
+    EXPECT_NE(chosen, r.Romanize(k.text, mode)) << c.name << " changes nothing in " << k.text;
+    const std::string cli =
+        Output(std::string(ZUVIN_CLI) + " -d " + ZUVIN_TEST_DATA_DIR + " -q --mode " + k.mode + " " +
+               std::string(c.option) + " " + std::string(c.words[1]) + " '" + k.text + "' 2>/dev/null");
+    EXPECT_EQ(chosen + "\n", cli) << c.option;
+    // The C API: the field of the choice's place in the catalogue.
+    zuvin_options flags{};
+    std::array<int*, 8> fields = {
+        &flags.customary_surname,     &flags.hyphen_given_name,  &flags.upper_case,       &flags.given_name_first,
+        &flags.english_address_order, &flags.plain_unit_numbers, &flags.hyphen_syllables, &flags.read_hanja};
+    *fields[static_cast<std::size_t>(k.choice)] = 1;
+    char* out = zuvin_romanize_ex(c_r, k.text, std::strlen(k.text), k.mode, &flags, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::string(out), chosen) << c.c_field;
+    zuvin_string_free(out);
+  }
+  zuvin_free(c_r);
+}
+
+// Each hand-written list of the choices names every choice, with its words
+// where it gives them.
+TEST(Choices, HandWrittenListsNameEveryChoice) {
+  const std::string help = Output(std::string(ZUVIN_CLI) + " --help");
+  const std::string manual = ReadSource("docs/zuvin.1");
+  const std::string desktop_manual = ReadSource("docs/zuvin-desktop.1");
+  const std::string readme = ReadSource("README.md");
+  const std::string library = OneLine(Between(readme, "`zuvin::Options` (C: `zuvin_options`", "From C++"));
+  const std::string python_readme =
+      OneLine(Between(readme, "The modes are those of `zuvin --mode`", "An unknown option"));
+  const std::string menus_readme = OneLine(Between(readme, "The menus: 파일", "\n\n"));
+  const std::string header = ReadSource("include/zuvin/zuvin.h");
+  const std::string python_doc = OneLine(Between(ReadSource("python/zuvin/__init__.py"), "Options of", "\n\n"));
+  const std::string files_manual = Between(manual, ".SH FILES", ".SH ");
+  const std::string menus_manual = OneLine(Between(desktop_manual, "\\fB주소\\fR", ".PP"));
+  const std::string files_desktop_manual = OneLine(Between(desktop_manual, ".SH FILES", ".SH "));
+  for (const ChoiceInfo& c : kChoices) {
+    const std::string option(c.option), w0(c.words[0]), w1(c.words[1]), name(c.name);
+    // zuvin --help: the option's entry, up to the next option's.
+    const std::size_t at = help.find("      " + option + " ");
+    ASSERT_NE(at, std::string::npos) << "--help has no " << option;
+    const std::string entry = OneLine(help.substr(at, help.find("\n  -", at + 1) - at));
+    EXPECT_NE(entry.find(w0 + " (default"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(" or " + w1), std::string::npos) << entry;
+    // The manual: the option's entry, with both words in bold, the default
+    // named; its settings under FILES.
+    const std::string item = Between(manual, "\n" + Bold(option), ".TP");
+    ASSERT_FALSE(item.empty()) << "zuvin.1 has no " << option;
+    for (const std::string& w : {w0, w1}) EXPECT_NE(item.find(Bold(w)), std::string::npos) << w << " in:\n" << item;
+    EXPECT_NE(item.find("default"), std::string::npos) << item;
+    EXPECT_NE(files_manual.find(Bold(c.key)), std::string::npos) << "zuvin.1's FILES: no " << c.key;
+    EXPECT_NE(files_manual.find("\\fB[" + std::string(SectionOf(c)) + "]\\fR"), std::string::npos)
+        << "zuvin.1's FILES: no [" << SectionOf(c) << "]";
+    // The README: the option with its other word, the library's list, the
+    // Python list with the words, the desktop's menus and sections.
+    EXPECT_NE(readme.find("`" + option + " " + w1 + "`"), std::string::npos) << "README: no `" << option << " " << w1;
+    EXPECT_NE(library.find("`" + option + "`"), std::string::npos) << "README's library: no " << option;
+    EXPECT_NE(python_readme.find("`" + name + "` (`" + w0 + "`, `" + w1 + "`)"), std::string::npos)
+        << "README's Python: no " << name << " in:\n"
+        << python_readme;
+    EXPECT_NE(menus_readme.find(Unmarked(InfoOf(c.menu).title)), std::string::npos) << menus_readme;
+    EXPECT_NE(menus_readme.find("`[" + std::string(SectionOf(c)) + "]`"), std::string::npos) << menus_readme;
+    // The desktop's manual: its menus, and their sections under FILES.
+    EXPECT_NE(menus_manual.find(Bold(Unmarked(InfoOf(c.menu).title))), std::string::npos) << menus_manual;
+    EXPECT_NE(files_desktop_manual.find(Bold(Unmarked(InfoOf(c.menu).title))), std::string::npos)
+        << files_desktop_manual;
+    EXPECT_NE(files_desktop_manual.find("\\fB[" + std::string(SectionOf(c)) + "]\\fR"), std::string::npos)
+        << files_desktop_manual;
+    // The C++ header: the field of the name, of the enum of the words, the
+    // default's first.
+    const std::regex field("enum class (\\w+) \\{ " + Enumerator(w0) + ", " + Enumerator(w1) +
+                           " \\};[^\\n]*\\n(?:[^\\n]*\\n)*?\\s*\\1 " + name + " = \\1::" + Enumerator(w0) + ";");
+    EXPECT_TRUE(std::regex_search(header, field)) << "zuvin.h: no Options::" << name << " of " << w0 << ", " << w1;
+    // Python's documentation.
+    EXPECT_NE(python_doc.find(name + " (\"" + w0 + "\" or \"" + w1 + "\""), std::string::npos)
+        << "__init__.py: no " << name << " in:\n"
+        << python_doc;
+  }
+  // The C API's fields, in the catalogue's order, in the header and where
+  // the library reads them.
+  const std::string c_struct = Between(ReadSource("include/zuvin/zuvin_c.h"), "typedef struct zuvin_options {", "}");
+  const std::string c_fields = Between(ReadSource("src/lib/c_api.cpp"), "kFields[] = {", "};");
+  std::size_t in_struct = 0, in_fields = 0;
+  for (const ChoiceInfo& c : kChoices) {
+    in_struct = c_struct.find("int " + std::string(c.c_field) + ";", in_struct);
+    EXPECT_NE(in_struct, std::string::npos) << "zuvin_c.h: no " << c.c_field << " (in the catalogue's order)";
+    in_fields = c_fields.find("&zuvin_options::" + std::string(c.c_field) + ",", in_fields);
+    EXPECT_NE(in_fields, std::string::npos) << "c_api.cpp: no " << c.c_field << " (in the catalogue's order)";
+    if (in_struct == std::string::npos || in_fields == std::string::npos) break;
+  }
+}
+
+// The desktop's English texts of the choices' menus are the catalogue's,
+// and the help pages name each menu.
+TEST(Choices, TheDesktopShowsEachMenuAsTheCatalogue) {
+  const std::string ts = ReadSource("src/qt/translations/zuvin_en.ts");
+  auto translated = [&](const char* ko, const char* en) {
+    const std::string message =
+        "<source>" + XmlEscaped(ko) + "</source>\n        <translation>" + XmlEscaped(en) + "</translation>";
+    EXPECT_NE(ts.find(message), std::string::npos) << "zuvin_en.ts: " << ko << " is not " << en;
+  };
+  for (const ChoiceMenu& m : kChoiceMenus) translated(m.title, m.title_en);
+  for (const ChoiceInfo& c : kChoices) translated(c.item, c.item_en);
+  for (const char* page : {"data/help1.htm", "data/help1_ko.htm"}) {
+    const std::string html = ReadSource(page);
+    for (const ChoiceMenu& m : kChoiceMenus)
+      EXPECT_NE(html.find("<b>" + Unmarked(m.title) + "</b>"), std::string::npos) << page << " names no " << m.title;
   }
 }
 

@@ -34,12 +34,12 @@ std::string Said(const ParsedOptions& o) {
   if (o.jobs != 1) s += " jobs=" + std::to_string(o.jobs);
   if (o.conversion.names != NameOptions{}) {
     s += " names=";
-    for (OptionKind k : {OptionKind::kSurname, OptionKind::kGivenName, OptionKind::kNameCase, OptionKind::kNameOrder})
+    for (ChoiceId k : {ChoiceId::kSurname, ChoiceId::kGivenName, ChoiceId::kNameCase, ChoiceId::kNameOrder})
       s += IsChosen({o.conversion.names}, k) ? '2' : '1';
   }
   if (o.conversion.address != AddressOptions{}) {
     s += " address=";
-    for (OptionKind k : {OptionKind::kAddressOrder, OptionKind::kUnitNumbers})
+    for (ChoiceId k : {ChoiceId::kAddressOrder, ChoiceId::kUnitNumbers})
       s += IsChosen({{}, o.conversion.address}, k) ? '2' : '1';
   }
   if (o.conversion.syllables == SyllableMarks::kHyphen) s += " syllables=hyphen";
@@ -160,21 +160,21 @@ TEST(FormChoices, WrittenAndReadBack) {
   const std::string ini = dir.path() + "/zuvin01.ini";
   EXPECT_EQ(ReadFormChoices(ini).names, NameOptions{});  // no file
   FormChoices chosen;
-  SetChosen(chosen, OptionKind::kSurname, true);
-  SetChosen(chosen, OptionKind::kNameOrder, true);
-  ASSERT_TRUE(WriteFormChoice(ini, chosen, OptionKind::kSurname));
+  SetChosen(chosen, ChoiceId::kSurname, true);
+  SetChosen(chosen, ChoiceId::kNameOrder, true);
+  ASSERT_TRUE(WriteFormChoice(ini, chosen, ChoiceId::kSurname));
   EXPECT_EQ(dir.Read("zuvin01.ini"),
             "[Names]\nSurname=customary\nGivenName=joined\nNameCase=title\nNameOrder=given-first\n");
-  SetChosen(chosen, OptionKind::kAddressOrder, true);
-  SetChosen(chosen, OptionKind::kSyllables, true);
-  ASSERT_TRUE(WriteFormChoice(ini, chosen, OptionKind::kAddressOrder));
-  ASSERT_TRUE(WriteFormChoice(ini, chosen, OptionKind::kSyllables));
+  SetChosen(chosen, ChoiceId::kAddressOrder, true);
+  SetChosen(chosen, ChoiceId::kSyllables, true);
+  ASSERT_TRUE(WriteFormChoice(ini, chosen, ChoiceId::kAddressOrder));
+  ASSERT_TRUE(WriteFormChoice(ini, chosen, ChoiceId::kSyllables));
   EXPECT_EQ(dir.Read("zuvin01.ini"),
             "[Names]\nSurname=customary\nGivenName=joined\nNameCase=title\nNameOrder=given-first\n\n"
             "[Address]\nOrder=english\nUnitNumbers=reading\n\n[Output]\nSyllables=hyphen\nHanja=keep\n");
   const FormChoices back = ReadFormChoices(ini);
-  for (OptionKind k : {OptionKind::kSurname, OptionKind::kGivenName, OptionKind::kNameCase, OptionKind::kNameOrder,
-                       OptionKind::kAddressOrder, OptionKind::kUnitNumbers, OptionKind::kSyllables, OptionKind::kHanja})
+  for (ChoiceId k : {ChoiceId::kSurname, ChoiceId::kGivenName, ChoiceId::kNameCase, ChoiceId::kNameOrder,
+                     ChoiceId::kAddressOrder, ChoiceId::kUnitNumbers, ChoiceId::kSyllables, ChoiceId::kHanja})
     EXPECT_EQ(IsChosen(back, k), IsChosen(chosen, k)) << static_cast<int>(k);
 
   dir.Write("zuvin01.ini",

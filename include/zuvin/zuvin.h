@@ -159,6 +159,23 @@ ZUVIN_API bool ModeFromName(std::string_view name, Mode* mode);
 // of range.
 ZUVIN_API const char* ModeName(Mode mode);
 
+// The choices of Options by name, as Python takes them: the command
+// line's options without their "--", with "_" for "-" (surname,
+// given_name, name_case, name_order, address_order, unit_numbers,
+// syllables, hanja, the fields of Options), each set by one of its two
+// values, in the command line's words (the default's first: rr or
+// customary, joined or hyphen, ...).
+inline constexpr int kOptionCount = 8;
+// The name of the choice `option` (0 to kOptionCount - 1, in that order);
+// "" out of range.
+ZUVIN_API const char* OptionName(int option);
+// The word of its value `value`: 0 for the default ("rr"), 1 for the
+// other ("customary"); "" out of range.
+ZUVIN_API const char* OptionValue(int option, int value);
+// Sets the choice `name` of *options to the value worded `value`; false,
+// and *options unchanged, when no choice is so named or no value so worded.
+ZUVIN_API bool SetOption(Options* options, std::string_view name, std::string_view value);
+
 // The library's version, "MAJOR.MINOR".
 ZUVIN_API const char* Version();
 

@@ -61,8 +61,10 @@ extern "C" {
 
 typedef struct zuvin_romanizer zuvin_romanizer;
 
-/* How the name mode writes names; zero for each field is the Revised
- * Romanization's own (Gim Minjun). */
+/* The choices of a conversion, those of zuvin::Options in its order, each
+ * field nonzero for the choice's other value (--surname customary, ...);
+ * zero for each field is the default, the Revised Romanization's own (Gim
+ * Minjun). */
 typedef struct zuvin_options {
   int customary_surname;     /* nonzero: Kim, not Gim */
   int hyphen_given_name;     /* nonzero: Min-jun, not Minjun */
@@ -90,7 +92,7 @@ ZUVIN_C_API const char* zuvin_last_error(void);
  * zuvin_messages(r). */
 ZUVIN_C_API char* zuvin_romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mode, size_t* out_len);
 
-/* The same with the name options (NULL: the defaults). */
+/* The same with the choices of `options` (NULL: the defaults). */
 ZUVIN_C_API char* zuvin_romanize_ex(zuvin_romanizer* r, const char* utf8, size_t len, const char* mode,
                                     const zuvin_options* options, size_t* out_len);
 

@@ -17,20 +17,6 @@ namespace py = pybind11;
 
 namespace {
 
-// The names of the options and of their values, as the command line has
-// them (--surname rr|customary, ...).
-struct Choice {
-  const char* keyword;
-  const char* first;
-  const char* second;
-};
-constexpr Choice kChoices[] = {
-    {"surname", "rr", "customary"},           {"given_name", "joined", "hyphen"},
-    {"name_case", "title", "upper"},          {"name_order", "surname-first", "given-first"},
-    {"address_order", "as-typed", "english"}, {"unit_numbers", "reading", "plain"},
-    {"syllables", "none", "hyphen"},          {"hanja", "keep", "read"},
-};
-
 // The modes' names, in their order, as the library names them.
 std::string ModeList() {
   std::string list;
@@ -47,46 +33,35 @@ zuvin::Mode ModeOf(const py::handle& mode) {
   return m;
 }
 
+// The options' names, as the library names them: "surname, given_name, ...".
+std::string OptionList() {
+  std::string list;
+  for (int k = 0; k < zuvin::kOptionCount; ++k) list += (k ? ", " : "") + std::string(zuvin::OptionName(k));
+  return list;
+}
+
+// The keyword arguments as the library's options: each named as the
+// library names its choices, with one of its two words.
 zuvin::Options OptionsOf(const py::kwargs& kwargs) {
   zuvin::Options options;
   for (const auto& [key, value] : kwargs) {
     const std::string keyword = key.cast<std::string>();
-    const Choice* choice = nullptr;
-    for (const Choice& c : kChoices)
-      if (keyword == c.keyword) choice = &c;
-    if (!choice)
-      throw py::type_error("unexpected keyword argument '" + keyword +
-                           "' (the options are surname, given_name, name_case, name_order, address_order, "
-                           "unit_numbers, syllables, hanja)");
+    int option = 0;
+    while (option < zuvin::kOptionCount && keyword != zuvin::OptionName(option)) ++option;
+    if (option == zuvin::kOptionCount)
+      throw py::type_error("unexpected keyword argument '" + keyword + "' (the options are " + OptionList() + ")");
     const std::string expected =
-        std::string(choice->keyword) + " must be '" + choice->first + "' or '" + choice->second + "'";
+        keyword + " must be '" + zuvin::OptionValue(option, 0) + "' or '" + zuvin::OptionValue(option, 1) + "'";
     if (!py::isinstance<py::str>(value))
       throw py::type_error(expected + ", not " + std::string(py::str(py::type::handle_of(value).attr("__name__"))));
     const std::string v = value.cast<std::string>();
-    const bool second = v == choice->second;
-    if (!second && v != choice->first) {
+    if (!zuvin::SetOption(&options, keyword, v)) {
       std::string why = expected;
       why += ", not '";
       why += v;
       why += "'";
       throw py::value_error(why);
     }
-    if (keyword == "surname")
-      options.surname = second ? zuvin::Options::Surname::Customary : zuvin::Options::Surname::Rr;
-    else if (keyword == "given_name")
-      options.given_name = second ? zuvin::Options::GivenName::Hyphen : zuvin::Options::GivenName::Joined;
-    else if (keyword == "name_case")
-      options.name_case = second ? zuvin::Options::Case::Upper : zuvin::Options::Case::Title;
-    else if (keyword == "name_order")
-      options.name_order = second ? zuvin::Options::Order::GivenFirst : zuvin::Options::Order::SurnameFirst;
-    else if (keyword == "address_order")
-      options.address_order = second ? zuvin::Options::AddressOrder::English : zuvin::Options::AddressOrder::AsTyped;
-    else if (keyword == "unit_numbers")
-      options.unit_numbers = second ? zuvin::Options::UnitNumbers::Plain : zuvin::Options::UnitNumbers::Reading;
-    else if (keyword == "syllables")
-      options.syllables = second ? zuvin::Options::Syllables::Hyphen : zuvin::Options::Syllables::None;
-    else
-      options.hanja = second ? zuvin::Options::Hanja::Read : zuvin::Options::Hanja::Keep;
   }
   return options;
 }

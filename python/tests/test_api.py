@@ -155,6 +155,11 @@ class OptionsTest(unittest.TestCase):
             (dict(name_order="surname_first"), ValueError, "'surname_first'"),
             (dict(name_case=True), TypeError, "name_case"),
             (dict(surnme="rr"), TypeError, "'surnme'"),
+            (dict(surnme="rr"), TypeError,
+             "unexpected keyword argument 'surnme' (the options are surname, given_name, name_case, name_order, "
+             "address_order, unit_numbers, syllables, hanja)"),
+            (dict(unit_numbers=1), TypeError, "unit_numbers must be 'reading' or 'plain', not int"),
+            (dict(hanja="Read"), ValueError, "hanja must be 'keep' or 'read', not 'Read'"),
             (dict(data_dir=DATA), TypeError, "'data_dir'"),
         ]
         r = zuvin.Romanizer(DATA)

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <string>
@@ -59,6 +60,20 @@ struct zuvin_romanizer {
 
 namespace {
 
+// The fields of zuvin_options, in the order of the library's choices
+// (zuvin::OptionName), each for the other value of its choice.
+constexpr int zuvin_options::*kFields[] = {
+    &zuvin_options::customary_surname,
+    &zuvin_options::hyphen_given_name,
+    &zuvin_options::upper_case,
+    &zuvin_options::given_name_first,
+    &zuvin_options::english_address_order,
+    &zuvin_options::plain_unit_numbers,
+    &zuvin_options::hyphen_syllables,
+    &zuvin_options::read_hanja,
+};
+static_assert(std::size(kFields) == zuvin::kOptionCount, "zuvin_options has a field for every choice");
+
 thread_local std::string last_error;
 
 // The modes a call takes: their names, then their numbers.
@@ -84,14 +99,9 @@ char* Romanize(zuvin_romanizer* r, const char* utf8, size_t len, const char* mod
     }
     zuvin::Options o;
     if (options) {
-      if (options->customary_surname) o.surname = zuvin::Options::Surname::Customary;
-      if (options->hyphen_given_name) o.given_name = zuvin::Options::GivenName::Hyphen;
-      if (options->upper_case) o.name_case = zuvin::Options::Case::Upper;
-      if (options->given_name_first) o.name_order = zuvin::Options::Order::GivenFirst;
-      if (options->english_address_order) o.address_order = zuvin::Options::AddressOrder::English;
-      if (options->plain_unit_numbers) o.unit_numbers = zuvin::Options::UnitNumbers::Plain;
-      if (options->hyphen_syllables) o.syllables = zuvin::Options::Syllables::Hyphen;
-      if (options->read_hanja) o.hanja = zuvin::Options::Hanja::Read;
+      // A nonzero field takes its choice's other value.
+      for (int k = 0; k < zuvin::kOptionCount; ++k)
+        if (options->*kFields[k]) zuvin::SetOption(&o, zuvin::OptionName(k), zuvin::OptionValue(k, 1));
     }
     zuvin::Conversion c = r->romanizer.Convert(std::string_view(utf8 ? utf8 : "", len), m, o);
     char* s = static_cast<char*>(std::malloc(c.text.size() + 1));

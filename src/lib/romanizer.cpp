@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/choices.h"
 #include "messages/problem.h"
 #include "messages/texts.h"
 #include "pipeline/line_pipeline.h"
@@ -196,6 +197,54 @@ static_assert(kModeCount == static_cast<int>(kModes.size()), "the library has ev
 const char* ModeName(Mode mode) {
   const auto k = static_cast<std::size_t>(mode);
   return k < kModes.size() ? kModes[k].name.data() : "";
+}
+
+// The library's choices are the catalogue's, in its order.
+static_assert(kOptionCount == static_cast<int>(kChoices.size()), "the library has every choice of the catalogue");
+
+const char* OptionName(int option) {
+  // The catalogue's words are string literals, so their ends are NULs.
+  return option >= 0 && option < kOptionCount ? kChoices[static_cast<std::size_t>(option)].name.data() : "";
+}
+
+const char* OptionValue(int option, int value) {
+  if (option < 0 || option >= kOptionCount || value < 0 || value > 1) return "";
+  return kChoices[static_cast<std::size_t>(option)].words[static_cast<std::size_t>(value)].data();
+}
+
+bool SetOption(Options* options, std::string_view name, std::string_view value) {
+  const ChoiceInfo* c = ChoiceNamed(name);
+  const int word = c ? WordIndex(*c, value) : -1;
+  if (word < 0 || !options) return false;
+  const bool other = word == 1;
+  Options& o = *options;
+  switch (c->id) {
+    case ChoiceId::kSurname:
+      o.surname = other ? Options::Surname::Customary : Options::Surname::Rr;
+      break;
+    case ChoiceId::kGivenName:
+      o.given_name = other ? Options::GivenName::Hyphen : Options::GivenName::Joined;
+      break;
+    case ChoiceId::kNameCase:
+      o.name_case = other ? Options::Case::Upper : Options::Case::Title;
+      break;
+    case ChoiceId::kNameOrder:
+      o.name_order = other ? Options::Order::GivenFirst : Options::Order::SurnameFirst;
+      break;
+    case ChoiceId::kAddressOrder:
+      o.address_order = other ? Options::AddressOrder::English : Options::AddressOrder::AsTyped;
+      break;
+    case ChoiceId::kUnitNumbers:
+      o.unit_numbers = other ? Options::UnitNumbers::Plain : Options::UnitNumbers::Reading;
+      break;
+    case ChoiceId::kSyllables:
+      o.syllables = other ? Options::Syllables::Hyphen : Options::Syllables::None;
+      break;
+    case ChoiceId::kHanja:
+      o.hanja = other ? Options::Hanja::Read : Options::Hanja::Keep;
+      break;
+  }
+  return true;
 }
 
 const char* Version() { return ZUVIN_LIBRARY_VERSION; }

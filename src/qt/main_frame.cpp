@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/choices.h"
 #include "platform/settings.h"
 #include "qt/app_icon.h"
 #include "qt/dialogs.h"
@@ -154,54 +155,29 @@ void MainFrame::BuildChoiceMenus() {
   // Each item one choice beside the default, shown by an example: the
   // Revised Romanization's own names (Gim Minjun), each part of an address
   // as typed with the readings of its numbers, no syllables marked, Hanja
-  // kept.
-  struct Choice {
-    const char* text;
-    OptionKind option;
-  };
-  struct Menu {
-    const char* title;
-    const char* object_name;  // of its items, numbered from 0
-    std::initializer_list<Choice> choices;
-  };
-  const Menu menus[] = {
-      {QT_TRANSLATE_NOOP("Zuvin", "주소(&A)"),
-       "addressChoice",
-       {{QT_TRANSLATE_NOOP("Zuvin", "영문 주소 순서: 209 Sejong-daero, Jongno-gu, Seoul(&E)"),
-         OptionKind::kAddressOrder},
-        {QT_TRANSLATE_NOOP("Zuvin", "번호 읽기 없이: Jongno 5-ga(&P)"), OptionKind::kUnitNumbers}}},
-      {QT_TRANSLATE_NOOP("Zuvin", "인명(&N)"),
-       "nameChoice",
-       {{QT_TRANSLATE_NOOP("Zuvin", "관용 성 표기: Kim Lee Park(&S)"), OptionKind::kSurname},
-        {QT_TRANSLATE_NOOP("Zuvin", "이름에 붙임표: Min-jun(&H)"), OptionKind::kGivenName},
-        {QT_TRANSLATE_NOOP("Zuvin", "대문자: KIM MINJUN(&U)"), OptionKind::kNameCase},
-        {QT_TRANSLATE_NOOP("Zuvin", "이름 먼저: Minjun Kim(&G)"), OptionKind::kNameOrder}}},
-      {QT_TRANSLATE_NOOP("Zuvin", "표기(&O)"),
-       "outputChoice",
-       {{QT_TRANSLATE_NOOP("Zuvin", "음절마다 붙임표: gang-a-ji(&Y)"), OptionKind::kSyllables},
-        {QT_TRANSLATE_NOOP("Zuvin", "한자를 한글로 읽기: 韓國 hanguk(&J)"), OptionKind::kHanja}}},
-  };
+  // kept. The menus and their items are the choices' catalogue's.
   const FormChoices now = form_->view().choices();
-  for (const Menu& m : menus) {
+  for (const ChoiceMenu& m : kChoiceMenus) {
     QMenu* menu = menuBar()->addMenu(Tr(m.title));
     int index = 0;
-    for (const Choice& c : m.choices) {
-      QAction* a = menu->addAction(Tr(c.text));
-      a->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(m.object_name)).arg(index++));
+    for (const ChoiceInfo& c : kChoices) {
+      if (c.menu != m.id) continue;
+      QAction* a = menu->addAction(Tr(c.item));
+      a->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(m.object)).arg(index++));
       a->setCheckable(true);
-      a->setChecked(IsChosen(now, c.option));
-      const OptionKind option = c.option;
-      connect(a, &QAction::toggled, this, [this, option](bool on) { TakeChoice(option, on); });
+      a->setChecked(IsChosen(now, c.id));
+      const ChoiceId choice = c.id;
+      connect(a, &QAction::toggled, this, [this, choice](bool on) { TakeChoice(choice, on); });
     }
   }
 }
 
-void MainFrame::TakeChoice(OptionKind option, bool on) {
+void MainFrame::TakeChoice(ChoiceId choice, bool on) {
   FormChoices choices = form_->view().choices();
-  SetChosen(choices, option, on);
+  SetChosen(choices, choice, on);
   form_->view().SetChoices(choices);
   const std::string ini = SettingsFilePath();
-  if (ini.empty() || WriteFormChoice(ini, choices, option)) return;
+  if (ini.empty() || WriteFormChoice(ini, choices, choice)) return;
   QMessageBox::warning(this, QStringLiteral("Zuvin"),
                        Tr(QT_TRANSLATE_NOOP("Zuvin", "설정을 %1에 저장하지 못했습니다. 이번 실행에만 적용됩니다."))
                            .arg(QString::fromStdString(ini)));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/catalogue.h"
+#include "engine/choices.h"
 
 namespace zuvin::qt {
 
@@ -55,6 +56,33 @@ constexpr bool MarksTheCatalogue() {
   return true;
 }
 static_assert(MarksTheCatalogue(), "kModeTexts marks the catalogue's texts, in its order");
+
+// The choices' catalogue's texts, marked likewise: its menus' titles, then
+// its items.
+constexpr const char* kChoiceTexts[] = {
+    QT_TRANSLATE_NOOP("Zuvin", "주소(&A)"),
+    QT_TRANSLATE_NOOP("Zuvin", "인명(&N)"),
+    QT_TRANSLATE_NOOP("Zuvin", "표기(&O)"),
+    QT_TRANSLATE_NOOP("Zuvin", "관용 성 표기: Kim Lee Park(&S)"),
+    QT_TRANSLATE_NOOP("Zuvin", "이름에 붙임표: Min-jun(&H)"),
+    QT_TRANSLATE_NOOP("Zuvin", "대문자: KIM MINJUN(&U)"),
+    QT_TRANSLATE_NOOP("Zuvin", "이름 먼저: Minjun Kim(&G)"),
+    QT_TRANSLATE_NOOP("Zuvin", "영문 주소 순서: 209 Sejong-daero, Jongno-gu, Seoul(&E)"),
+    QT_TRANSLATE_NOOP("Zuvin", "번호 읽기 없이: Jongno 5-ga(&P)"),
+    QT_TRANSLATE_NOOP("Zuvin", "음절마다 붙임표: gang-a-ji(&Y)"),
+    QT_TRANSLATE_NOOP("Zuvin", "한자를 한글로 읽기: 韓國 hanguk(&J)"),
+};
+
+constexpr bool MarksTheChoices() {
+  if (std::size(kChoiceTexts) != kChoiceMenus.size() + kChoices.size()) return false;
+  std::size_t k = 0;
+  for (const ChoiceMenu& m : kChoiceMenus)
+    if (std::string_view(kChoiceTexts[k++]) != m.title) return false;
+  for (const ChoiceInfo& c : kChoices)
+    if (std::string_view(kChoiceTexts[k++]) != c.item) return false;
+  return true;
+}
+static_assert(MarksTheChoices(), "kChoiceTexts marks the choices' catalogue's texts, in its order");
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "workspace/options.h"
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +11,8 @@ namespace zuvin {
 
 namespace {
 
-constexpr OptionRule kZuvinOptions[] = {
+// zuvin's options but its choices, which follow from kChoices.
+constexpr OptionRule kZuvinFixedOptions[] = {
     {"--help", 'h', OptionKind::kHelp, kStopsReading},
     {"--version", 'V', OptionKind::kVersion, kStopsReading},
     {"--mode", 'm', OptionKind::kMode},
@@ -20,47 +22,21 @@ constexpr OptionRule kZuvinOptions[] = {
     {"--encoding", 'e', OptionKind::kEncoding},
     {"--open", 0, OptionKind::kOpen},
     {"--jobs", 'j', OptionKind::kThreads},
-    {"--surname", 0, OptionKind::kSurname},
-    {"--given-name", 0, OptionKind::kGivenName},
-    {"--name-case", 0, OptionKind::kNameCase},
-    {"--name-order", 0, OptionKind::kNameOrder},
-    {"--address-order", 0, OptionKind::kAddressOrder},
-    {"--unit-numbers", 0, OptionKind::kUnitNumbers},
     {"--column", 'c', OptionKind::kColumn},
     {"--delimiter", 0, OptionKind::kDelimiter},
     {"--header", 0, OptionKind::kHeader},
     {"--add", 0, OptionKind::kAdd},
     {"--format", 0, OptionKind::kFormat},
     {"--quiet", 'q', OptionKind::kQuiet},
-    {"--syllables", 0, OptionKind::kSyllables},
-    {"--hanja", 0, OptionKind::kHanja},
 };
 
-// The two words of a choice, the default's first, and where the settings
-// file keeps it.
-struct Choice {
-  OptionKind kind;
-  std::string_view first, second;
-  const char* section;
-  const char* setting;
-};
-constexpr Choice kChoices[] = {
-    {OptionKind::kSurname, "rr", "customary", "Names", "Surname"},
-    {OptionKind::kGivenName, "joined", "hyphen", "Names", "GivenName"},
-    {OptionKind::kNameCase, "title", "upper", "Names", "NameCase"},
-    {OptionKind::kNameOrder, "surname-first", "given-first", "Names", "NameOrder"},
-    {OptionKind::kAddressOrder, "as-typed", "english", "Address", "Order"},
-    {OptionKind::kUnitNumbers, "reading", "plain", "Address", "UnitNumbers"},
-    {OptionKind::kSyllables, "none", "hyphen", "Output", "Syllables"},
-    {OptionKind::kHanja, "keep", "read", "Output", "Hanja"},
-};
-
-// A choice's entry; nothing for another kind of option.
-const Choice* ChoiceFor(OptionKind kind) {
-  for (const Choice& c : kChoices)
-    if (c.kind == kind) return &c;
-  return nullptr;
-}
+constexpr auto kZuvinOptions = [] {
+  std::array<OptionRule, std::size(kZuvinFixedOptions) + kChoices.size()> all{};
+  std::size_t n = 0;
+  for (const OptionRule& rule : kZuvinFixedOptions) all[n++] = rule;
+  for (const ChoiceInfo& c : kChoices) all[n++] = {c.option, 0, OptionKind::kChoice, false, c.id};
+  return all;
+}();
 
 ParsedOptions Failed(std::string error) {
   ParsedOptions o;
@@ -74,8 +50,8 @@ bool TakesValue(OptionKind kind) {
 }
 
 // What an option lacks when its value is missing: "option '-x' needs ...".
-std::string Needs(OptionKind kind) {
-  switch (kind) {
+std::string Needs(const OptionRule& rule) {
+  switch (rule.kind) {
     case OptionKind::kMode:
       return "a mode";
     case OptionKind::kDirectory:
@@ -87,15 +63,8 @@ std::string Needs(OptionKind kind) {
       return "an encoding";
     case OptionKind::kThreads:
       return "a number of threads, 1 to 256, or 0 for one per processor";
-    case OptionKind::kSurname:
-    case OptionKind::kGivenName:
-    case OptionKind::kNameCase:
-    case OptionKind::kNameOrder:
-    case OptionKind::kAddressOrder:
-    case OptionKind::kUnitNumbers:
-    case OptionKind::kSyllables:
-    case OptionKind::kHanja:
-      return std::string(ChoiceFor(kind)->first) + " or " + std::string(ChoiceFor(kind)->second);
+    case OptionKind::kChoice:
+      return WordsOf(InfoOf(rule.choice));
     case OptionKind::kColumn:
       return "a column number, counted from 1";
     case OptionKind::kDelimiter:
@@ -181,9 +150,9 @@ bool& Flag(OptionKind kind, ParsedOptions& o) {
 // Stores the value of the option `arg` on o; the error when the value will
 // not do. The errors name the argument as it was written (a value written
 // into it too), but an empty directory names the option alone.
-std::string Store(OptionKind kind, std::string_view arg, std::string_view value, ParsedOptions& o) {
-  std::string unusable = "option '" + std::string(arg) + "' needs " + Needs(kind);
-  switch (kind) {
+std::string Store(const OptionRule& rule, std::string_view arg, std::string_view value, ParsedOptions& o) {
+  std::string unusable = "option '" + std::string(arg) + "' needs " + Needs(rule);
+  switch (rule.kind) {
     case OptionKind::kMode:
       if (std::optional<ConversionMode> m = ParseModeName(value)) {
         o.conversion.mode = *m;
@@ -191,7 +160,7 @@ std::string Store(OptionKind kind, std::string_view arg, std::string_view value,
       }
       return "unknown mode '" + std::string(value) + "'";
     case OptionKind::kDirectory:
-      if (value.empty()) return "option '" + std::string(arg.substr(0, arg.find('='))) + "' needs " + Needs(kind);
+      if (value.empty()) return "option '" + std::string(arg.substr(0, arg.find('='))) + "' needs " + Needs(rule);
       o.data_dir = value;
       return {};
     case OptionKind::kFile:
@@ -230,20 +199,14 @@ std::string Store(OptionKind kind, std::string_view arg, std::string_view value,
         return {};
       }
       return "unknown format '" + std::string(value) + "' (text or jsonl)";
-    case OptionKind::kSurname:
-    case OptionKind::kGivenName:
-    case OptionKind::kNameCase:
-    case OptionKind::kNameOrder:
-    case OptionKind::kAddressOrder:
-    case OptionKind::kUnitNumbers:
-    case OptionKind::kSyllables:
-    case OptionKind::kHanja: {
-      const Choice& c = *ChoiceFor(kind);
-      if (value != c.first && value != c.second)
+    case OptionKind::kChoice: {
+      const ChoiceInfo& c = InfoOf(rule.choice);
+      const int word = WordIndex(c, value);
+      if (word < 0)
         return "unknown value '" + std::string(value) + "' for " + std::string(arg.substr(0, arg.find('='))) + " (" +
-               std::string(c.first) + " or " + std::string(c.second) + ")";
+               WordsOf(c) + ")";
       FormChoices chosen{o.conversion.names, o.conversion.address, o.conversion.syllables, o.hanja};
-      SetChosen(chosen, kind, value == c.second);
+      SetChosen(chosen, rule.choice, word == 1);
       o.conversion.names = chosen.names;
       o.conversion.address = chosen.address;
       o.conversion.syllables = chosen.syllables;
@@ -282,9 +245,9 @@ ParsedOptions ParseCommandLine(const CommandLine& line, const std::vector<std::s
     if (!TakesValue(n.rule->kind)) {
       Flag(n.rule->kind, o) = true;
     } else {
-      if (!n.value && i + 1 == args.size()) return Failed("option '" + a + "' needs " + Needs(n.rule->kind));
+      if (!n.value && i + 1 == args.size()) return Failed("option '" + a + "' needs " + Needs(*n.rule));
       if (!n.value) n.value = args[++i];
-      if (std::string error = Store(n.rule->kind, a, *n.value, o); !error.empty()) return Failed(std::move(error));
+      if (std::string error = Store(*n.rule, a, *n.value, o); !error.empty()) return Failed(std::move(error));
     }
     if (n.rule->stops) return o;
   }
@@ -310,82 +273,78 @@ ParsedOptions ParseZuvinOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-void SetChosen(FormChoices& choices, OptionKind kind, bool on) {
+void SetChosen(FormChoices& choices, ChoiceId choice, bool on) {
   NameOptions& n = choices.names;
   AddressOptions& a = choices.address;
-  switch (kind) {
-    case OptionKind::kSurname:
+  switch (choice) {
+    case ChoiceId::kSurname:
       n.surname = on ? NameOptions::Surname::kCustomary : NameOptions::Surname::kRr;
       break;
-    case OptionKind::kGivenName:
+    case ChoiceId::kGivenName:
       n.given = on ? NameOptions::Given::kHyphen : NameOptions::Given::kJoined;
       break;
-    case OptionKind::kNameCase:
+    case ChoiceId::kNameCase:
       n.letter_case = on ? NameOptions::Case::kUpper : NameOptions::Case::kTitle;
       break;
-    case OptionKind::kNameOrder:
+    case ChoiceId::kNameOrder:
       n.order = on ? NameOptions::Order::kGivenFirst : NameOptions::Order::kSurnameFirst;
       break;
-    case OptionKind::kAddressOrder:
+    case ChoiceId::kAddressOrder:
       a.order = on ? AddressOptions::Order::kEnglish : AddressOptions::Order::kAsTyped;
       break;
-    case OptionKind::kUnitNumbers:
+    case ChoiceId::kUnitNumbers:
       a.numbers = on ? AddressOptions::UnitNumbers::kPlain : AddressOptions::UnitNumbers::kReading;
       break;
-    case OptionKind::kSyllables:
+    case ChoiceId::kSyllables:
       choices.syllables = on ? SyllableMarks::kHyphen : SyllableMarks::kNone;
       break;
-    case OptionKind::kHanja:
+    case ChoiceId::kHanja:
       choices.hanja = on ? HanjaReading::kRead : HanjaReading::kKeep;
-      break;
-    default:
       break;
   }
 }
 
-bool IsChosen(const FormChoices& choices, OptionKind kind) {
+bool IsChosen(const FormChoices& choices, ChoiceId choice) {
   const NameOptions& n = choices.names;
   const AddressOptions& a = choices.address;
-  switch (kind) {
-    case OptionKind::kSurname:
+  switch (choice) {
+    case ChoiceId::kSurname:
       return n.surname == NameOptions::Surname::kCustomary;
-    case OptionKind::kGivenName:
+    case ChoiceId::kGivenName:
       return n.given == NameOptions::Given::kHyphen;
-    case OptionKind::kNameCase:
+    case ChoiceId::kNameCase:
       return n.letter_case == NameOptions::Case::kUpper;
-    case OptionKind::kNameOrder:
+    case ChoiceId::kNameOrder:
       return n.order == NameOptions::Order::kGivenFirst;
-    case OptionKind::kAddressOrder:
+    case ChoiceId::kAddressOrder:
       return a.order == AddressOptions::Order::kEnglish;
-    case OptionKind::kUnitNumbers:
+    case ChoiceId::kUnitNumbers:
       return a.numbers == AddressOptions::UnitNumbers::kPlain;
-    case OptionKind::kSyllables:
+    case ChoiceId::kSyllables:
       return choices.syllables == SyllableMarks::kHyphen;
-    case OptionKind::kHanja:
+    case ChoiceId::kHanja:
       return choices.hanja == HanjaReading::kRead;
-    default:
-      return false;
   }
+  return false;
 }
 
 FormChoices ReadFormChoices(const std::string& ini_path) {
   FormChoices choices;
-  for (const Choice& c : kChoices) {
-    const std::optional<std::string> v = ReadProfileString(ini_path, c.section, c.setting);
+  for (const ChoiceInfo& c : kChoices) {
+    const std::optional<std::string> v = ReadProfileString(ini_path, SectionOf(c), c.key);
     // The words are the command line's; anything else leaves the default.
-    if (v) SetChosen(choices, c.kind, Lowered(*v) == c.second);
+    if (v) SetChosen(choices, c.id, Lowered(*v) == c.words[1]);
   }
   return choices;
 }
 
-bool WriteFormChoice(const std::string& ini_path, const FormChoices& choices, OptionKind kind) {
-  const Choice* of = ChoiceFor(kind);
-  if (!of) return false;
+bool WriteFormChoice(const std::string& ini_path, const FormChoices& choices, ChoiceId choice) {
+  const ChoiceMenuId menu = InfoOf(choice).menu;
   bool written = true;
-  for (const Choice& c : kChoices) {
-    if (std::string_view(c.section) != of->section) continue;
-    const std::string_view word = IsChosen(choices, c.kind) ? c.second : c.first;
-    written = WriteProfileString(ini_path, c.section, c.setting, std::string(word)) && written;
+  for (const ChoiceInfo& c : kChoices) {
+    if (c.menu != menu) continue;
+    const std::string_view word = c.words[IsChosen(choices, c.id) ? 1 : 0];
+    written = WriteProfileString(ini_path, SectionOf(c), c.key, std::string(word)) && written;
   }
   return written;
 }

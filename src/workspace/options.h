@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/choices.h"
 #include "engine/request.h"
 #include "workspace/view.h"
 
@@ -22,36 +23,30 @@ namespace zuvin {
 
 // What an option sets, and so whether it takes a value and what it must be.
 enum class OptionKind {
-  kHelp,          // no value
-  kVersion,       // no value
-  kOpen,          // no value
-  kMode,          // a mode's name or number (ParseModeName)
-  kDirectory,     // a directory, not empty
-  kFile,          // a file, not empty ("-": standard input)
-  kOutput,        // a file, not empty ("-": standard output)
-  kEncoding,      // utf-8 or cp949 (any case; also utf8, cp-949, uhc)
-  kThreads,       // a number of threads, 0 to 256 (0: one per processor)
-  kSurname,       // rr or customary
-  kGivenName,     // joined or hyphen
-  kNameCase,      // title or upper
-  kNameOrder,     // surname-first or given-first
-  kColumn,        // a column of a delimited file, counted from 1
-  kDelimiter,     // a delimiter (DelimiterNamed)
-  kHeader,        // no value
-  kAdd,           // no value
-  kFormat,        // text or jsonl
-  kQuiet,         // no value
-  kAddressOrder,  // as-typed or english
-  kUnitNumbers,   // reading or plain
-  kSyllables,     // none or hyphen
-  kHanja,         // keep or read
+  kHelp,       // no value
+  kVersion,    // no value
+  kOpen,       // no value
+  kMode,       // a mode's name or number (ParseModeName)
+  kDirectory,  // a directory, not empty
+  kFile,       // a file, not empty ("-": standard input)
+  kOutput,     // a file, not empty ("-": standard output)
+  kEncoding,   // utf-8 or cp949 (any case; also utf8, cp-949, uhc)
+  kThreads,    // a number of threads, 0 to 256 (0: one per processor)
+  kChoice,     // one of a choice's two words (kChoices)
+  kColumn,     // a column of a delimited file, counted from 1
+  kDelimiter,  // a delimiter (DelimiterNamed)
+  kHeader,     // no value
+  kAdd,        // no value
+  kFormat,     // text or jsonl
+  kQuiet,      // no value
 };
 
 struct OptionRule {
   std::string_view name;  // the long name, with its "--"
   char letter = 0;        // the short one, without its "-"; 0 for none
   OptionKind kind = OptionKind::kHelp;
-  bool stops = false;  // the rest of the line is not read (kStopsReading)
+  bool stops = false;                    // the rest of the line is not read (kStopsReading)
+  ChoiceId choice = ChoiceId::kSurname;  // a kChoice's
 };
 inline constexpr bool kStopsReading = true;
 
@@ -92,19 +87,17 @@ ParsedOptions ParseCommandLine(const CommandLine& line, const std::vector<std::s
 // the rest of the line unread.
 ParsedOptions ParseZuvinOptions(const std::vector<std::string>& args);
 
-// One choice (the OptionKind of a name option, an address option,
-// kSyllables or kHanja) taken (its second word: customary, english,
-// hyphen, read ...) or left, and whether it is taken.
-void SetChosen(FormChoices& choices, OptionKind kind, bool on);
-bool IsChosen(const FormChoices& choices, OptionKind kind);
+// One choice taken (its second word: customary, english, hyphen, read ...)
+// or left, and whether it is taken.
+void SetChosen(FormChoices& choices, ChoiceId choice, bool on);
+bool IsChosen(const FormChoices& choices, ChoiceId choice);
 
 // The choices as the desktop program keeps them in zuvin01.ini, each with
-// the command line's words: [Names] Surname, GivenName, NameCase,
-// NameOrder; [Address] Order, UnitNumbers; [Output] Syllables, Hanja. A
-// missing or unknown word is the default. Writing sets every key of the
-// section `kind`'s choice is in, keeping the rest of the file; false when
-// it could not be written.
+// the command line's words, under its section and key of kChoices ([Names]
+// Surname, ...). A missing or unknown word is the default. Writing sets
+// every key of the section `choice` is in, keeping the rest of the file;
+// false when it could not be written.
 FormChoices ReadFormChoices(const std::string& ini_path);
-bool WriteFormChoice(const std::string& ini_path, const FormChoices& choices, OptionKind kind);
+bool WriteFormChoice(const std::string& ini_path, const FormChoices& choices, ChoiceId choice);
 
 }  // namespace zuvin
