@@ -19,8 +19,8 @@ as Hangul first, 韓國 사람 -> hanguk saram). An unknown option is a TypeErro
 or value a ValueError.
 
 A text may hold several lines; each is converted as the filter ``zuvin``
-converts a line, its line end kept. Characters that code page 949 cannot
-hold (emoji, é, ...) stand for themselves. ``bytes`` in give ``bytes`` out:
+converts a line, its line end kept. Any character that is not Hangul
+(emoji, é, ŏ, any script) stands for itself. ``bytes`` in give ``bytes`` out:
 UTF-8 whose other bytes stand for themselves, as the filter writes them.
 
 ``romanize`` gives the text alone; ``romanize_result`` gives a Result with
