@@ -314,6 +314,20 @@ TEST_F(CliTest, AnyNumberOfCharactersCodePage949CannotHoldKeepTheirPlaces) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(CliTest, DecomposedHangulConvertsAsComposedHangulInEveryFrontEnd) {
+  // 한국 사람 as conjoining jamo, as a macOS file name or copied text has it.
+  const std::string decomposed = "\u1112\u1161\u11AB\u1100\u116E\u11A8 \u1109\u1161\u1105\u1161\u11B7";
+  Outcome r = With({}, decomposed + "\n");
+  EXPECT_EQ(r.out, "hanguk saram\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(With({decomposed}).out, "hanguk saram\n");
+  EXPECT_EQ(With({"--mode", "name", "\u1100\u1175\u11B7\u1106\u1175\u11AB\u110C\u116E\u11AB"}).out, "Gim Minjun\n");
+  data.Write("nfd.txt", decomposed + "\n", true);
+  r = With({"--file", data.path() + "/nfd.txt", "-o", "-"});
+  EXPECT_EQ(r.out, "hanguk saram\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(CliTest, FilterArgumentsAndFileTellBytesThatAreNoUtf8Alike) {
   // Kept as they stand, in their places; one message a line, naming each
   // byte with its place, whichever front end reads the line.

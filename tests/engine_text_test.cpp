@@ -86,6 +86,29 @@ TEST(EngineText, CodeUnitsThatAreNoCharacterComeBackAsTheyCame) {
   EXPECT_EQ(back, utf8);
 }
 
+// Hangul in decomposed form (conjoining jamo) is handed over composed, as
+// Unicode's canonical composition composes it; what has no composed form
+// (archaic jamo, a vowel alone) stays as it stands.
+TEST(EngineText, DecomposedHangulIsComposed) {
+  const struct {
+    std::string typed, engine;
+  } cases[] = {
+      {"\u1112\u1161\u11AB\u1100\u116E\u11A8", "한국"},              // L V T L V T
+      {"\u1109\u1161 \u1105\u1161\u11B7!", "사 람!"},                // L V, then a space
+      {"가\u11A8", "각"},                                            // a composed syllable and a trailing consonant
+      {"각\u11A8", "각\u11A8"},                                      // one with a final already takes none
+      {"\u1100\u1176 \u1161 \u11A8", "\u1100\u1176 \u1161 \u11A8"},  // archaic vowel, jamo alone
+      {"\u1100\u1161\xFF", "가\xFF"},                                // beside a byte that is no UTF-8
+  };
+  for (const auto& c : cases) {
+    EngineText map;
+    std::string room, back;
+    const std::string_view engine = map.FromUtf8(c.typed, &room, nullptr, {});
+    map.AppendUtf8(engine, &back);
+    EXPECT_EQ(back, c.engine) << c.typed;
+  }
+}
+
 TEST(EngineText, Cp949TextIsReadIntoUtf8AndWrittenBackAsItStood) {
   // 한국, a pair that is no character (C9 A1, a user-defined row), bytes
   // that begin none (80, FF) and a lead byte last.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/hangul.h"
+
 namespace zuvin {
 namespace {
 
@@ -74,6 +76,16 @@ const std::string* EngineText::FormAt(std::string_view text, std::size_t at) con
 }
 
 std::string_view EngineText::FromUtf8(std::string_view utf8, std::string* room, std::vector<EncodeProblem>* problems,
+                                      const Reading& how) {
+  const std::string_view text = ReadUtf8(utf8, room, problems, how);
+  // Hangul in decomposed form converts as the composed text does.
+  if (!hangul::HasConjoiningJamo(text)) return text;
+  composed_ = hangul::ComposedHangul(text);
+  room->swap(composed_);
+  return *room;
+}
+
+std::string_view EngineText::ReadUtf8(std::string_view utf8, std::string* room, std::vector<EncodeProblem>* problems,
                                       const Reading& how) {
   if (!how.continued) clear();
   cp949_ = false;

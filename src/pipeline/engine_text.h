@@ -45,7 +45,9 @@ class EngineText {
   };
 
   // The engine's text of a UTF-8 text: `utf8` itself when it is valid and
-  // holds no plane-16 character (the usual case), else *room. Each byte that
+  // holds no plane-16 character nor decomposed Hangul (the usual case), else
+  // *room. Hangul in decomposed form (conjoining jamo) is composed as NFC
+  // composes it (see hangul::ComposedHangul). Each byte that
   // is no UTF-8 (and each of WideDecoder's forms) is listed in *problems
   // (when given) with its place and column (in characters, such a byte or
   // form counting as one), kept (left_out false) while the map has a
@@ -86,6 +88,9 @@ class EngineText {
   void clear();
 
  private:
+  // FromUtf8 before the Hangul is composed.
+  std::string_view ReadUtf8(std::string_view utf8, std::string* room, std::vector<EncodeProblem>* problems,
+                            const Reading& how);
   // The character kept for `form` (the bytes as they stood), given out on
   // its first use, written to *out; false when none is left.
   bool Keep(std::string_view form, std::string* out);
@@ -95,7 +100,8 @@ class EngineText {
 
   std::vector<std::string> forms_;  // by ordinal: the character U+100000 + ordinal
   std::unordered_map<std::string, std::size_t> ordinals_;
-  bool cp949_ = false;  // the forms are code page 949 bytes
+  bool cp949_ = false;    // the forms are code page 949 bytes
+  std::string composed_;  // room for the composed text
   mutable std::string scratch_;
   mutable std::vector<EncodeProblem> scratch_problems_;
 };

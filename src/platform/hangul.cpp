@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace zuvin::hangul {
 namespace {
@@ -42,6 +43,62 @@ std::string_view Jamo(char32_t code) {
 
 std::string_view Utf8(int syllable) {
   return {Get().syllables.data() + kLetterBytes * static_cast<std::size_t>(syllable), kLetterBytes};
+}
+
+bool HasConjoiningJamo(std::string_view text) {
+  // U+1100 to U+11FF are E1 84 80 to E1 87 BF; E1 is rare in Korean text
+  // (the syllables begin with EA to ED).
+  for (std::size_t at = text.find('\xE1'); at != std::string_view::npos; at = text.find('\xE1', at + 1)) {
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if (next >= 0x84 && next <= 0x87) return true;
+  }
+  return false;
+}
+
+std::string ComposedHangul(std::string_view text) {
+  constexpr char32_t kL = 0x1100, kV = 0x1161, kT = 0x11A7;  // T is one before the first trailing consonant
+  std::string out;
+  out.reserve(text.size());
+  // The syllable being composed (its code point, 0 for none) and whether it
+  // may still take a trailing consonant.
+  char32_t syllable = 0;
+  auto flush = [&] {
+    if (syllable == 0) return;
+    char bytes[3];
+    utf8::Put3(syllable, bytes);
+    out.append(bytes, 3);
+    syllable = 0;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t size = 0;
+    const char32_t c = utf8::CodeAt(text, i, &size);
+    const char32_t next = i + size < text.size() ? utf8::CodeAt(text, i + size) : 0;
+    if (c >= kL && c < kL + kInitials && next >= kV && next < kV + kVowels) {
+      flush();
+      syllable =
+          kFirstSyllable + static_cast<char32_t>(Compose(static_cast<int>(c - kL), static_cast<int>(next - kV), 0));
+      i += size + utf8::CharSizeAt(text, i + size);
+      continue;
+    }
+    if (syllable != 0 && c > kT && c < kT + kFinals) {
+      syllable += c - kT;
+      flush();
+      i += size;
+      continue;
+    }
+    flush();
+    // A syllable as typed without a final may take a trailing consonant.
+    if (c >= kFirstSyllable && c < kFirstSyllable + kSyllables && (c - kFirstSyllable) % kFinals == 0 && next > kT &&
+        next < kT + kFinals) {
+      syllable = c;
+      i += size;
+      continue;
+    }
+    out.append(text.substr(i, size));
+    i += size;
+  }
+  flush();
+  return out;
 }
 
 std::string_view InitialJamo(int initial) { return Jamo(kInitialJamo[initial]); }

@@ -67,4 +67,14 @@ std::string_view InitialJamo(int initial);
 std::string_view VowelJamo(int vowel);
 std::string_view FinalJamo(int final);
 
+// Whether the text holds a conjoining jamo (U+1100 to U+11FF), as Hangul in
+// decomposed form does (file names made on macOS, some copied text).
+bool HasConjoiningJamo(std::string_view text);
+// The text with its Hangul composed as Unicode's canonical composition
+// (NFC) composes it: a leading consonant and a vowel of the modern jamo
+// become their syllable, and a trailing consonant after such a syllable
+// (composed here or as typed) joins it. Everything else, archaic jamo
+// among it, stays as it stands.
+std::string ComposedHangul(std::string_view text);
+
 }  // namespace zuvin::hangul
