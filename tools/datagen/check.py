@@ -17,7 +17,10 @@ def main(argv):
     with tempfile.TemporaryDirectory() as tmp:
         subprocess.run([sys.executable, os.path.join(HERE, "gen.py"), tmp], check=True)
         made = set(os.listdir(tmp))
-        have = set(os.listdir(data)) - ALLOWED_EXTRA
+        # The work table, and the temporary file it is written under while a
+        # conversion on this directory (a test running beside this one)
+        # replaces it.
+        have = {n for n in os.listdir(data) if n not in ALLOWED_EXTRA and not n.startswith(".dataorg.txt.")}
         bad = []
         for name in sorted(made):
             if name not in have:
