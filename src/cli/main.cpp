@@ -80,7 +80,7 @@ constexpr const char* kUsage =
     "      --surname S    names' surnames: rr (default, Gim I Bak) or customary,\n"
     "                     the spelling most used in passports (Kim Lee Park)\n"
     "      --given-name G joined (default, Minjun) or hyphen (Min-jun)\n"
-    "      --name-case C  title (default, Kim Minjun) or upper (KIM MINJUN)\n"
+    "      --name-case C  title (default, Gim Minjun) or upper (GIM MINJUN)\n"
     "      --name-order O surname-first (default) or given-first (Minjun Kim)\n"
     "      --address-order O\n"
     "                     as-typed (default: each part in place, Seoul Jongno-gu\n"
