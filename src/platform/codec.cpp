@@ -141,7 +141,7 @@ struct HangulTables {
   }
 
   // Syllable index of a code, or -1.
-  int FromCode(unsigned char lead, unsigned char trail) const {
+  constexpr int FromCode(unsigned char lead, unsigned char trail) const {
     if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
       return ks_index[(lead - 0xB0) * 94 + (trail - 0xA1)];
     int t;
@@ -301,23 +301,28 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
 
 // The code point of every pair of bytes that is a syllable or a jamo of
 // code page 949 (0 for any other pair), by (lead - 0x81) * 256 + trail:
-// one look-up a character for the bulk of a table's text.
-const std::uint16_t* SimplePairs() {
-  static const std::unique_ptr<std::uint16_t[]> pairs = [] {
-    auto t = std::make_unique<std::uint16_t[]>(std::size_t{0x7E} * 256);
-    const HangulTables& h = Hangul();
+// one look-up a character for the bulk of a table's text. Built by the
+// compiler, as the tables above.
+struct PairTable {
+  std::uint16_t code[std::size_t{0x7E} * 256] = {};
+
+  constexpr PairTable() {
+    const HangulTables h;
     for (int lead = 0x81; lead <= 0xFE; ++lead)
       for (int trail = 0x41; trail <= 0xFE; ++trail) {
         const int s = h.ok ? h.FromCode(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) : -1;
-        std::uint16_t code = 0;
-        if (s >= 0) code = static_cast<std::uint16_t>(0xAC00 + s);
+        std::uint16_t c = 0;
+        if (s >= 0) c = static_cast<std::uint16_t>(0xAC00 + s);
         // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
-        if (lead == 0xA4 && trail >= 0xA1) code = static_cast<std::uint16_t>(0x3131 + trail - 0xA1);
-        t[static_cast<std::size_t>(lead - 0x81) * 256 + static_cast<std::size_t>(trail)] = code;
+        if (lead == 0xA4 && trail >= 0xA1) c = static_cast<std::uint16_t>(0x3131 + trail - 0xA1);
+        code[static_cast<std::size_t>(lead - 0x81) * 256 + static_cast<std::size_t>(trail)] = c;
       }
-    return t;
-  }();
-  return pairs.get();
+  }
+};
+
+const std::uint16_t* SimplePairs() {
+  static constexpr PairTable pairs;
+  return pairs.code;
 }
 
 // Appends the text from `at` on while it is ASCII, syllables and jamo;

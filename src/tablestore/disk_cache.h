@@ -11,7 +11,7 @@
 // The files live in $XDG_CACHE_HOME/zuvin (~/.cache/zuvin), never in the
 // data directory; each is written whole under a temporary name and renamed
 // into place, so a reader meets a whole file or none. The oldest go when
-// there are more than kMostFiles.
+// there are more than kMostFiles (kMostKeyedFiles of those found by key).
 #pragma once
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tablestore/snapshot.h"
@@ -41,6 +42,8 @@ struct Input {
 };
 
 inline constexpr std::size_t kMostFiles = 8;
+// A data directory's large tables are a few files each (see LoadKeyed).
+inline constexpr std::size_t kMostKeyedFiles = 32;
 
 // The directory the files are kept in ("" when there is none: no
 // XDG_CACHE_HOME nor HOME).
@@ -60,6 +63,15 @@ std::vector<Input> InputsOf(const Snapshot& snapshot, std::span<const std::strin
 // `inputs` (see InputsOf); nothing is stored when `inputs` is empty. A
 // failure is no error: the next run compiles it again.
 void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Input> inputs, std::string_view payload);
+
+// The payload stored for `kind` under `key`, a hash of everything it was
+// made from that the caller holds whole (a table's bytes and its name):
+// such a payload is the same for every directory, and any version that
+// differs has another key. Null when there is none, or it is damaged or
+// from another program or format.
+std::shared_ptr<const CachedBlob> LoadKeyed(std::string_view kind, std::uint64_t key);
+// Stores `payload` for `kind` under `key`; a failure is no error.
+void StoreKeyed(std::string_view kind, std::uint64_t key, std::string_view payload);
 
 }  // namespace disk_cache
 
@@ -82,6 +94,29 @@ std::vector<std::uint32_t> HashSlots(std::size_t count, const KeyOf& key) {
   return slots;
 }
 
+// The storage of a compiled form: 8-byte words that are not filled when it
+// grows, since what is put there (a file read, arrays copied in) is written
+// over them at once.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <typename U>
+  explicit UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using BlobStorage = std::vector<std::uint64_t, UnfilledAllocator<std::uint64_t>>;
+
 // Writes the arrays of a compiled form one after the other, each aligned
 // to 8, into storage aligned for them.
 class BlobWriter {
@@ -99,17 +134,17 @@ class BlobWriter {
     Put(std::span<const T>(&item, 1));
   }
   std::string_view bytes() const { return {reinterpret_cast<const char*>(words_.data()), size_}; }
-  std::vector<std::uint64_t> Take() && { return std::move(words_); }
+  BlobStorage Take() && { return std::move(words_); }
 
  private:
-  std::vector<std::uint64_t> words_;
+  BlobStorage words_;
   std::size_t size_ = 0;
 };
 
 // A payload, compiled now or read back, with the inputs it was made from.
 class CachedBlob {
  public:
-  CachedBlob(std::vector<std::uint64_t> storage, std::size_t payload_at, std::size_t payload_size,
+  CachedBlob(BlobStorage storage, std::size_t payload_at, std::size_t payload_size,
              std::vector<disk_cache::Input> inputs)
       : storage_(std::move(storage)),
         payload_at_(payload_at),
@@ -126,10 +161,15 @@ class CachedBlob {
   const std::vector<disk_cache::Input>& inputs() const { return inputs_; }
 
  private:
-  std::vector<std::uint64_t> storage_;
+  BlobStorage storage_;
   std::size_t payload_at_, payload_size_;
   std::vector<disk_cache::Input> inputs_;
 };
+
+// A text as a BlobWriter writes it (its size, then its bytes), and back.
+void PutText(BlobWriter& w, std::string_view text);
+class BlobReader;
+bool TakeText(BlobReader& r, std::string_view* text);
 
 // Reads the arrays that a BlobWriter wrote.
 class BlobReader {
@@ -148,6 +188,8 @@ class BlobReader {
     return items;
   }
   bool failed() const { return failed_; }
+  // The bytes not read yet.
+  std::size_t size_left() const { return in_.size() - at_; }
   bool at_end() const { return !failed_ && at_ == in_.size(); }
 
  private:

@@ -93,8 +93,13 @@ bool IsCp949Text(std::string_view text, std::size_t* bad_at) {
 std::uint64_t ContentHash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 std::string TableText(std::string&& raw, SourceNote* note) {
+  const std::uint64_t hash = ContentHash(raw);
+  return TableText(std::move(raw), hash, note);
+}
+
+std::string TableText(std::string&& raw, std::uint64_t content_hash, SourceNote* note) {
   *note = {};
-  note->content_hash = ContentHash(raw);
+  note->content_hash = content_hash;
   // Old Macintosh line ends: a text of lone CRs has its lines all the same.
   if (raw.find('\n') == std::string::npos && raw.find('\r') != std::string::npos)
     std::replace(raw.begin(), raw.end(), '\r', '\n');

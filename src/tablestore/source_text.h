@@ -29,6 +29,8 @@ std::uint64_t ContentHash(std::string_view bytes);
 // character of it U+FFFD, and its first bad line noted. A text whose lines
 // end in CR alone (no LF anywhere) has them read as lines.
 std::string TableText(std::string&& raw, SourceNote* note);
+// The same, for a caller that has taken ContentHash(raw) already.
+std::string TableText(std::string&& raw, std::uint64_t content_hash, SourceNote* note);
 
 // True when every byte above 0x7F begins a code page 949 character (lead
 // 0x81..0xFE, trail 0x41..0x5A, 0x61..0x7A or 0x81..0xFE); otherwise
