@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,27 +180,39 @@ bool MakeDirectories(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A cache file, whole, into storage aligned for its arrays; its size, or
-// 0 when it cannot be read.
-std::size_t ReadCacheFile(const std::string& path, BlobStorage* storage) {
+// A cache file mapped into memory, for as long as it is held. The file is
+// never written in place (each is renamed into place whole, see Store), so
+// what is mapped stays as it was read, even once the file is replaced or
+// removed.
+class Mapping {
+ public:
+  Mapping(void* at, std::size_t size) : at_(at), size_(size) {}
+  ~Mapping() { munmap(at_, size_); }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  std::string_view bytes() const { return {static_cast<const char*>(at_), size_}; }
+
+ private:
+  void* at_;
+  std::size_t size_;
+};
+
+// The cache file at `path` mapped; null when it cannot be read, is empty
+// or larger than any of ours.
+std::shared_ptr<const Mapping> MapFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return nullptr;
   struct stat st {};
-  std::size_t size = 0, used = 0;
+  void* at = MAP_FAILED;
+  std::size_t size = 0;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
       static_cast<unsigned long long>(st.st_size) <= kMostBytes) {
     size = static_cast<std::size_t>(st.st_size);
-    storage->resize((size + 7) / 8);
-    char* into = reinterpret_cast<char*>(storage->data());
-    while (used < size) {
-      const ssize_t n = read(fd, into + used, size - used);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      used += static_cast<std::size_t>(n);
-    }
+    at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   }
   close(fd);
-  return used == size ? size : 0;
+  if (at == MAP_FAILED) return nullptr;
+  return std::make_shared<const Mapping>(at, size);
 }
 
 // Whether the file `name` of the snapshot reads now as it did when the
@@ -233,26 +246,25 @@ BlobWriter Head() {
   return w;
 }
 
-// The body of the cache file at `path`, read into *storage (*size bytes),
-// when it is one of ours and whole; otherwise a reader of nothing.
-BlobReader OpenFile(const std::string& path, BlobStorage* storage, std::size_t* size) {
-  *size = ReadCacheFile(path, storage);
-  const std::string_view all(reinterpret_cast<const char*>(storage->data()), *size);
+// The body of the cache file at `path`, mapped into *file, when it is one
+// of ours and whole; otherwise a reader of nothing.
+BlobReader OpenFile(const std::string& path, std::shared_ptr<const Mapping>* file) {
+  *file = MapFile(path);
   const BlobReader failed({});  // fails at the first Take
-  if (*size < kHead || all.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) return failed;
+  const std::string_view all = *file ? (*file)->bytes() : std::string_view();
+  if (all.size() < kHead || all.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) return failed;
   std::uint64_t checksum = 0;
   std::memcpy(&checksum, all.data() + sizeof kMagic, sizeof checksum);
   if (checksum != ContentHash(all.substr(kHead))) return failed;  // cut short or corrupt
   return BlobReader(all.substr(kHead));
 }
 
-// The payload that ends the body `r` is reading, with the storage it lies in.
-std::shared_ptr<const CachedBlob> PayloadOf(BlobReader& r, std::uint64_t payload_size, BlobStorage&& storage,
-                                            std::size_t size, std::vector<Input> inputs) {
-  const char* payload = payload_size <= size ? r.Take<char>(static_cast<std::size_t>(payload_size)) : nullptr;
+// The payload that ends the body `r` is reading, with the file it lies in.
+std::shared_ptr<const CachedBlob> PayloadOf(BlobReader& r, std::uint64_t payload_size,
+                                            std::shared_ptr<const Mapping> file, std::vector<Input> inputs) {
+  const char* payload = payload_size <= r.size_left() ? r.Take<char>(static_cast<std::size_t>(payload_size)) : nullptr;
   if (!payload || !r.at_end()) return nullptr;
-  const auto at = static_cast<std::size_t>(payload - reinterpret_cast<const char*>(storage.data()));
-  return std::make_shared<const CachedBlob>(std::move(storage), at, static_cast<std::size_t>(payload_size),
+  return std::make_shared<const CachedBlob>(std::move(file), std::string_view(payload, payload_size),
                                             std::move(inputs));
 }
 
@@ -305,9 +317,8 @@ std::shared_ptr<const CachedBlob> Load(std::string_view kind, const Snapshot& sn
   if (CodeIdentity() == 0 || Directory().empty()) return nullptr;
   const std::string absolute = Absolute(snapshot.dir());
   if (absolute.empty()) return nullptr;
-  BlobStorage storage;
-  std::size_t size = 0;
-  BlobReader r = OpenFile(FileFor(kind, absolute), &storage, &size);
+  std::shared_ptr<const Mapping> file;
+  BlobReader r = OpenFile(FileFor(kind, absolute), &file);
   const std::uint32_t* format = r.Take<std::uint32_t>(1);
   const std::uint32_t* count = r.Take<std::uint32_t>(1);
   const std::uint64_t* code = r.Take<std::uint64_t>(1);
@@ -323,14 +334,13 @@ std::shared_ptr<const CachedBlob> Load(std::string_view kind, const Snapshot& sn
     if (!hash || !TakeText(r, &name) || !Unchanged(snapshot, name, *hash)) return nullptr;
     inputs.push_back({std::string(name), *hash});
   }
-  return PayloadOf(r, *payload_size, std::move(storage), size, std::move(inputs));
+  return PayloadOf(r, *payload_size, std::move(file), std::move(inputs));
 }
 
 std::shared_ptr<const CachedBlob> LoadKeyed(std::string_view kind, std::uint64_t key) {
   if (CodeIdentity() == 0 || Directory().empty()) return nullptr;
-  BlobStorage storage;
-  std::size_t size = 0;
-  BlobReader r = OpenFile(KeyedFileFor(kind, key), &storage, &size);
+  std::shared_ptr<const Mapping> file;
+  BlobReader r = OpenFile(KeyedFileFor(kind, key), &file);
   const std::uint32_t* format = r.Take<std::uint32_t>(1);
   const std::uint64_t* code = r.Take<std::uint64_t>(1);
   const std::uint64_t* stored_key = r.Take<std::uint64_t>(1);
@@ -339,7 +349,7 @@ std::shared_ptr<const CachedBlob> LoadKeyed(std::string_view kind, std::uint64_t
   if (!format || !code || !stored_key || !payload_size || *format != kFormat || *code != CodeIdentity() ||
       *stored_key != key || !TakeText(r, &stored_kind) || stored_kind != kind)
     return nullptr;
-  return PayloadOf(r, *payload_size, std::move(storage), size, {});
+  return PayloadOf(r, *payload_size, std::move(file), {});
 }
 
 std::vector<Input> InputsOf(const Snapshot& snapshot, std::span<const std::string_view> names) {

@@ -10,7 +10,8 @@
 //
 // The files live in $XDG_CACHE_HOME/zuvin (~/.cache/zuvin), never in the
 // data directory; each is written whole under a temporary name and renamed
-// into place, so a reader meets a whole file or none. The oldest go when
+// into place, so a reader meets a whole file or none, and a file once
+// written never changes (it is read mapped into memory). The oldest go when
 // there are more than kMostFiles (kMostKeyedFiles of those found by key).
 #pragma once
 
@@ -147,22 +148,25 @@ class CachedBlob {
   CachedBlob(BlobStorage storage, std::size_t payload_at, std::size_t payload_size,
              std::vector<disk_cache::Input> inputs)
       : storage_(std::move(storage)),
-        payload_at_(payload_at),
-        payload_size_(payload_size),
+        payload_(reinterpret_cast<const char*>(storage_.data()) + payload_at, payload_size),
         inputs_(std::move(inputs)) {}
+  // A payload in memory that `keep` holds (a cache file mapped).
+  CachedBlob(std::shared_ptr<const void> keep, std::string_view payload, std::vector<disk_cache::Input> inputs)
+      : keep_(std::move(keep)), payload_(payload), inputs_(std::move(inputs)) {}
+  CachedBlob(const CachedBlob&) = delete;
+  CachedBlob& operator=(const CachedBlob&) = delete;
   // The payload a writer compiled now.
   static std::shared_ptr<const CachedBlob> Of(BlobWriter&& payload, std::vector<disk_cache::Input> inputs) {
     const std::size_t size = payload.bytes().size();
     return std::make_shared<const CachedBlob>(std::move(payload).Take(), 0, size, std::move(inputs));
   }
-  std::string_view payload() const {
-    return {reinterpret_cast<const char*>(storage_.data()) + payload_at_, payload_size_};
-  }
+  std::string_view payload() const { return payload_; }
   const std::vector<disk_cache::Input>& inputs() const { return inputs_; }
 
  private:
   BlobStorage storage_;
-  std::size_t payload_at_, payload_size_;
+  std::shared_ptr<const void> keep_;
+  std::string_view payload_;
   std::vector<disk_cache::Input> inputs_;
 };
 

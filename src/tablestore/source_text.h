@@ -22,6 +22,9 @@ struct SourceNote {
 
 // A 64-bit hash of a file's bytes (XXH3), the same on every run.
 std::uint64_t ContentHash(std::string_view bytes);
+// ContentHash of the bytes of the file at `path`, read in blocks; false
+// when it cannot be read or holds more than `most` bytes.
+bool ContentHashOfFile(const std::string& path, std::size_t most, std::uint64_t* hash);
 
 // The file's text as UTF-8: as it stands when it is ASCII or UTF-8 (a
 // byte-order mark dropped), converted when it reads as code page 949. A

@@ -492,19 +492,20 @@ std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view 
   auto parse = [](std::string&& text, std::string_view name) -> std::shared_ptr<const void> {
     const Layout& layout = LayoutOf(name);
     const std::uint64_t hash = ContentHash(text);
-    // A large table is kept compiled in the disk cache: read back, it needs
-    // neither turning into UTF-8 nor splitting into lines.
-    const bool cached = text.size() >= kCachedTableBytes;
-    if (cached)
-      if (std::shared_ptr<const Table> table = Table::FromCache(name, hash, layout)) return table;
+    // A large table is kept compiled in the disk cache: read back (recall,
+    // below), it needs neither turning into UTF-8 nor splitting into lines.
+    const bool keep = text.size() >= kCachedTableBytes;
     SourceNote note;
     std::string utf8 = TableText(std::move(text), hash, &note);
     std::shared_ptr<const Table> table = ParseTable(std::move(utf8), layout, note);
-    if (cached) table->StoreInCache(name);
+    if (keep) table->StoreInCache(name);
     return table;
   };
+  auto recall = [](std::uint64_t content_hash, std::string_view name) -> std::shared_ptr<const void> {
+    return Table::FromCache(name, content_hash, LayoutOf(name));
+  };
   auto whole = [](const void* table) { return static_cast<const Table*>(table)->whole(); };
-  return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse, whole));
+  return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse, whole, recall));
 }
 
 }  // namespace zuvin

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tablestore/file_cache.h"
 #include "tablestore/layout.h"
 #include "tablestore/source_text.h"
 
@@ -52,7 +53,7 @@ class RowSet {
 inline constexpr std::size_t kMostTableBytes = 0xFFFFFFFFu;
 // A table file of this many bytes or more is kept compiled in the disk
 // cache (see LoadTable); a smaller one costs less to read than to look up.
-inline constexpr std::size_t kCachedTableBytes = 16 * 1024;
+inline constexpr std::size_t kCachedTableBytes = FileCache::kRecallBytes;
 
 class Table {
  public:
