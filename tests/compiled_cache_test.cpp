@@ -280,9 +280,19 @@ TEST(CompiledCache, ATableReadBackIsTheTableItsParseGave) {
     const std::size_t at =
         static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
     EXPECT_TRUE(got == want) << "read back: ..." << got.substr(at, 60) << "\nparsed: ..." << want.substr(at, 60);
-    // Lookups by scan and by index alike.
-    for (int n = 0; n < 6; ++n) EXPECT_EQ(back->RowsWhere(0, "가3").size(), parsed->RowsWhere(0, "가3").size());
-    EXPECT_EQ(back->LengthMask(0), parsed->LengthMask(0));
+    // The same rows found for every key there is and a few there are not,
+    // in every column; the same lengths.
+    auto found_rows = [](const Table& t, int column, std::string_view key) {
+      const RowSet found = t.RowsWhere(column, key);
+      return std::vector<std::uint32_t>(found.begin(), found.end());
+    };
+    for (int c = 0; c < static_cast<int>(parsed->columns().size()); ++c) {
+      std::vector<std::string> keys = {"", "가", "없는", "\"", "|"};
+      for (std::size_t r = 0; r < parsed->size(); r += 7) keys.emplace_back(parsed->Field(r, c));
+      for (const std::string& key : keys)
+        ASSERT_EQ(found_rows(*back, c, key), found_rows(*parsed, c, key)) << c << " " << key;
+      EXPECT_EQ(back->LengthMask(c), parsed->LengthMask(c));
+    }
     // Another name is another layout: not this table.
     EXPECT_FALSE(Table::FromCache("change.txt", ContentHash(text.bytes), LayoutOf("change.txt")));
   }

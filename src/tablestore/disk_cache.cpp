@@ -385,6 +385,12 @@ void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Inpu
   WriteFile(FileFor(kind, absolute), std::move(w), payload, false);
 }
 
+bool CanStore() {
+  if (CodeIdentity() == 0) return false;
+  const std::string dir = Directory();
+  return !dir.empty() && MakeDirectories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
 void StoreKeyed(std::string_view kind, std::uint64_t key, std::string_view payload) {
   if (CodeIdentity() == 0 || Directory().empty()) return;
   BlobWriter w = Head();

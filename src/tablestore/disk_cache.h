@@ -71,6 +71,9 @@ void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Inpu
 // differs has another key. Null when there is none, or it is damaged or
 // from another program or format.
 std::shared_ptr<const CachedBlob> LoadKeyed(std::string_view kind, std::uint64_t key);
+// Whether there is a cache directory that a file may be stored in (made
+// when missing), for a caller that would make a payload only to store it.
+bool CanStore();
 // Stores `payload` for `kind` under `key`; a failure is no error.
 void StoreKeyed(std::string_view kind, std::uint64_t key, std::string_view payload);
 

@@ -200,6 +200,16 @@ std::uint64_t Table::LengthMask(int column) const {
 
 RowSet Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
+  if (column == key_column_) {
+    struct ByField {
+      const Table& t;
+      int column;
+      bool operator()(std::uint32_t r, std::string_view v) const { return t.Field(r, column) < v; }
+      bool operator()(std::string_view v, std::uint32_t r) const { return v < t.Field(r, column); }
+    };
+    const auto [from, to] = std::equal_range(key_rows_.begin(), key_rows_.end(), value, ByField{*this, column});
+    return RowSet(std::span<const std::uint32_t>(from, to));
+  }
   // A scan costs about as much as a tenth of building the index.
   constexpr std::uint32_t kScansBeforeIndex = 4;
   if (!ready_[column].load(std::memory_order_acquire)) {
@@ -419,11 +429,22 @@ std::uint64_t CacheKey(std::string_view file_name, std::uint64_t content_hash) {
 }
 
 // The fields of a compiled table before its texts, in this order.
-enum CompiledField : std::size_t { kHash, kUtf8, kBadLine, kLastLine, kRows, kColumns, kQuoted, kFieldCount };
+enum CompiledField : std::size_t {
+  kHash,
+  kUtf8,
+  kBadLine,
+  kLastLine,
+  kRows,
+  kColumns,
+  kQuoted,
+  kKeyColumn,  // ~0: none
+  kFieldCount
+};
 
 }  // namespace
 
 void Table::StoreInCache(std::string_view file_name) const {
+  if (!disk_cache::CanStore()) return;
   BlobWriter w;
   w.Reserve(text_.size() + lines_.size_bytes() + quoted_.size() * 4 + 256);
   std::uint64_t fields[kFieldCount] = {};
@@ -434,12 +455,33 @@ void Table::StoreInCache(std::string_view file_name) const {
   fields[kRows] = row_count_;
   fields[kColumns] = columns_.size();
   fields[kQuoted] = quoted_.size();
+  const std::vector<std::string_view>& wanted = LayoutOf(file_name).columns;
+  const int key = wanted.empty() ? -1 : ColumnIndex(wanted[0]);
+  fields[kKeyColumn] = key < 0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(key);
+  std::vector<std::uint32_t> key_rows;
+  if (key >= 0) {
+    std::vector<std::pair<std::string_view, std::uint32_t>> by_key(row_count_);
+    for (std::uint32_t r = 0; r < row_count_; ++r) by_key[r] = {Field(r, key), r};
+    std::stable_sort(by_key.begin(), by_key.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    key_rows.reserve(row_count_);
+    for (const auto& [field, r] : by_key) key_rows.push_back(r);
+  }
+  // Each column's LengthMask, in one pass over the rows.
+  std::vector<std::uint64_t> lengths(columns_.size(), 1);
+  std::vector<std::string_view> row_fields;
+  for (std::size_t r = 0; r < row_count_; ++r) {
+    Fields(r, row_fields);
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+      lengths[c] |= std::uint64_t{1} << std::min<std::size_t>(row_fields[c].size(), 63);
+  }
   w.Put(std::span<const std::uint64_t>(fields));
   PutText(w, file_name);
   for (const std::string& c : columns_) PutText(w, c);
   PutText(w, text_);
   w.Put(lines_);
   w.Put(std::span<const std::uint32_t>(quoted_));
+  w.Put(std::span<const std::uint32_t>(key_rows));
+  w.Put(std::span<const std::uint64_t>(lengths));
   disk_cache::StoreKeyed(kCacheKind, CacheKey(file_name, source_.content_hash), w.bytes());
 }
 
@@ -462,16 +504,19 @@ std::shared_ptr<const Table> Table::FromCache(std::string_view file_name, std::u
   const LineSpan* lines = f[kRows] <= r.size_left() ? r.Take<LineSpan>(static_cast<std::size_t>(f[kRows])) : nullptr;
   const std::uint32_t* quoted =
       f[kQuoted] <= r.size_left() ? r.Take<std::uint32_t>(static_cast<std::size_t>(f[kQuoted])) : nullptr;
-  if (!lines || !quoted || !r.at_end()) return nullptr;
-  // What the rows point at lies in the text, in order.
+  const bool keyed = f[kKeyColumn] < f[kColumns];
+  if (!keyed && f[kKeyColumn] != ~std::uint64_t{0}) return nullptr;
+  const std::size_t key_count = keyed ? static_cast<std::size_t>(f[kRows]) : 0;
+  const std::uint32_t* key_rows = r.Take<std::uint32_t>(key_count);
+  const std::uint64_t* lengths = r.Take<std::uint64_t>(static_cast<std::size_t>(f[kColumns]));
+  if (!lines || !quoted || !key_rows || !lengths || !r.at_end()) return nullptr;
+  // What the rows point at lies in the text, and the rows named are there.
   std::uint64_t past = 0;
-  bool in_order = true;
-  for (std::size_t k = 0; k < f[kRows]; ++k) {
-    in_order = in_order && lines[k].offset >= past;
-    past = std::uint64_t{lines[k].offset} + lines[k].size;
-  }
-  for (std::size_t k = 0; k < f[kQuoted]; ++k) in_order = in_order && quoted[k] < f[kRows];
-  if (!in_order || past > text.size()) return nullptr;
+  for (std::size_t k = 0; k < f[kRows]; ++k) past = std::max(past, std::uint64_t{lines[k].offset} + lines[k].size);
+  std::uint32_t row = 0;
+  for (std::size_t k = 0; k < f[kQuoted]; ++k) row = std::max(row, quoted[k] + 1);
+  for (std::size_t k = 0; k < key_count; ++k) row = std::max(row, key_rows[k] + 1);
+  if (past > text.size() || row > f[kRows]) return nullptr;
 
   auto table = std::make_shared<Table>(std::string(), std::move(columns));
   Table& t = *table;
@@ -485,6 +530,11 @@ std::shared_ptr<const Table> Table::FromCache(std::string_view file_name, std::u
   t.last_line_ = static_cast<std::size_t>(f[kLastLine]);
   t.quoted_.assign(quoted, quoted + f[kQuoted]);
   t.Finish(layout);
+  if (keyed) {
+    t.key_column_ = static_cast<int>(f[kKeyColumn]);
+    t.key_rows_ = {key_rows, key_count};
+  }
+  for (std::size_t c = 0; c < t.columns_.size(); ++c) t.lengths_[c].store(lengths[c] | 1, std::memory_order_relaxed);
   return table;
 }
 

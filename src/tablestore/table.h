@@ -143,6 +143,11 @@ class Table {
   // hold a quote, split when read.
   std::size_t last_line_ = 0;
   std::vector<std::uint32_t> quoted_;
+  // A table read back from the disk cache: the rows in the order of their
+  // field in `key_column_` (the first its layout's queries read), ties in
+  // file order, so that a lookup of that column is a binary search.
+  int key_column_ = -1;
+  std::span<const std::uint32_t> key_rows_;
   // Splits the quoted rows and checks the shape, once the lines are known.
   void Finish(const Layout& layout);
   std::string_view Line(std::size_t row) const { return {text_.data() + lines_[row].offset, lines_[row].size}; }
