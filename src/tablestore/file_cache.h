@@ -56,7 +56,7 @@ class FileCache {
   // blocks to hash it and asked for first, and read whole only when it has
   // none.
   using Recall = std::shared_ptr<const void> (*)(std::uint64_t content_hash, std::string_view file_name);
-  static constexpr std::size_t kRecallBytes = 16 * 1024;
+  static constexpr std::size_t kRecallBytes = std::size_t{16} << 10;
 
   // While one lives, the files read whole before stay as they were read
   // when they go missing or change into a version that does not read whole

@@ -102,7 +102,7 @@ bool ContentHashOfFile(const std::string& path, std::size_t most, std::uint64_t*
   if (fd < 0) return false;
   // One block of memory, used again for each: a large file costs no more
   // memory than a small one.
-  constexpr std::size_t kBlock = 64 * 1024;
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
   const std::unique_ptr<char[]> block(new char[kBlock]);
   XXH3_state_t state;
   XXH3_64bits_reset(&state);
