@@ -458,21 +458,41 @@ void Table::StoreInCache(std::string_view file_name) const {
   const std::vector<std::string_view>& wanted = LayoutOf(file_name).columns;
   const int key = wanted.empty() ? -1 : ColumnIndex(wanted[0]);
   fields[kKeyColumn] = key < 0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(key);
+  // The rows by their key, and the key column's LengthMask (the others are
+  // made when asked for, as in a table parsed now).
   std::vector<std::uint32_t> key_rows;
+  std::uint64_t key_lengths = 0;
   if (key >= 0) {
-    std::vector<std::pair<std::string_view, std::uint32_t>> by_key(row_count_);
-    for (std::uint32_t r = 0; r < row_count_; ++r) by_key[r] = {Field(r, key), r};
-    std::stable_sort(by_key.begin(), by_key.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    struct Keyed {
+      std::uint64_t head;  // the first 8 bytes, big-endian, zero-padded
+      std::uint32_t size, row;
+    };
+    std::vector<Keyed> by_key(row_count_);
+    key_lengths = 1;
+    for (std::uint32_t r = 0; r < row_count_; ++r) {
+      const std::string_view k = Field(r, key);
+      std::uint64_t head = 0;
+      for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < k.size() ? static_cast<unsigned char>(k[i]) : 0U);
+      by_key[r] = {head, static_cast<std::uint32_t>(k.size()), r};
+      key_lengths |= std::uint64_t{1} << std::min<std::size_t>(k.size(), 63);
+    }
+    // Ties in file order: the row number last. Keys of 8 bytes or fewer
+    // with the same head differ in their length alone (the longer has
+    // zeros more, and sorts after).
+    const auto before = [&](const Keyed& x, const Keyed& y) {
+      if (x.head != y.head) return x.head < y.head;
+      if (x.size <= 8 && y.size <= 8) {
+        if (x.size != y.size) return x.size < y.size;
+      } else if (const std::string_view kx = Field(x.row, key), ky = Field(y.row, key); kx != ky) {
+        return kx < ky;
+      }
+      return x.row < y.row;
+    };
+    // A table kept in the order of its keys (the letter tables) is sorted
+    // already.
+    if (!std::is_sorted(by_key.begin(), by_key.end(), before)) std::sort(by_key.begin(), by_key.end(), before);
     key_rows.reserve(row_count_);
-    for (const auto& [field, r] : by_key) key_rows.push_back(r);
-  }
-  // Each column's LengthMask, in one pass over the rows.
-  std::vector<std::uint64_t> lengths(columns_.size(), 1);
-  std::vector<std::string_view> row_fields;
-  for (std::size_t r = 0; r < row_count_; ++r) {
-    Fields(r, row_fields);
-    for (std::size_t c = 0; c < columns_.size(); ++c)
-      lengths[c] |= std::uint64_t{1} << std::min<std::size_t>(row_fields[c].size(), 63);
+    for (const Keyed& k : by_key) key_rows.push_back(k.row);
   }
   w.Put(std::span<const std::uint64_t>(fields));
   PutText(w, file_name);
@@ -481,7 +501,7 @@ void Table::StoreInCache(std::string_view file_name) const {
   w.Put(lines_);
   w.Put(std::span<const std::uint32_t>(quoted_));
   w.Put(std::span<const std::uint32_t>(key_rows));
-  w.Put(std::span<const std::uint64_t>(lengths));
+  w.Put(key_lengths);
   disk_cache::StoreKeyed(kCacheKind, CacheKey(file_name, source_.content_hash), w.bytes());
 }
 
@@ -508,8 +528,8 @@ std::shared_ptr<const Table> Table::FromCache(std::string_view file_name, std::u
   if (!keyed && f[kKeyColumn] != ~std::uint64_t{0}) return nullptr;
   const std::size_t key_count = keyed ? static_cast<std::size_t>(f[kRows]) : 0;
   const std::uint32_t* key_rows = r.Take<std::uint32_t>(key_count);
-  const std::uint64_t* lengths = r.Take<std::uint64_t>(static_cast<std::size_t>(f[kColumns]));
-  if (!lines || !quoted || !key_rows || !lengths || !r.at_end()) return nullptr;
+  const std::uint64_t* key_lengths = r.Take<std::uint64_t>(1);
+  if (!lines || !quoted || !key_rows || !key_lengths || !r.at_end()) return nullptr;
   // What the rows point at lies in the text, and the rows named are there.
   std::uint64_t past = 0;
   for (std::size_t k = 0; k < f[kRows]; ++k) past = std::max(past, std::uint64_t{lines[k].offset} + lines[k].size);
@@ -533,8 +553,8 @@ std::shared_ptr<const Table> Table::FromCache(std::string_view file_name, std::u
   if (keyed) {
     t.key_column_ = static_cast<int>(f[kKeyColumn]);
     t.key_rows_ = {key_rows, key_count};
+    t.lengths_[t.key_column_].store(*key_lengths | 1, std::memory_order_relaxed);
   }
-  for (std::size_t c = 0; c < t.columns_.size(); ++c) t.lengths_[c].store(lengths[c] | 1, std::memory_order_relaxed);
   return table;
 }
 

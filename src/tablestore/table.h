@@ -67,7 +67,7 @@ class Table {
 
   // The table that ParseTable made of the UTF-8 text TableText gave for
   // the file `file_name` whose bytes hash to `content_hash` (see
-  // SourceNote), kept in the disk cache by Compiled(); null when the cache
+  // SourceNote), kept in the disk cache by StoreInCache(); null when the cache
   // has none (or a damaged one). Its rows, fields, source note and
   // shortfall are those the parse gave.
   static std::shared_ptr<const Table> FromCache(std::string_view file_name, std::uint64_t content_hash,
