@@ -533,10 +533,10 @@ std::shared_ptr<const Table> Table::FromCache(std::string_view file_name, std::u
   // What the rows point at lies in the text, and the rows named are there.
   std::uint64_t past = 0;
   for (std::size_t k = 0; k < f[kRows]; ++k) past = std::max(past, std::uint64_t{lines[k].offset} + lines[k].size);
-  std::uint32_t row = 0;
-  for (std::size_t k = 0; k < f[kQuoted]; ++k) row = std::max(row, quoted[k] + 1);
-  for (std::size_t k = 0; k < key_count; ++k) row = std::max(row, key_rows[k] + 1);
-  if (past > text.size() || row > f[kRows]) return nullptr;
+  std::uint32_t most = 0;
+  for (std::size_t k = 0; k < f[kQuoted]; ++k) most = std::max(most, quoted[k]);
+  for (std::size_t k = 0; k < key_count; ++k) most = std::max(most, key_rows[k]);
+  if (past > text.size() || ((f[kQuoted] > 0 || key_count > 0) && most >= f[kRows])) return nullptr;
 
   auto table = std::make_shared<Table>(std::string(), std::move(columns));
   Table& t = *table;
