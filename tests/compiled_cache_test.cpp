@@ -2,11 +2,13 @@
 // runs: read back while their tables read the same, made anew (as without
 // a cache) when a table changed, when the file is cut or corrupt, or when
 // there is no cache directory; never kept while a table they read has a
-// problem to tell, so that each run tells it.
+// problem to tell, so that each run tells it. Large tables kept compiled
+// there too, read back as the parse gave them, problems included.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,9 @@
 #include "messages/problem.h"
 #include "support/fixture.h"
 #include "tablestore/disk_cache.h"
+#include "tablestore/file_cache.h"
+#include "tablestore/source_text.h"
+#include "tablestore/table.h"
 
 namespace zuvin {
 namespace {
@@ -56,6 +61,18 @@ std::string OneRun(const test::TempDir& dir, const std::string& utf8, std::vecto
   if (messages)
     for (const Problem& p : r.problems) messages->push_back(Describe(p));
   return test::U(std::string(r.Text()));
+}
+
+// The cache files of tables (by key) there are now.
+std::vector<std::string> TableFiles() {
+  std::vector<std::string> files;
+  const std::string dir = disk_cache::Directory();
+  if (!fs::is_directory(dir)) return files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("by-key-table-", 0) == 0 && name.find('.') == std::string::npos) files.push_back(e.path().string());
+  }
+  return files;
 }
 
 // The cache file of a kind, and its inode (0: none): a file made anew is
@@ -184,6 +201,191 @@ TEST(CompiledCache, NoCacheDirectoryIsNoFault) {
     std::vector<std::string> messages;
     EXPECT_EQ(OneRun(d, kWords, &messages), want);
     EXPECT_TRUE(messages.empty()) << messages[0];
+  }
+}
+
+// A general conversion of `utf8` in a new engine, its messages kept.
+std::string General(const test::TempDir& dir, const std::string& utf8, std::vector<std::string>* messages = nullptr) {
+  ConversionEngine engine;
+  engine.SetDataDirectory(dir.path());
+  const Result r = engine.Convert({ConversionMode::kGeneral, test::K(utf8)});
+  if (messages)
+    for (const Problem& p : r.problems) messages->push_back(Describe(p));
+  return test::U(std::string(r.Text()));
+}
+
+// A run of the command line on one word: its exit status, standard output
+// and standard error.
+std::string Cli(const test::TempDir& dir, const test::TempDir& scratch, const std::string& word) {
+  const std::string out = scratch.path() + "/out", err = scratch.path() + "/err";
+  const int status = std::system(
+      (std::string(ZUVIN_CLI) + " --data-dir '" + dir.path() + "' '" + word + "' >'" + out + "' 2>'" + err + "'")
+          .c_str());
+  return std::to_string(status) + "\n" + ReadAll(out) + "\n" + ReadAll(err);
+}
+
+// Everything a reader of a table can ask of it, as one text.
+std::string Dump(const Table& t) {
+  std::string out;
+  for (const std::string& c : t.columns()) out += c + "|";
+  out += "\n" + std::to_string(t.size()) + " rows\n";
+  std::vector<std::string_view> fields;
+  for (std::size_t r = 0; r < t.size(); ++r) {
+    t.Fields(r, fields);
+    for (std::string_view f : fields) (out += f) += '|';
+    out += '\n';
+  }
+  const SourceNote& n = t.source();
+  const Shortfall& s = t.shortfall();
+  out += "utf8 " + std::to_string(n.utf8) + " bad " + std::to_string(n.bad_line) + " hash " +
+         std::to_string(n.content_hash) + " missing " + s.missing_column + " no header " + std::to_string(s.no_header) +
+         " no rows " + std::to_string(s.no_rows) + " torn " + std::to_string(s.torn_line) + " " +
+         std::to_string(s.fields) + "/" + std::to_string(s.needed) + " '" + s.torn_text + "' whole " +
+         std::to_string(t.whole());
+  return out;
+}
+
+// A table read back from the cache is the table its parse gave: rows,
+// fields (quoted ones, line ends, blank lines, missing trailing fields),
+// how its text was read and what it lacks; for code page 949 and UTF-8
+// texts, with a line in neither encoding and a last line cut short.
+TEST(CompiledCache, ATableReadBackIsTheTableItsParseGave) {
+  test::TempDir cache, d;
+  const CacheHome home(cache.path());
+  std::string rows;
+  for (int k = 0; rows.size() < 2 * kCachedTableBytes; ++k) rows += "가" + std::to_string(k) + "|ㄱ|ㅏ|@\r\n\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } texts[] = {
+      {"code page 949", test::ToCp949("F1|F2|F3|F4\r\n\"|\"|\"a\"\"b\"|ㅏ|@\r\n" + rows + "끝|ㄲ\n")},
+      {"UTF-8",
+       "\xEF\xBB\xBF"
+       "F1|F2|F3|F4\n" +
+           rows + "x||\n" + rows + "끝|ㄲ|ㅡ|ㅌ\n"},
+      {"a line in neither",
+       test::ToCp949("F1|F2|F3|F4\n" + rows) + "\xFF\xFE|x|y|z\n" + test::ToCp949(rows + "끝|ㄲ|")},
+      {"no column F4", test::ToCp949("F1|F2|F3\n" + rows)},
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.what);
+    d.Write("spell.txt", text.bytes, true);
+    FileCache::Global().RefreshNow();
+    const std::shared_ptr<const Table> parsed = LoadTable(d.path(), "spell.txt");
+    ASSERT_TRUE(parsed);
+    const std::shared_ptr<const Table> back =
+        Table::FromCache("spell.txt", ContentHash(text.bytes), LayoutOf("spell.txt"));
+    ASSERT_TRUE(back) << "not kept in " << disk_cache::Directory();
+    const std::string got = Dump(*back), want = Dump(*parsed);
+    const std::size_t at =
+        static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+    EXPECT_TRUE(got == want) << "read back: ..." << got.substr(at, 60) << "\nparsed: ..." << want.substr(at, 60);
+    // The same rows found for every key there is and a few there are not,
+    // in every column; the same lengths.
+    auto found_rows = [](const Table& t, int column, std::string_view key) {
+      const RowSet found = t.RowsWhere(column, key);
+      return std::vector<std::uint32_t>(found.begin(), found.end());
+    };
+    for (int c = 0; c < static_cast<int>(parsed->columns().size()); ++c) {
+      std::vector<std::string> keys = {"", "가", "없는", "\"", "|"};
+      for (std::size_t r = 0; r < parsed->size(); r += 7) keys.emplace_back(parsed->Field(r, c));
+      for (const std::string& key : keys)
+        ASSERT_EQ(found_rows(*back, c, key), found_rows(*parsed, c, key)) << c << " " << key;
+      EXPECT_EQ(back->LengthMask(c), parsed->LengthMask(c));
+    }
+    // Another name is another layout: not this table.
+    EXPECT_FALSE(Table::FromCache("change.txt", ContentHash(text.bytes), LayoutOf("change.txt")));
+  }
+}
+
+// A later run reads a large table back while its bytes are the same; an
+// edit is seen at the next request (and kept as a version of its own); a
+// table with a problem is told the same from the cache as from the file.
+TEST(CompiledCache, ALargeTableIsReadBackUntilItChanges) {
+  test::TempDir cache, d;
+  const CacheHome home(cache.path());
+  d.CopyLetterTables();
+  std::vector<std::string> messages;
+  EXPECT_EQ(General(d, "한국", &messages), "hanguk");
+  const std::vector<std::string> kept = TableFiles();
+  ASSERT_FALSE(kept.empty()) << "no table kept in " << disk_cache::Directory();
+  std::vector<ino_t> inodes;
+  for (const std::string& f : kept) inodes.push_back(Inode(f));
+  EXPECT_EQ(General(d, "한국", &messages), "hanguk");
+  for (std::size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(Inode(kept[k]), inodes[k]) << kept[k] << " made anew";
+
+  // 한 spelt with ㅓ: the next request follows the edit.
+  std::string spell = test::FromCp949(d.Read("spell.txt"));
+  const std::string row = "한|ㅎ|ㅏ|ㄴ";
+  ASSERT_NE(spell.find(row), std::string::npos);
+  spell.replace(spell.find(row), row.size(), "한|ㅎ|ㅓ|ㄴ");
+  d.Write("spell.txt", spell);
+  EXPECT_EQ(General(d, "한국", &messages), "heonguk");
+  EXPECT_EQ(TableFiles().size(), kept.size() + 1);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+
+  // A line in neither encoding and a last line cut short: told alike by
+  // the run that parses the table and by the one that reads it back.
+  d.Write("spell.txt", test::ToCp949(spell) + "\xFF\xFE|x|y|z\n" + test::ToCp949("끝|ㄲ"), true);
+  std::vector<std::string> first, second;
+  EXPECT_EQ(General(d, "한국", &first), "heonguk");
+  EXPECT_EQ(General(d, "한국", &second), "heonguk");
+  EXPECT_EQ(TableFiles().size(), kept.size() + 2);
+  ASSERT_EQ(first.size(), 2U);
+  EXPECT_EQ(second, first);
+  // So too by two runs of the command line, the second reading it back.
+  const test::TempDir scratch;
+  const std::string told = Cli(d, scratch, "한국");
+  EXPECT_NE(told.find("spell.txt"), std::string::npos) << told;
+  EXPECT_EQ(Cli(d, scratch, "한국"), told);
+}
+
+// A cache file of a table that is damaged, of another table or of
+// another kind is no table: the file is parsed and the cache file made
+// anew, whole.
+TEST(CompiledCache, ADamagedTableFileIsMadeAnew) {
+  test::TempDir cache, d;
+  const CacheHome home(cache.path());
+  d.CopyLetterTables();
+  const std::string want = General(d, "한국");
+  const std::string spell = d.Read("spell.txt");
+  // Another large table, kept as well.
+  d.Write("other.txt", "A|B\n" + std::string(kCachedTableBytes, 'x') + "|y\n");
+  ASSERT_TRUE(LoadTable(d.path(), "other.txt"));
+  const std::string path = [&] {
+    for (const std::string& f : TableFiles())
+      if (ReadAll(f).find("spell.txt") != std::string::npos) return f;
+    return std::string();
+  }();
+  ASSERT_FALSE(path.empty());
+  const std::string whole = ReadAll(path);
+  std::string other;
+  for (const std::string& f : TableFiles())
+    if (ReadAll(f).find("other.txt") != std::string::npos) other = ReadAll(f);
+  ASSERT_FALSE(other.empty());
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"empty", ""},
+      {"cut short", whole.substr(0, whole.size() / 2)},
+      {"one byte changed",
+       [&] {
+         std::string b = whole;
+         b[b.size() / 3] = static_cast<char>(b[b.size() / 3] ^ 0x20);
+         return b;
+       }()},
+      {"another table's", other},
+      {"a longer one", whole + "more"},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    WriteAll(path, damage.bytes);
+    EXPECT_FALSE(Table::FromCache("spell.txt", ContentHash(spell), LayoutOf("spell.txt")));
+    // The file touched, so that this run reads it again.
+    d.Write("spell.txt", spell, true);
+    EXPECT_EQ(General(d, "한국"), want);
+    EXPECT_EQ(ReadAll(path), whole) << "not made anew";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,54 @@ TEST(Codec, EverySyllableAsTheSystemConverterHasIt) {
     std::string mine = Utf8ToCp949(std::string_view(utf8, 3));
     ASSERT_EQ(mine, std::string(expected, 4 - room)) << static_cast<unsigned>(cp);
     ASSERT_EQ(Cp949ToUtf8(mine), std::string(utf8, 3)) << static_cast<unsigned>(cp);
+  }
+  iconv_close(cd);
+}
+
+// Code page 949 text read into UTF-8 as the system's converter reads it
+// character by character (a byte sequence that is none: U+FFFD, and the
+// reading goes on at the next byte), in texts that mix ASCII runs of every
+// length around the sixteen-byte step with syllables, jamo, other
+// characters, bytes that begin none and a character cut at the end.
+TEST(Codec, Cp949TextAsTheSystemConverterReadsIt) {
+  iconv_t cd = iconv_open("UTF-8", "CP949");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  auto reference = [&](std::string_view in) {
+    std::string out;
+    for (std::size_t i = 0; i < in.size();) {
+      if (static_cast<unsigned char>(in[i]) < 0x80) {
+        out += in[i++];
+        continue;
+      }
+      char pair[2] = {in[i], i + 1 < in.size() ? in[i + 1] : '\0'};
+      char got[8];
+      char* src = pair;
+      char* dst = got;
+      std::size_t left = i + 1 < in.size() ? 2 : 1, room = sizeof got;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (left == 2 && iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0) {
+        out.append(got, sizeof got - room);
+        i += 2;
+      } else {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> pieces = {"a",        "|",        "\r\n",     "\xC7\xD1", "\xB1\xB9",
+                                           "\xA4\xA1", "\xA4\xD3", "\x81\x41", "\xA1\xDA", "\xA2\xBA",
+                                           "\xCA\xA1", "\xFF",     "\x80",     "\xC7\x20", "\xA1\x7B"};
+  std::mt19937 random(949);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 12);
+    for (int k = 0; k < count; ++k) {
+      if (random() % 2) text.append(random() % 40, 'x');
+      text += pieces[random() % pieces.size()];
+    }
+    if (random() % 4 == 0) text += "\xC7";  // cut at the end
+    ASSERT_EQ(Cp949ToUtf8(text), reference(text)) << testing::PrintToString(text);
   }
   iconv_close(cd);
 }

@@ -141,7 +141,7 @@ struct HangulTables {
   }
 
   // Syllable index of a code, or -1.
-  int FromCode(unsigned char lead, unsigned char trail) const {
+  constexpr int FromCode(unsigned char lead, unsigned char trail) const {
     if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
       return ks_index[(lead - 0xB0) * 94 + (trail - 0xA1)];
     int t;
@@ -301,23 +301,28 @@ bool Utf8ToCp949Plain(std::string_view utf8, std::string* out) {
 
 // The code point of every pair of bytes that is a syllable or a jamo of
 // code page 949 (0 for any other pair), by (lead - 0x81) * 256 + trail:
-// one look-up a character for the bulk of a table's text.
-const std::uint16_t* SimplePairs() {
-  static const std::unique_ptr<std::uint16_t[]> pairs = [] {
-    auto t = std::make_unique<std::uint16_t[]>(std::size_t{0x7E} * 256);
-    const HangulTables& h = Hangul();
+// one look-up a character for the bulk of a table's text. Built by the
+// compiler, as the tables above.
+struct PairTable {
+  std::uint16_t code[std::size_t{0x7E} * 256] = {};
+
+  constexpr PairTable() {
+    const HangulTables h;
     for (int lead = 0x81; lead <= 0xFE; ++lead)
       for (int trail = 0x41; trail <= 0xFE; ++trail) {
         const int s = h.ok ? h.FromCode(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) : -1;
-        std::uint16_t code = 0;
-        if (s >= 0) code = static_cast<std::uint16_t>(0xAC00 + s);
+        std::uint16_t c = 0;
+        if (s >= 0) c = static_cast<std::uint16_t>(0xAC00 + s);
         // The jamo row (A4A1 to A4FE) is the compatibility jamo in their order.
-        if (lead == 0xA4 && trail >= 0xA1) code = static_cast<std::uint16_t>(0x3131 + trail - 0xA1);
-        t[static_cast<std::size_t>(lead - 0x81) * 256 + static_cast<std::size_t>(trail)] = code;
+        if (lead == 0xA4 && trail >= 0xA1) c = static_cast<std::uint16_t>(0x3131 + trail - 0xA1);
+        code[static_cast<std::size_t>(lead - 0x81) * 256 + static_cast<std::size_t>(trail)] = c;
       }
-    return t;
-  }();
-  return pairs.get();
+  }
+};
+
+const std::uint16_t* SimplePairs() {
+  static constexpr PairTable pairs;
+  return pairs.code;
 }
 
 // Appends the text from `at` on while it is ASCII, syllables and jamo;
@@ -326,32 +331,43 @@ std::size_t AppendCp949AsUtf8Run(std::string_view cp949, std::size_t at, std::st
   const std::uint16_t* pairs = SimplePairs();
   const std::size_t before = out->size();
   const std::size_t rest = cp949.size() - at;
-  out->resize(before + rest + rest / 2);  // 1 -> 1, 2 -> 3
+  // 1 -> 1, 2 -> 3, and room for a block of 16 written whole at the end.
+  constexpr std::size_t kBlock = 16;
+  out->resize(before + rest + rest / 2 + kBlock);
   char* o = out->data() + before;
   const auto* const begin = reinterpret_cast<const unsigned char*>(cp949.data());
   const auto* p = begin + at;
   const auto* end = begin + cp949.size();
   while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      // ASCII eight bytes at a step while they last.
-      while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL) break;
-        std::memcpy(o, p, 8);
-        o += 8;
-        p += 8;
-      }
+#if defined(__SSE2__)
+    // Sixteen bytes at a step: all of them copied, as many kept as are
+    // ASCII before the first that is not.
+    if (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+      const auto high = static_cast<unsigned>(_mm_movemask_epi8(b));
+      const int ascii = high == 0 ? static_cast<int>(kBlock) : std::countr_zero(high);
+      o += ascii;
+      p += ascii;
+      if (high == 0) continue;
+    } else {
       while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
+      if (p == end) break;
+    }
+#else
+    if (*p < 0x80) {
+      *o++ = static_cast<char>(*p++);
       continue;
     }
+#endif
+    const unsigned char c = *p;
     if (end - p < 2 || c == 0x80 || c == 0xFF) break;
     const char32_t cp = pairs[static_cast<std::size_t>(c - 0x81) * 256 + p[1]];
     if (cp == 0) break;
-    *o++ = static_cast<char>(0xE0 | (cp >> 12));
-    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    o[0] = static_cast<char>(0xE0 | (cp >> 12));
+    o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    o[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    o += 3;
     p += 2;
   }
   out->resize(static_cast<std::size_t>(o - out->data()));

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,23 @@
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
+
+namespace zuvin {
+
+void PutText(BlobWriter& w, std::string_view text) {
+  w.Put(static_cast<std::uint32_t>(text.size()));
+  w.Put(std::span<const char>(text.data(), text.size()));
+}
+
+bool TakeText(BlobReader& r, std::string_view* text) {
+  const std::uint32_t* size = r.Take<std::uint32_t>(1);
+  const char* chars = size ? r.Take<char>(*size) : nullptr;
+  if (!chars) return false;
+  *text = {chars, *size};
+  return true;
+}
+
+}  // namespace zuvin
 
 namespace zuvin::disk_cache {
 namespace {
@@ -98,6 +116,12 @@ std::string FileFor(std::string_view kind, const std::string& absolute) {
   return name;
 }
 
+// A file's name for a kind found by key: its kind after "by-key-", so that
+// Trim tells these from the rest.
+constexpr std::string_view kKeyedPrefix = "by-key-";
+
+bool KeyedKind(std::string_view file_name) { return file_name.starts_with(kKeyedPrefix); }
+
 // One of this cache's file names: KIND-HASH, KIND of small letters and
 // hyphens, HASH 16 hexadecimal digits; a temporary one has a suffix.
 bool OursAndWhole(std::string_view name, bool* temporary) {
@@ -114,9 +138,10 @@ bool OursAndWhole(std::string_view name, bool* temporary) {
   return true;
 }
 
-// The oldest files go past kMostFiles, and temporary ones left by a run
-// that stopped midway once they are an hour old.
-void Trim(const std::string& dir) {
+// The oldest files go past kMostFiles of those named by directory, or past
+// kMostKeyedFiles of those named by key (`keyed`); temporary ones left by a
+// run that stopped midway once they are an hour old.
+void Trim(const std::string& dir, bool keyed) {
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   struct Kept {
@@ -135,12 +160,14 @@ void Trim(const std::string& dir) {
       if (now - static_cast<long long>(st.st_mtim.tv_sec) > 3600) unlink(path.c_str());
       continue;
     }
+    if (KeyedKind(e->d_name) != keyed) continue;
     kept.push_back({std::move(path), static_cast<long long>(st.st_mtim.tv_sec)});
   }
   closedir(d);
-  if (kept.size() <= kMostFiles) return;
+  const std::size_t most = keyed ? kMostKeyedFiles : kMostFiles;
+  if (kept.size() <= most) return;
   std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.mtime > b.mtime; });
-  for (std::size_t k = kMostFiles; k < kept.size(); ++k) unlink(kept[k].path.c_str());
+  for (std::size_t k = most; k < kept.size(); ++k) unlink(kept[k].path.c_str());
 }
 
 bool MakeDirectories(const std::string& path) {
@@ -153,40 +180,39 @@ bool MakeDirectories(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void PutText(BlobWriter& w, std::string_view text) {
-  w.Put(static_cast<std::uint32_t>(text.size()));
-  w.Put(std::span<const char>(text.data(), text.size()));
-}
+// A cache file mapped into memory, for as long as it is held. The file is
+// never written in place (each is renamed into place whole, see Store), so
+// what is mapped stays as it was read, even once the file is replaced or
+// removed.
+class Mapping {
+ public:
+  Mapping(void* at, std::size_t size) : at_(at), size_(size) {}
+  ~Mapping() { munmap(at_, size_); }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  std::string_view bytes() const { return {static_cast<const char*>(at_), size_}; }
 
-bool TakeText(BlobReader& r, std::string_view* text) {
-  const std::uint32_t* size = r.Take<std::uint32_t>(1);
-  const char* chars = size ? r.Take<char>(*size) : nullptr;
-  if (!chars) return false;
-  *text = {chars, *size};
-  return true;
-}
+ private:
+  void* at_;
+  std::size_t size_;
+};
 
-// A cache file, whole, into storage aligned for its arrays; its size, or
-// 0 when it cannot be read.
-std::size_t ReadCacheFile(const std::string& path, std::vector<std::uint64_t>* storage) {
+// The cache file at `path` mapped; null when it cannot be read, is empty
+// or larger than any of ours.
+std::shared_ptr<const Mapping> MapFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return nullptr;
   struct stat st {};
-  std::size_t size = 0, used = 0;
+  void* at = MAP_FAILED;
+  std::size_t size = 0;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
       static_cast<unsigned long long>(st.st_size) <= kMostBytes) {
     size = static_cast<std::size_t>(st.st_size);
-    storage->resize((size + 7) / 8);
-    char* into = reinterpret_cast<char*>(storage->data());
-    while (used < size) {
-      const ssize_t n = read(fd, into + used, size - used);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      used += static_cast<std::size_t>(n);
-    }
+    at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   }
   close(fd);
-  return used == size ? size : 0;
+  if (at == MAP_FAILED) return nullptr;
+  return std::make_shared<const Mapping>(at, size);
 }
 
 // Whether the file `name` of the snapshot reads now as it did when the
@@ -201,89 +227,53 @@ bool Unchanged(const Snapshot& snapshot, std::string_view name, std::uint64_t co
          ContentHash(bytes) == content_hash;
 }
 
-}  // namespace
-
-std::string Directory() {
-  // A relative path in these is to be ignored.
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zuvin";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.cache/zuvin";
-  return {};
+std::string KeyedFileFor(std::string_view kind, std::uint64_t key) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name = Directory();
+  name += '/';
+  name += kKeyedPrefix;
+  name += kind;
+  name += '-';
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(key >> shift) & 15];
+  return name;
 }
 
-std::shared_ptr<const CachedBlob> Load(std::string_view kind, const Snapshot& snapshot) {
-  if (CodeIdentity() == 0 || Directory().empty()) return nullptr;
-  const std::string absolute = Absolute(snapshot.dir());
-  if (absolute.empty()) return nullptr;
-  std::vector<std::uint64_t> storage;
-  const std::size_t size = ReadCacheFile(FileFor(kind, absolute), &storage);
-  if (size < kHead) return nullptr;
-  const std::string_view all(reinterpret_cast<const char*>(storage.data()), size);
-  if (all.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) return nullptr;
+// The head every file begins with: the magic, and room for the checksum.
+BlobWriter Head() {
+  BlobWriter w;
+  w.Put(std::span<const char>(kMagic, sizeof kMagic));
+  w.Put(std::uint64_t{0});  // the checksum, written by WriteFile
+  return w;
+}
+
+// The body of the cache file at `path`, mapped into *file, when it is one
+// of ours and whole; otherwise a reader of nothing.
+BlobReader OpenFile(const std::string& path, std::shared_ptr<const Mapping>* file) {
+  *file = MapFile(path);
+  const BlobReader failed({});  // fails at the first Take
+  const std::string_view all = *file ? (*file)->bytes() : std::string_view();
+  if (all.size() < kHead || all.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) return failed;
   std::uint64_t checksum = 0;
   std::memcpy(&checksum, all.data() + sizeof kMagic, sizeof checksum);
-  if (checksum != ContentHash(all.substr(kHead))) return nullptr;  // cut short or corrupt
+  if (checksum != ContentHash(all.substr(kHead))) return failed;  // cut short or corrupt
+  return BlobReader(all.substr(kHead));
+}
 
-  BlobReader r(all.substr(kHead));
-  const std::uint32_t* format = r.Take<std::uint32_t>(1);
-  const std::uint32_t* count = r.Take<std::uint32_t>(1);
-  const std::uint64_t* code = r.Take<std::uint64_t>(1);
-  const std::uint64_t* payload_size = r.Take<std::uint64_t>(1);
-  std::string_view dir, stored_kind;
-  if (!format || !count || !code || !payload_size || *format != kFormat || *code != CodeIdentity() ||
-      !TakeText(r, &dir) || dir != absolute || !TakeText(r, &stored_kind) || stored_kind != kind)
-    return nullptr;
-  std::vector<Input> inputs;
-  for (std::uint32_t k = 0; k < *count; ++k) {
-    const std::uint64_t* hash = r.Take<std::uint64_t>(1);
-    std::string_view name;
-    if (!hash || !TakeText(r, &name) || !Unchanged(snapshot, name, *hash)) return nullptr;
-    inputs.push_back({std::string(name), *hash});
-  }
-  const char* payload = r.Take<char>(*payload_size);
+// The payload that ends the body `r` is reading, with the file it lies in.
+std::shared_ptr<const CachedBlob> PayloadOf(BlobReader& r, std::uint64_t payload_size,
+                                            std::shared_ptr<const Mapping> file, std::vector<Input> inputs) {
+  const char* payload = payload_size <= r.size_left() ? r.Take<char>(static_cast<std::size_t>(payload_size)) : nullptr;
   if (!payload || !r.at_end()) return nullptr;
-  const auto at = static_cast<std::size_t>(payload - all.data());
-  return std::make_shared<const CachedBlob>(std::move(storage), at, static_cast<std::size_t>(*payload_size),
+  return std::make_shared<const CachedBlob>(std::move(file), std::string_view(payload, payload_size),
                                             std::move(inputs));
 }
 
-std::vector<Input> InputsOf(const Snapshot& snapshot, std::span<const std::string_view> names) {
-  std::vector<Input> inputs;
-  const std::vector<Problem> problems = snapshot.ProblemsFrom(0);
-  for (std::string_view name : names) {
-    const Snapshot::FileState state = snapshot.StateOf(name);
-    if (state.kind != Snapshot::FileState::Kind::kRead) return {};
-    // What was told of a file is told again only where it is read again.
-    const std::string path = snapshot.dir() + "/" + std::string(name);
-    if (std::any_of(problems.begin(), problems.end(), [&](const Problem& p) { return p.subject == path; })) return {};
-    if (std::none_of(inputs.begin(), inputs.end(), [&](const Input& i) { return i.name == name; }))
-      inputs.push_back({std::string(name), state.content_hash});
-  }
-  return inputs;
-}
-
-void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Input> inputs, std::string_view payload) {
+// Writes the head `w` (Head() and the fields after it) and the payload as
+// the file `path`, whole or not at all.
+void WriteFile(const std::string& path, BlobWriter&& w, std::string_view payload, bool keyed) {
   const std::string dir = Directory();
-  if (inputs.empty() || CodeIdentity() == 0 || dir.empty()) return;
-  const std::string absolute = Absolute(snapshot.dir());
-  if (absolute.empty() || !MakeDirectories(dir)) return;
-
-  // The head, then the payload as it stands.
-  BlobWriter w;
-  w.Put(std::span<const char>(kMagic, sizeof kMagic));
-  w.Put(std::uint64_t{0});  // the checksum, below
-  w.Put(kFormat);
-  w.Put(static_cast<std::uint32_t>(inputs.size()));
-  w.Put(CodeIdentity());
-  w.Put(static_cast<std::uint64_t>(payload.size()));
-  PutText(w, absolute);
-  PutText(w, kind);
-  for (const Input& input : inputs) {
-    w.Put(input.content_hash);
-    PutText(w, input.name);
-  }
-  std::vector<std::uint64_t> head = std::move(w).Take();
+  if (!MakeDirectories(dir)) return;
+  BlobStorage head = std::move(w).Take();
   const std::string_view head_bytes(reinterpret_cast<const char*>(head.data()), head.size() * 8);
   XXH3_state_t state;
   XXH3_64bits_reset(&state);
@@ -291,7 +281,6 @@ void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Inpu
   XXH3_64bits_update(&state, payload.data(), payload.size());
   head[1] = XXH3_64bits_digest(&state);
 
-  const std::string path = FileFor(kind, absolute);
   std::string temporary = path + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return;
@@ -310,7 +299,107 @@ void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Inpu
     unlink(temporary.c_str());
     return;
   }
-  Trim(dir);
+  Trim(dir, keyed);
+}
+
+}  // namespace
+
+std::string Directory() {
+  // A relative path in these is to be ignored.
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zuvin";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache/zuvin";
+  return {};
+}
+
+std::shared_ptr<const CachedBlob> Load(std::string_view kind, const Snapshot& snapshot) {
+  if (CodeIdentity() == 0 || Directory().empty()) return nullptr;
+  const std::string absolute = Absolute(snapshot.dir());
+  if (absolute.empty()) return nullptr;
+  std::shared_ptr<const Mapping> file;
+  BlobReader r = OpenFile(FileFor(kind, absolute), &file);
+  const std::uint32_t* format = r.Take<std::uint32_t>(1);
+  const std::uint32_t* count = r.Take<std::uint32_t>(1);
+  const std::uint64_t* code = r.Take<std::uint64_t>(1);
+  const std::uint64_t* payload_size = r.Take<std::uint64_t>(1);
+  std::string_view dir, stored_kind;
+  if (!format || !count || !code || !payload_size || *format != kFormat || *code != CodeIdentity() ||
+      !TakeText(r, &dir) || dir != absolute || !TakeText(r, &stored_kind) || stored_kind != kind)
+    return nullptr;
+  std::vector<Input> inputs;
+  for (std::uint32_t k = 0; k < *count; ++k) {
+    const std::uint64_t* hash = r.Take<std::uint64_t>(1);
+    std::string_view name;
+    if (!hash || !TakeText(r, &name) || !Unchanged(snapshot, name, *hash)) return nullptr;
+    inputs.push_back({std::string(name), *hash});
+  }
+  return PayloadOf(r, *payload_size, std::move(file), std::move(inputs));
+}
+
+std::shared_ptr<const CachedBlob> LoadKeyed(std::string_view kind, std::uint64_t key) {
+  if (CodeIdentity() == 0 || Directory().empty()) return nullptr;
+  std::shared_ptr<const Mapping> file;
+  BlobReader r = OpenFile(KeyedFileFor(kind, key), &file);
+  const std::uint32_t* format = r.Take<std::uint32_t>(1);
+  const std::uint64_t* code = r.Take<std::uint64_t>(1);
+  const std::uint64_t* stored_key = r.Take<std::uint64_t>(1);
+  const std::uint64_t* payload_size = r.Take<std::uint64_t>(1);
+  std::string_view stored_kind;
+  if (!format || !code || !stored_key || !payload_size || *format != kFormat || *code != CodeIdentity() ||
+      *stored_key != key || !TakeText(r, &stored_kind) || stored_kind != kind)
+    return nullptr;
+  return PayloadOf(r, *payload_size, std::move(file), {});
+}
+
+std::vector<Input> InputsOf(const Snapshot& snapshot, std::span<const std::string_view> names) {
+  std::vector<Input> inputs;
+  const std::vector<Problem> problems = snapshot.ProblemsFrom(0);
+  for (std::string_view name : names) {
+    const Snapshot::FileState state = snapshot.StateOf(name);
+    if (state.kind != Snapshot::FileState::Kind::kRead) return {};
+    // What was told of a file is told again only where it is read again.
+    const std::string path = snapshot.dir() + "/" + std::string(name);
+    if (std::any_of(problems.begin(), problems.end(), [&](const Problem& p) { return p.subject == path; })) return {};
+    if (std::none_of(inputs.begin(), inputs.end(), [&](const Input& i) { return i.name == name; }))
+      inputs.push_back({std::string(name), state.content_hash});
+  }
+  return inputs;
+}
+
+void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Input> inputs, std::string_view payload) {
+  if (inputs.empty() || CodeIdentity() == 0 || Directory().empty()) return;
+  const std::string absolute = Absolute(snapshot.dir());
+  if (absolute.empty()) return;
+  BlobWriter w = Head();
+  w.Put(kFormat);
+  w.Put(static_cast<std::uint32_t>(inputs.size()));
+  w.Put(CodeIdentity());
+  w.Put(static_cast<std::uint64_t>(payload.size()));
+  PutText(w, absolute);
+  PutText(w, kind);
+  for (const Input& input : inputs) {
+    w.Put(input.content_hash);
+    PutText(w, input.name);
+  }
+  WriteFile(FileFor(kind, absolute), std::move(w), payload, false);
+}
+
+bool CanStore() {
+  if (CodeIdentity() == 0) return false;
+  const std::string dir = Directory();
+  return !dir.empty() && MakeDirectories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+void StoreKeyed(std::string_view kind, std::uint64_t key, std::string_view payload) {
+  if (CodeIdentity() == 0 || Directory().empty()) return;
+  BlobWriter w = Head();
+  w.Put(kFormat);
+  w.Put(CodeIdentity());
+  w.Put(key);
+  w.Put(static_cast<std::uint64_t>(payload.size()));
+  PutText(w, kind);
+  WriteFile(KeyedFileFor(kind, key), std::move(w), payload, true);
 }
 
 }  // namespace zuvin::disk_cache

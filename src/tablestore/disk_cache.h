@@ -10,8 +10,9 @@
 //
 // The files live in $XDG_CACHE_HOME/zuvin (~/.cache/zuvin), never in the
 // data directory; each is written whole under a temporary name and renamed
-// into place, so a reader meets a whole file or none. The oldest go when
-// there are more than kMostFiles.
+// into place, so a reader meets a whole file or none, and a file once
+// written never changes (it is read mapped into memory). The oldest go when
+// there are more than kMostFiles (kMostKeyedFiles of those found by key).
 #pragma once
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tablestore/snapshot.h"
@@ -41,6 +43,8 @@ struct Input {
 };
 
 inline constexpr std::size_t kMostFiles = 8;
+// A data directory's large tables are a few files each (see LoadKeyed).
+inline constexpr std::size_t kMostKeyedFiles = 32;
 
 // The directory the files are kept in ("" when there is none: no
 // XDG_CACHE_HOME nor HOME).
@@ -60,6 +64,18 @@ std::vector<Input> InputsOf(const Snapshot& snapshot, std::span<const std::strin
 // `inputs` (see InputsOf); nothing is stored when `inputs` is empty. A
 // failure is no error: the next run compiles it again.
 void Store(std::string_view kind, const Snapshot& snapshot, std::span<const Input> inputs, std::string_view payload);
+
+// The payload stored for `kind` under `key`, a hash of everything it was
+// made from that the caller holds whole (a table's bytes and its name):
+// such a payload is the same for every directory, and any version that
+// differs has another key. Null when there is none, or it is damaged or
+// from another program or format.
+std::shared_ptr<const CachedBlob> LoadKeyed(std::string_view kind, std::uint64_t key);
+// Whether there is a cache directory that a file may be stored in (made
+// when missing), for a caller that would make a payload only to store it.
+bool CanStore();
+// Stores `payload` for `kind` under `key`; a failure is no error.
+void StoreKeyed(std::string_view kind, std::uint64_t key, std::string_view payload);
 
 }  // namespace disk_cache
 
@@ -82,6 +98,29 @@ std::vector<std::uint32_t> HashSlots(std::size_t count, const KeyOf& key) {
   return slots;
 }
 
+// The storage of a compiled form: 8-byte words that are not filled when it
+// grows, since what is put there (a file read, arrays copied in) is written
+// over them at once.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <typename U>
+  explicit UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using BlobStorage = std::vector<std::uint64_t, UnfilledAllocator<std::uint64_t>>;
+
 // Writes the arrays of a compiled form one after the other, each aligned
 // to 8, into storage aligned for them.
 class BlobWriter {
@@ -99,37 +138,45 @@ class BlobWriter {
     Put(std::span<const T>(&item, 1));
   }
   std::string_view bytes() const { return {reinterpret_cast<const char*>(words_.data()), size_}; }
-  std::vector<std::uint64_t> Take() && { return std::move(words_); }
+  BlobStorage Take() && { return std::move(words_); }
 
  private:
-  std::vector<std::uint64_t> words_;
+  BlobStorage words_;
   std::size_t size_ = 0;
 };
 
 // A payload, compiled now or read back, with the inputs it was made from.
 class CachedBlob {
  public:
-  CachedBlob(std::vector<std::uint64_t> storage, std::size_t payload_at, std::size_t payload_size,
+  CachedBlob(BlobStorage storage, std::size_t payload_at, std::size_t payload_size,
              std::vector<disk_cache::Input> inputs)
       : storage_(std::move(storage)),
-        payload_at_(payload_at),
-        payload_size_(payload_size),
+        payload_(reinterpret_cast<const char*>(storage_.data()) + payload_at, payload_size),
         inputs_(std::move(inputs)) {}
+  // A payload in memory that `keep` holds (a cache file mapped).
+  CachedBlob(std::shared_ptr<const void> keep, std::string_view payload, std::vector<disk_cache::Input> inputs)
+      : keep_(std::move(keep)), payload_(payload), inputs_(std::move(inputs)) {}
+  CachedBlob(const CachedBlob&) = delete;
+  CachedBlob& operator=(const CachedBlob&) = delete;
   // The payload a writer compiled now.
   static std::shared_ptr<const CachedBlob> Of(BlobWriter&& payload, std::vector<disk_cache::Input> inputs) {
     const std::size_t size = payload.bytes().size();
     return std::make_shared<const CachedBlob>(std::move(payload).Take(), 0, size, std::move(inputs));
   }
-  std::string_view payload() const {
-    return {reinterpret_cast<const char*>(storage_.data()) + payload_at_, payload_size_};
-  }
+  std::string_view payload() const { return payload_; }
   const std::vector<disk_cache::Input>& inputs() const { return inputs_; }
 
  private:
-  std::vector<std::uint64_t> storage_;
-  std::size_t payload_at_, payload_size_;
+  BlobStorage storage_;
+  std::shared_ptr<const void> keep_;
+  std::string_view payload_;
   std::vector<disk_cache::Input> inputs_;
 };
+
+// A text as a BlobWriter writes it (its size, then its bytes), and back.
+void PutText(BlobWriter& w, std::string_view text);
+class BlobReader;
+bool TakeText(BlobReader& r, std::string_view* text);
 
 // Reads the arrays that a BlobWriter wrote.
 class BlobReader {
@@ -148,6 +195,8 @@ class BlobReader {
     return items;
   }
   bool failed() const { return failed_; }
+  // The bytes not read yet.
+  std::size_t size_left() const { return in_.size() - at_; }
   bool at_end() const { return !failed_ && at_ == in_.size(); }
 
  private:

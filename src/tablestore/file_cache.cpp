@@ -268,8 +268,8 @@ bool FileCache::DirectoryReadable(const std::string& dir) {
 }
 
 std::shared_ptr<const void> FileCache::Get(const std::string& dir, std::string_view file_name, Parser parse,
-                                           WholeTest whole) {
-  return GetUncached(dir, file_name, parse, whole);
+                                           WholeTest whole, Recall recall) {
+  return GetUncached(dir, file_name, parse, whole, recall);
 }
 
 std::shared_ptr<const void> FileCache::HeldLocked(Dir& d, const std::string& name, Parser parse) {
@@ -284,7 +284,7 @@ std::shared_ptr<const void> FileCache::HeldLocked(Dir& d, const std::string& nam
 }
 
 std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::string_view file_name, Parser parse,
-                                                   WholeTest whole) {
+                                                   WholeTest whole, Recall recall) {
   std::string path = dir;
   path += '/';
   path += file_name;
@@ -328,7 +328,11 @@ std::shared_ptr<const void> FileCache::GetUncached(const std::string& dir, std::
 
   std::string text;
   std::shared_ptr<const void> value;
-  if (ReadWhole(path, &text)) value = parse(std::move(text), file_name);
+  std::uint64_t content_hash = 0;
+  if (recall && static_cast<unsigned long long>(st.st_size) >= kRecallBytes &&
+      ContentHashOfFile(path, kMostTableBytes, &content_hash))
+    value = recall(content_hash, file_name);
+  if (!value && ReadWhole(path, &text)) value = parse(std::move(text), file_name);
   const bool read_whole = value && (!whole || whole(value.get()));
 
   lock.lock();

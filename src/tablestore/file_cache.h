@@ -50,6 +50,13 @@ class FileCache {
   using Parser = std::shared_ptr<const void> (*)(std::string&& text, std::string_view file_name);
   // Whether a parsed value is a whole version of its file (see layout.h).
   using WholeTest = bool (*)(const void* value);
+  // The value parsed before (by another run) from a version of the file
+  // whose bytes hash to `content_hash` (ContentHash), kept outside the
+  // process; null when none is. A file of kRecallBytes or more is read in
+  // blocks to hash it and asked for first, and read whole only when it has
+  // none.
+  using Recall = std::shared_ptr<const void> (*)(std::uint64_t content_hash, std::string_view file_name);
+  static constexpr std::size_t kRecallBytes = std::size_t{16} << 10;
 
   // While one lives, the files read whole before stay as they were read
   // when they go missing or change into a version that does not read whole
@@ -86,7 +93,7 @@ class FileCache {
   // read (missing, not a regular file, no permission). With `whole`, a
   // version that reads whole is kept for a Hold (see above).
   std::shared_ptr<const void> Get(const std::string& dir, std::string_view file_name, Parser parse,
-                                  WholeTest whole = nullptr);
+                                  WholeTest whole = nullptr, Recall recall = nullptr);
 
   // True when `dir` is a directory that can be read and searched.
   bool DirectoryReadable(const std::string& dir);
@@ -153,7 +160,7 @@ class FileCache {
   bool WatchInheritedLocked() const;
   void DropInheritedWatchLocked();
   std::shared_ptr<const void> GetUncached(const std::string& dir, std::string_view file_name, Parser parse,
-                                          WholeTest whole);
+                                          WholeTest whole, Recall recall);
   // The whole version kept of a file for a Hold; null when there is none
   // or no Hold. Without a Hold, what was kept goes.
   std::shared_ptr<const void> HeldLocked(Dir& d, const std::string& name, Parser parse);

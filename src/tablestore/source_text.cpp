@@ -1,10 +1,15 @@
 #include "tablestore/source_text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -92,9 +97,42 @@ bool IsCp949Text(std::string_view text, std::size_t* bad_at) {
 
 std::uint64_t ContentHash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
+bool ContentHashOfFile(const std::string& path, std::size_t most, std::uint64_t* hash) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // One block of memory, used again for each: a large file costs no more
+  // memory than a small one.
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  const std::unique_ptr<char[]> block(new char[kBlock]);
+  XXH3_state_t state;
+  XXH3_64bits_reset(&state);
+  std::size_t total = 0;
+  bool ok = true;
+  while (true) {
+    const ssize_t n = read(fd, block.get(), kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+    if (total > most) {
+      ok = false;
+      break;
+    }
+    XXH3_64bits_update(&state, block.get(), static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (ok) *hash = XXH3_64bits_digest(&state);
+  return ok;
+}
+
 std::string TableText(std::string&& raw, SourceNote* note) {
+  const std::uint64_t hash = ContentHash(raw);
+  return TableText(std::move(raw), hash, note);
+}
+
+std::string TableText(std::string&& raw, std::uint64_t content_hash, SourceNote* note) {
   *note = {};
-  note->content_hash = ContentHash(raw);
+  note->content_hash = content_hash;
   // Old Macintosh line ends: a text of lone CRs has its lines all the same.
   if (raw.find('\n') == std::string::npos && raw.find('\r') != std::string::npos)
     std::replace(raw.begin(), raw.end(), '\r', '\n');

@@ -22,6 +22,9 @@ struct SourceNote {
 
 // A 64-bit hash of a file's bytes (XXH3), the same on every run.
 std::uint64_t ContentHash(std::string_view bytes);
+// ContentHash of the bytes of the file at `path`, read in blocks; false
+// when it cannot be read or holds more than `most` bytes.
+bool ContentHashOfFile(const std::string& path, std::size_t most, std::uint64_t* hash);
 
 // The file's text as UTF-8: as it stands when it is ASCII or UTF-8 (a
 // byte-order mark dropped), converted when it reads as code page 949. A
@@ -29,6 +32,8 @@ std::uint64_t ContentHash(std::string_view bytes);
 // character of it U+FFFD, and its first bad line noted. A text whose lines
 // end in CR alone (no LF anywhere) has them read as lines.
 std::string TableText(std::string&& raw, SourceNote* note);
+// The same, for a caller that has taken ContentHash(raw) already.
+std::string TableText(std::string&& raw, std::uint64_t content_hash, SourceNote* note);
 
 // True when every byte above 0x7F begins a code page 949 character (lead
 // 0x81..0xFE, trail 0x41..0x5A, 0x61..0x7A or 0x81..0xFE); otherwise

@@ -10,12 +10,13 @@
 #include <iterator>
 
 #include "platform/utf8.h"
+#include "tablestore/disk_cache.h"
 #include "tablestore/file_cache.h"
 
 namespace zuvin {
 
 Table::Table(std::string text, std::vector<std::string> columns)
-    : text_(std::move(text)), columns_(std::move(columns)) {
+    : own_text_(std::move(text)), text_(own_text_), columns_(std::move(columns)) {
   built_ = std::make_unique<std::once_flag[]>(columns_.size());
   scans_ = std::make_unique<std::atomic<std::uint32_t>[]>(columns_.size());
   ready_ = std::make_unique<std::atomic<bool>[]>(columns_.size());
@@ -199,6 +200,16 @@ std::uint64_t Table::LengthMask(int column) const {
 
 RowSet Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
+  if (column == key_column_) {
+    struct ByField {
+      const Table& t;
+      int column;
+      bool operator()(std::uint32_t r, std::string_view v) const { return t.Field(r, column) < v; }
+      bool operator()(std::string_view v, std::uint32_t r) const { return v < t.Field(r, column); }
+    };
+    const auto [from, to] = std::equal_range(key_rows_.begin(), key_rows_.end(), value, ByField{*this, column});
+    return RowSet(std::span<const std::uint32_t>(from, to));
+  }
   // A scan costs about as much as a tenth of building the index.
   constexpr std::uint32_t kScansBeforeIndex = 4;
   if (!ready_[column].load(std::memory_order_acquire)) {
@@ -337,11 +348,9 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
   t.source_ = note;
   const std::string_view text = t.text_;
   std::vector<std::string> columns = layout.fixed_columns;
-  t.delimiter_ = layout.delimiter;
-  t.last_takes_rest_ = layout.last_takes_rest;
   // About the size it will have (table lines are seldom shorter than this):
   // a pass to count them would cost more than the few times it grows.
-  t.lines_.reserve(text.size() / 12 + 16);
+  t.own_lines_.reserve(text.size() / 12 + 16);
   bool first = true;
   std::size_t pos = 0, line_number = 0;
   while (pos < text.size()) {
@@ -361,14 +370,15 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
       continue;
     }
     if (line.empty()) continue;
-    t.lines_.push_back(
+    t.own_lines_.push_back(
         {static_cast<std::uint32_t>(line.data() - text.data()), static_cast<std::uint32_t>(line.size())});
   }
   t.columns_ = std::move(columns);
+  t.lines_ = t.own_lines_;
   t.row_count_ = t.lines_.size();
-  // Lines with a quote are split now, by the full rules.
+  t.last_line_ = line_number;
+  // Lines with a quote are split by the full rules (in Finish).
   // Quotes are rare: found in the whole text at once, then their lines.
-  std::vector<std::uint32_t> quoted;
   for (const char* p = text.data();
        (p = static_cast<const char*>(std::memchr(p, '"', text.data() + text.size() - p)));) {
     const std::size_t at = static_cast<std::size_t>(p - text.data());
@@ -377,37 +387,195 @@ std::shared_ptr<const Table> ParseTable(std::string&& source, const Layout& layo
     if (it != t.lines_.begin()) {
       --it;
       if (at < std::size_t{it->offset} + it->size) {
-        quoted.push_back(static_cast<std::uint32_t>(it - t.lines_.begin()));
+        t.quoted_.push_back(static_cast<std::uint32_t>(it - t.lines_.begin()));
         p = text.data() + it->offset + it->size;
         continue;
       }
     }
     ++p;
   }
-  for (std::uint32_t r : quoted) {
-    std::size_t before = t.split_fields_.size();
-    SplitLine(t.Line(r), layout, t.columns_.size(), t.split_fields_, t.unquoted_);
-    t.split_fields_.resize(before + t.columns_.size());
-    t.split_rows_[r] = static_cast<std::uint32_t>(before);
+  t.Finish(layout);
+  return table;
+}
+
+void Table::Finish(const Layout& layout) {
+  delimiter_ = layout.delimiter;
+  last_takes_rest_ = layout.last_takes_rest;
+  for (std::uint32_t r : quoted_) {
+    std::size_t before = split_fields_.size();
+    SplitLine(Line(r), layout, columns_.size(), split_fields_, unquoted_);
+    split_fields_.resize(before + columns_.size());
+    split_rows_[r] = static_cast<std::uint32_t>(before);
   }
-  t.built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
-  t.scans_ = std::make_unique<std::atomic<std::uint32_t>[]>(t.columns_.size());
-  t.ready_ = std::make_unique<std::atomic<bool>[]>(t.columns_.size());
-  t.lengths_built_ = std::make_unique<std::once_flag[]>(t.columns_.size());
-  t.lengths_ = std::make_unique<std::atomic<std::uint64_t>[]>(t.columns_.size());
-  t.indexes_.resize(t.columns_.size());
-  CheckShape(t, layout, line_number);
+  built_ = std::make_unique<std::once_flag[]>(columns_.size());
+  scans_ = std::make_unique<std::atomic<std::uint32_t>[]>(columns_.size());
+  ready_ = std::make_unique<std::atomic<bool>[]>(columns_.size());
+  lengths_built_ = std::make_unique<std::once_flag[]>(columns_.size());
+  lengths_ = std::make_unique<std::atomic<std::uint64_t>[]>(columns_.size());
+  indexes_.resize(columns_.size());
+  CheckShape(*this, layout, last_line_);
+}
+
+namespace {
+
+// The kind of the disk cache's files of tables, and the key of a file's
+// version: its name (which tells its layout) and the hash of its bytes.
+constexpr std::string_view kCacheKind = "table";
+
+std::uint64_t CacheKey(std::string_view file_name, std::uint64_t content_hash) {
+  std::string key(file_name);
+  key.append(reinterpret_cast<const char*>(&content_hash), sizeof content_hash);
+  return ContentHash(key);
+}
+
+// The fields of a compiled table before its texts, in this order.
+enum CompiledField : std::size_t {
+  kHash,
+  kUtf8,
+  kBadLine,
+  kLastLine,
+  kRows,
+  kColumns,
+  kQuoted,
+  kKeyColumn,  // ~0: none
+  kFieldCount
+};
+
+}  // namespace
+
+void Table::StoreInCache(std::string_view file_name) const {
+  if (!disk_cache::CanStore()) return;
+  BlobWriter w;
+  w.Reserve(text_.size() + lines_.size_bytes() + quoted_.size() * 4 + 256);
+  std::uint64_t fields[kFieldCount] = {};
+  fields[kHash] = source_.content_hash;
+  fields[kUtf8] = source_.utf8;
+  fields[kBadLine] = source_.bad_line;
+  fields[kLastLine] = last_line_;
+  fields[kRows] = row_count_;
+  fields[kColumns] = columns_.size();
+  fields[kQuoted] = quoted_.size();
+  const std::vector<std::string_view>& wanted = LayoutOf(file_name).columns;
+  const int key = wanted.empty() ? -1 : ColumnIndex(wanted[0]);
+  fields[kKeyColumn] = key < 0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(key);
+  // The rows by their key, and the key column's LengthMask (the others are
+  // made when asked for, as in a table parsed now).
+  std::vector<std::uint32_t> key_rows;
+  std::uint64_t key_lengths = 0;
+  if (key >= 0) {
+    struct Keyed {
+      std::uint64_t head;  // the first 8 bytes, big-endian, zero-padded
+      std::uint32_t size, row;
+    };
+    std::vector<Keyed> by_key(row_count_);
+    key_lengths = 1;
+    for (std::uint32_t r = 0; r < row_count_; ++r) {
+      const std::string_view k = Field(r, key);
+      std::uint64_t head = 0;
+      for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < k.size() ? static_cast<unsigned char>(k[i]) : 0U);
+      by_key[r] = {head, static_cast<std::uint32_t>(k.size()), r};
+      key_lengths |= std::uint64_t{1} << std::min<std::size_t>(k.size(), 63);
+    }
+    // Ties in file order: the row number last. Keys of 8 bytes or fewer
+    // with the same head differ in their length alone (the longer has
+    // zeros more, and sorts after).
+    const auto before = [&](const Keyed& x, const Keyed& y) {
+      if (x.head != y.head) return x.head < y.head;
+      if (x.size <= 8 && y.size <= 8) {
+        if (x.size != y.size) return x.size < y.size;
+      } else if (const std::string_view kx = Field(x.row, key), ky = Field(y.row, key); kx != ky) {
+        return kx < ky;
+      }
+      return x.row < y.row;
+    };
+    // A table kept in the order of its keys (the letter tables) is sorted
+    // already.
+    if (!std::is_sorted(by_key.begin(), by_key.end(), before)) std::sort(by_key.begin(), by_key.end(), before);
+    key_rows.reserve(row_count_);
+    for (const Keyed& k : by_key) key_rows.push_back(k.row);
+  }
+  w.Put(std::span<const std::uint64_t>(fields));
+  PutText(w, file_name);
+  for (const std::string& c : columns_) PutText(w, c);
+  PutText(w, text_);
+  w.Put(lines_);
+  w.Put(std::span<const std::uint32_t>(quoted_));
+  w.Put(std::span<const std::uint32_t>(key_rows));
+  w.Put(key_lengths);
+  disk_cache::StoreKeyed(kCacheKind, CacheKey(file_name, source_.content_hash), w.bytes());
+}
+
+std::shared_ptr<const Table> Table::FromCache(std::string_view file_name, std::uint64_t content_hash,
+                                              const Layout& layout) {
+  std::shared_ptr<const CachedBlob> blob = disk_cache::LoadKeyed(kCacheKind, CacheKey(file_name, content_hash));
+  if (!blob) return nullptr;
+  BlobReader r(blob->payload());
+  const std::uint64_t* f = r.Take<std::uint64_t>(kFieldCount);
+  std::string_view name, text;
+  if (!f || f[kHash] != content_hash || !TakeText(r, &name) || name != file_name || f[kColumns] > r.size_left())
+    return nullptr;
+  std::vector<std::string> columns;
+  for (std::uint64_t k = 0; k < f[kColumns]; ++k) {
+    std::string_view c;
+    if (!TakeText(r, &c)) return nullptr;
+    columns.emplace_back(c);
+  }
+  if (!TakeText(r, &text)) return nullptr;
+  const LineSpan* lines = f[kRows] <= r.size_left() ? r.Take<LineSpan>(static_cast<std::size_t>(f[kRows])) : nullptr;
+  const std::uint32_t* quoted =
+      f[kQuoted] <= r.size_left() ? r.Take<std::uint32_t>(static_cast<std::size_t>(f[kQuoted])) : nullptr;
+  const bool keyed = f[kKeyColumn] < f[kColumns];
+  if (!keyed && f[kKeyColumn] != ~std::uint64_t{0}) return nullptr;
+  const std::size_t key_count = keyed ? static_cast<std::size_t>(f[kRows]) : 0;
+  const std::uint32_t* key_rows = r.Take<std::uint32_t>(key_count);
+  const std::uint64_t* key_lengths = r.Take<std::uint64_t>(1);
+  if (!lines || !quoted || !key_rows || !key_lengths || !r.at_end()) return nullptr;
+  // What the rows point at lies in the text, and the rows named are there.
+  std::uint64_t past = 0;
+  for (std::size_t k = 0; k < f[kRows]; ++k) past = std::max(past, std::uint64_t{lines[k].offset} + lines[k].size);
+  std::uint32_t most = 0;
+  for (std::size_t k = 0; k < f[kQuoted]; ++k) most = std::max(most, quoted[k]);
+  for (std::size_t k = 0; k < key_count; ++k) most = std::max(most, key_rows[k]);
+  if (past > text.size() || ((f[kQuoted] > 0 || key_count > 0) && most >= f[kRows])) return nullptr;
+
+  auto table = std::make_shared<Table>(std::string(), std::move(columns));
+  Table& t = *table;
+  t.compiled_ = std::move(blob);
+  t.text_ = text;
+  t.lines_ = {lines, static_cast<std::size_t>(f[kRows])};
+  t.row_count_ = t.lines_.size();
+  t.source_.utf8 = f[kUtf8] != 0;
+  t.source_.bad_line = static_cast<std::size_t>(f[kBadLine]);
+  t.source_.content_hash = content_hash;
+  t.last_line_ = static_cast<std::size_t>(f[kLastLine]);
+  t.quoted_.assign(quoted, quoted + f[kQuoted]);
+  t.Finish(layout);
+  if (keyed) {
+    t.key_column_ = static_cast<int>(f[kKeyColumn]);
+    t.key_rows_ = {key_rows, key_count};
+    t.lengths_[t.key_column_].store(*key_lengths | 1, std::memory_order_relaxed);
+  }
   return table;
 }
 
 std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view file_name) {
   auto parse = [](std::string&& text, std::string_view name) -> std::shared_ptr<const void> {
+    const Layout& layout = LayoutOf(name);
+    const std::uint64_t hash = ContentHash(text);
+    // A large table is kept compiled in the disk cache: read back (recall,
+    // below), it needs neither turning into UTF-8 nor splitting into lines.
+    const bool keep = text.size() >= kCachedTableBytes;
     SourceNote note;
-    std::string utf8 = TableText(std::move(text), &note);
-    return ParseTable(std::move(utf8), LayoutOf(name), note);
+    std::string utf8 = TableText(std::move(text), hash, &note);
+    std::shared_ptr<const Table> table = ParseTable(std::move(utf8), layout, note);
+    if (keep) table->StoreInCache(name);
+    return table;
+  };
+  auto recall = [](std::uint64_t content_hash, std::string_view name) -> std::shared_ptr<const void> {
+    return Table::FromCache(name, content_hash, LayoutOf(name));
   };
   auto whole = [](const void* table) { return static_cast<const Table*>(table)->whole(); };
-  return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse, whole));
+  return std::static_pointer_cast<const Table>(FileCache::Global().Get(dir, file_name, parse, whole, recall));
 }
 
 }  // namespace zuvin

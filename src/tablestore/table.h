@@ -13,10 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tablestore/file_cache.h"
 #include "tablestore/layout.h"
 #include "tablestore/source_text.h"
 
 namespace zuvin {
+
+class CachedBlob;
 
 // The rows a lookup found, in file order: a view into a column's index, or
 // the rows of a scan, held here.
@@ -48,6 +51,9 @@ class RowSet {
 
 // The largest table text: rows are found by 32-bit offsets.
 inline constexpr std::size_t kMostTableBytes = 0xFFFFFFFFu;
+// A table file of this many bytes or more is kept compiled in the disk
+// cache (see LoadTable); a smaller one costs less to read than to look up.
+inline constexpr std::size_t kCachedTableBytes = FileCache::kRecallBytes;
 
 class Table {
  public:
@@ -55,6 +61,20 @@ class Table {
   // fields when a field is asked for; a line with a quoted field is split
   // once, when the table is read.
   Table(std::string text, std::vector<std::string> columns);
+  // Views into its own text and lines: never copied nor moved.
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // The table that ParseTable made of the UTF-8 text TableText gave for
+  // the file `file_name` whose bytes hash to `content_hash` (see
+  // SourceNote), kept in the disk cache by StoreInCache(); null when the cache
+  // has none (or a damaged one). Its rows, fields, source note and
+  // shortfall are those the parse gave.
+  static std::shared_ptr<const Table> FromCache(std::string_view file_name, std::uint64_t content_hash,
+                                                const Layout& layout);
+  // Keeps the table of the file `file_name` in the disk cache, for
+  // FromCache; a failure is no error.
+  void StoreInCache(std::string_view file_name) const;
 
   const std::vector<std::string>& columns() const { return columns_; }
   std::size_t size() const { return row_count_; }
@@ -101,7 +121,11 @@ class Table {
   static std::uint64_t Hash(std::string_view key);
   void BuildIndex(int column, Index& index) const;
 
-  std::string text_;
+  // The text: its own, or the compiled form's in the disk cache, which is
+  // then kept.
+  std::string own_text_;
+  std::string_view text_;
+  std::shared_ptr<const CachedBlob> compiled_;
   SourceNote source_;
   Shortfall shortfall_;
   std::vector<std::string> columns_;
@@ -113,7 +137,19 @@ class Table {
   struct LineSpan {
     std::uint32_t offset = 0, size = 0;
   };
-  std::vector<LineSpan> lines_;
+  std::vector<LineSpan> own_lines_;
+  std::span<const LineSpan> lines_;
+  // The line number of the last line (for CheckShape), and the rows that
+  // hold a quote, split when read.
+  std::size_t last_line_ = 0;
+  std::vector<std::uint32_t> quoted_;
+  // A table read back from the disk cache: the rows in the order of their
+  // field in `key_column_` (the first its layout's queries read), ties in
+  // file order, so that a lookup of that column is a binary search.
+  int key_column_ = -1;
+  std::span<const std::uint32_t> key_rows_;
+  // Splits the quoted rows and checks the shape, once the lines are known.
+  void Finish(const Layout& layout);
   std::string_view Line(std::size_t row) const { return {text_.data() + lines_[row].offset, lines_[row].size}; }
   // Rows split when read (those with a quoted field): row -> first of its
   // fields in split_fields_.
@@ -143,7 +179,8 @@ std::shared_ptr<const Table> ParseTable(std::string_view text, const Layout& lay
 std::shared_ptr<const Table> ParseTable(const char* text, const Layout& layout);
 
 // The table of the file `dir`/`file_name` as it is now (see FileCache); null
-// when the file cannot be read. Its text is read as TableText reads it.
+// when the file cannot be read. Its text is read as TableText reads it; a
+// large one is read back from the disk cache while its bytes are the same.
 std::shared_ptr<const Table> LoadTable(const std::string& dir, std::string_view file_name);
 
 }  // namespace zuvin
