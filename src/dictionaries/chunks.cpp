@@ -191,6 +191,9 @@ bool LookUpGeneralWord(const TokenList& words, std::string& chunk) {
 
 Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std::string& chunk) {
   if (chunk.size() % kSyllableBytes || chunk.size() < 2 * kSyllableBytes) return Joined::kNo;
+  // Every start of the chunk looked up below begins with its first
+  // syllable: most words begin as no dictionary word does.
+  if (!words.MayBeginColonKey(chunk)) return Joined::kNo;
   for (std::size_t i = 0; i < chunk.size(); i += kSyllableBytes)
     if (!IsSyllableAt(chunk, i)) return Joined::kNo;
   std::vector<std::pair<char, std::string_view>> parts;

@@ -7,12 +7,29 @@
 
 namespace zuvin {
 
+std::uint32_t PreSearch::SignOf(std::string_view key) {
+  std::uint64_t first = 0, last = 0;
+  const std::size_t n = key.size();
+  for (std::size_t k = 0; k < 3 && k < n; ++k) {
+    first = first << 8 | static_cast<unsigned char>(key[k]);
+    last = last << 8 | static_cast<unsigned char>(key[n - 1 - k]);
+  }
+  const std::uint64_t h = first * 0x9E3779B97F4A7C15ULL ^ last * 0xC2B2AE3D27D4EB4FULL ^ n * 0x165667B19E3779F9ULL;
+  return static_cast<std::uint32_t>(h >> 48);
+}
+
 std::optional<std::string> PreSearch::LookUp(const Connection& connection, std::uint64_t snapshot_serial,
                                              std::string_view text) {
   if (serial_ != snapshot_serial) {
     table_ = connection.PreSearchTable(&w1_);
     // Without the table, every length may hold: the query itself tells.
     lengths_ = table_ ? table_->LengthMask(w1_) : ~std::uint64_t{0};
+    signs_.assign(table_ ? std::size_t{1} << 10 : 0, 0);
+    if (table_)
+      for (std::size_t r = 0; r < table_->size(); ++r) {
+        const std::uint32_t sign = SignOf(table_->Field(r, w1_));
+        signs_[sign >> 6] |= std::uint64_t{1} << (sign & 63);
+      }
     serial_ = snapshot_serial;
   }
   // A space after the first byte gives a second key without any space.
@@ -21,8 +38,9 @@ std::optional<std::string> PreSearch::LookUp(const Connection& connection, std::
   const std::size_t joined = two_keys ? text.size() - CountByte(text, ' ') : text.size();
   auto may_hold = [&](std::size_t length) { return (lengths_ >> std::min<std::size_t>(length, 63)) & 1; };
   if (!may_hold(text.size()) && !may_hold(joined)) return std::nullopt;
-  // One key, not in the table: nothing to find.
-  if (table_ && !two_keys && table_->RowsWhere(w1_, text).empty()) return std::nullopt;
+  // One key, not in the table (nearly every text: its sign is no key's):
+  // nothing to find.
+  if (table_ && !two_keys && !MayHold(text)) return std::nullopt;
 
   // The text itself, and without its spaces.
   std::string_view keys[2] = {text, {}};

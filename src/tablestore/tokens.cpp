@@ -108,6 +108,11 @@ const std::string_view* TokenList::ColonValue(std::string_view key) const {
   return n >= 0 ? &colon_index_.entries[static_cast<std::size_t>(n)].value : nullptr;
 }
 
+bool TokenList::MayBeginColonKey(std::string_view text) const {
+  const unsigned head = Head(text);
+  return (colon_index_.heads[head >> 6] >> (head & 63)) & 1;
+}
+
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {
   auto parse = [](std::string&& text, std::string_view name) -> std::shared_ptr<const void> {
     SourceNote note;

@@ -24,6 +24,11 @@ class TokenList {
   // "key:value" tokens: the value of the first token in file order whose
   // text before its first colon is `key`; null when there is none.
   const std::string_view* ColonValue(std::string_view key) const;
+  // False when no "key:value" token's key of two bytes or more begins as
+  // `text` does (its first character when that is one of three bytes, else
+  // its first two bytes): then no such key is `text` or any longer start of
+  // it. `text` has two bytes or more.
+  bool MayBeginColonKey(std::string_view text) const;
   // How the file's text was read (see source_text.h).
   const SourceNote& source() const { return source_; }
   // What it lacks of what its layout's kind needs (see layout.h): no
