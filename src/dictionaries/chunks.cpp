@@ -194,6 +194,8 @@ Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std:
   // Every start of the chunk looked up below begins with its first
   // syllable: most words begin as no dictionary word does.
   if (!words.MayBeginColonKey(chunk)) return Joined::kNo;
+  // So do those of two syllables or more with its first two.
+  const bool long_start = words.MayBeginLongColonKey(chunk);
   for (std::size_t i = 0; i < chunk.size(); i += kSyllableBytes)
     if (!IsSyllableAt(chunk, i)) return Joined::kNo;
   std::vector<std::pair<char, std::string_view>> parts;
@@ -201,6 +203,7 @@ Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std:
   // (A dictionary word is looked for first: few beginnings are one, and the
   // rest is split into endings only after one.)
   for (std::size_t k = chunk.size() - kSyllableBytes; k >= kSyllableBytes; k -= kSyllableBytes) {
+    if (k >= 2 * kSyllableBytes && !long_start) continue;
     const std::string_view* reading = words.ColonValue(std::string_view(chunk).substr(0, k));
     if (!reading) continue;
     parts.clear();

@@ -88,6 +88,10 @@ bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
     const unsigned head = Head(key);
     index.heads[head >> 6] |= std::uint64_t{1} << (head & 63);
   }
+  if (key.size() >= 6) {
+    const unsigned head = LongHead(key);
+    index.long_heads[head >> 6] |= std::uint64_t{1} << (head & 63);
+  }
   return true;
 }
 
@@ -111,6 +115,11 @@ const std::string_view* TokenList::ColonValue(std::string_view key) const {
 bool TokenList::MayBeginColonKey(std::string_view text) const {
   const unsigned head = Head(text);
   return (colon_index_.heads[head >> 6] >> (head & 63)) & 1;
+}
+
+bool TokenList::MayBeginLongColonKey(std::string_view text) const {
+  const unsigned head = LongHead(text);
+  return (colon_index_.long_heads[head >> 6] >> (head & 63)) & 1;
 }
 
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {
