@@ -46,8 +46,11 @@ EncodeProblem ProblemOf(std::string_view form, std::size_t line, std::size_t col
 }  // namespace
 
 void EngineText::clear() {
-  forms_.clear();
-  ordinals_.clear();
+  // Most lines keep nothing: the map is left alone then.
+  if (!forms_.empty()) {
+    forms_.clear();
+    ordinals_.clear();
+  }
   cp949_ = false;
 }
 

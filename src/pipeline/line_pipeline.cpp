@@ -290,6 +290,12 @@ std::string_view LineConverter::ReadText(std::string_view raw, std::size_t numbe
   // what it holds that is no UTF-8 stay those of the input.
   if (!policy_.utf8) return ReadHanja(kept_.FromCp949(raw, &text_, false), left_out);
   const std::string_view read = ReadHanja(raw, left_out);
+  // A line of a clean block, its Hanja not read: nothing in it to keep or
+  // tell, as FromUtf8 would find.
+  if (clean_block_ && read.data() == raw.data()) {
+    kept_.clear();
+    return read;
+  }
   problems_.clear();
   const std::string_view text =
       kept_.FromUtf8(read, &text_, &problems_, {.line = number, .column = column, .code_units = code_units()});
@@ -681,6 +687,9 @@ void LinePipeline::Convert(Run& run, LineConverter& converter) {
     if (every_line || !line.left_out.empty() || line.piece_count > 0 || line.lacks_column) ++run.line_count;
   };
   std::size_t from = 0, number = run.first_line;
+  // Checked once for all its lines (cut at line ends, ASCII, each is then
+  // valid too).
+  converter.set_clean_block(converter.reads_utf8() && text.find('\xF4') == std::string_view::npos && IsValidUtf8(text));
   // Lines, or records: a line end within quotes belongs to its record.
   const char delimiter = converter.record_delimiter();
   RecordScanner records(delimiter);
@@ -697,6 +706,7 @@ void LinePipeline::Convert(Run& run, LineConverter& converter) {
     number += delimiter == '\0' ? 1 : 1 + CountByte(body, '\n');
   }
   if (run.last) convert(text.substr(from), LineEnd::kNone, number);
+  converter.set_clean_block(false);
 }
 
 std::unique_ptr<LinePipeline::Run> LinePipeline::NewRun() {

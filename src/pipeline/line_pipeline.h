@@ -176,6 +176,12 @@ class LineConverter {
   // The delimiter of the records the lines are cut into (at line ends
   // outside quotes); 0 when a line is the unit.
   char record_delimiter() const { return policy_.columns.active() ? policy_.columns.delimiter : '\0'; }
+  // Told by the pipeline, for the lines of one block it converts: the
+  // whole block is valid UTF-8 and holds no byte that begins a character of
+  // plane 16 (as EngineText keeps them), so each of its lines is read as it
+  // is, without checking it again.
+  bool reads_utf8() const { return policy_.utf8; }
+  void set_clean_block(bool clean) { clean_block_ = clean; }
   // What stands in the way of converting before the first line (see
   // ConversionEngine::Check).
   std::vector<Problem> Check() { return engine_.Check(options_.mode); }
@@ -261,6 +267,7 @@ class LineConverter {
   ConversionOptions options_;
   LinePolicy policy_;
   Result result_;  // a line's request when it is not kept
+  bool clean_block_ = false;
   std::string text_;
   std::vector<EncodeProblem> problems_;
   // What the line keeps that is no character (see EngineText): its output,
