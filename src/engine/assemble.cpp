@@ -101,11 +101,22 @@ std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at
 }  // namespace
 
 void CleanSeparators(std::string& word) {
+  // Most words hold no hyphen and no "sss": one look tells which of the
+  // patterns can match.
+  bool hyphen = false, sss = false;
+  std::size_t s_run = 0;
+  for (const char ch : word) {
+    hyphen = hyphen || ch == '-';
+    s_run = ch == 's' ? s_run + 1 : 0;
+    sss = sss || s_run >= 3;
+  }
   // ASCII patterns: in UTF-8 they match whole characters only.
-  ReplaceAll(word, "--", "-");
-  ReplaceAll(word, " -", " ");
-  ReplaceAll(word, "- ", " ");
-  ReplaceAll(word, "sss", "ss-s");
+  if (hyphen) {
+    ReplaceAll(word, "--", "-");
+    ReplaceAll(word, " -", " ");
+    ReplaceAll(word, "- ", " ");
+  }
+  if (sss) ReplaceAll(word, "sss", "ss-s");
 }
 
 void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
