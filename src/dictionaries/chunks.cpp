@@ -137,7 +137,10 @@ bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const Dictiona
       const TokenList* words = tables.snapshot.WordList(WordListFile::kGeneral);
       if (!words) return false;
       if (LookUpGeneralWord(*words, chunk)) return true;
-      if (utf8::Cp949Width(chunk) < 4 || words->tokens().empty()) return false;  // a word and an ending
+      // A word and an ending take four bytes of code page 949 at least (a
+      // character takes at most its bytes there and at least half of them).
+      const bool narrow = chunk.size() < 4 || (chunk.size() < 8 && utf8::Cp949Width(chunk) < 4);
+      if (narrow || words->tokens().empty()) return false;
       const TokenList* endings = tables.snapshot.WordList(WordListFile::kEndings);
       return endings && JoinDictionaryWord(*words, *endings, chunk) == Joined::kDictionary;
     }
