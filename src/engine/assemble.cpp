@@ -14,6 +14,13 @@
 namespace zuvin {
 namespace {
 
+// The code point of the letter at `at` of a text of letters alone (three
+// bytes each, found so before).
+std::uint32_t LetterCode(std::string_view letters, std::size_t at) {
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(letters[at + k])); };
+  return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+}
+
 bool TakesRules(ConversionMode mode) {
   return mode == ConversionMode::kGeneral || mode == ConversionMode::kAddress || mode == ConversionMode::kProperNoun;
 }
@@ -349,7 +356,7 @@ bool ConversionEngine::JoinPieces(PieceCache& cache, const Connection& connectio
   const std::size_t count = syllables.size() / kBytes;
   if (piece_jamo_.size() < (count + 1) * kJamo) piece_jamo_.resize((count + 1) * kJamo);
   if (piece_roman_.size() < (count + 1) * kRoman) piece_roman_.resize((count + 1) * kRoman);
-  auto code_of = [&](std::size_t k) { return static_cast<std::uint32_t>(utf8::Code3At(syllables, kBytes * k)); };
+  auto code_of = [&](std::size_t k) { return LetterCode(syllables, kBytes * k); };
   auto piece_of = [&](std::size_t k) -> const SyllablePiece* {
     const std::uint32_t code = code_of(k);
     const PieceBlock* block = cache.blocks[code >> 8].get();
