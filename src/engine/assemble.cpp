@@ -108,22 +108,18 @@ std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at
 }  // namespace
 
 void CleanSeparators(std::string& word) {
-  // Most words hold no hyphen and no "sss": one look tells which of the
-  // patterns can match.
-  bool hyphen = false, sss = false;
-  std::size_t s_run = 0;
-  for (const char ch : word) {
-    hyphen = hyphen || ch == '-';
-    s_run = ch == 's' ? s_run + 1 : 0;
-    sss = sss || s_run >= 3;
-  }
+  // Most words hold no hyphen, and a word no space: only the patterns that
+  // can match are looked for (taking a hyphen out never makes a space or an
+  // "sss": a space or a hyphen stays where it was).
   // ASCII patterns: in UTF-8 they match whole characters only.
-  if (hyphen) {
+  if (word.find('-') != std::string::npos) {
     ReplaceAll(word, "--", "-");
-    ReplaceAll(word, " -", " ");
-    ReplaceAll(word, "- ", " ");
+    if (word.find(' ') != std::string::npos) {
+      ReplaceAll(word, " -", " ");
+      ReplaceAll(word, "- ", " ");
+    }
   }
-  if (sss) ReplaceAll(word, "sss", "ss-s");
+  if (word.find("sss") != std::string::npos) ReplaceAll(word, "sss", "ss-s");
 }
 
 void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
