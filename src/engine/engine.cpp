@@ -36,6 +36,7 @@ void ConversionEngine::SetDataDirectory(std::string value) {
     told_faults_.clear();
   }
   data_dir_ = std::move(value);
+  snapshot_of_dir_ = false;
 }
 
 const Connection* ConversionEngine::Connect(const Tables& tables, Result& result) {
@@ -67,10 +68,15 @@ std::optional<Problem> ConversionEngine::EndWorkTableBatch() {
 }
 
 void ConversionEngine::TakeSnapshot() {
-  if (!snapshot_ || snapshot_->generation() != FileCache::Global().generation() || snapshot_->dir() != data_dir_) {
+  const std::uint64_t generation = FileCache::Global().generation();
+  // Most requests: the snapshot taken last is still the one, of the
+  // directory whose name was compared when it was taken.
+  if (snapshot_ && snapshot_of_dir_ && snapshot_->generation() == generation) return;
+  if (!snapshot_ || snapshot_->generation() != generation || snapshot_->dir() != data_dir_) {
     snapshot_ = Snapshot::Current(data_dir_);
     ++snapshot_serial_;
   }
+  snapshot_of_dir_ = snapshot_->dir() == data_dir_;
 }
 
 Problem ConversionEngine::Refusal(const std::string& completed) const {

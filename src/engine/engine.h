@@ -211,6 +211,7 @@ class ConversionEngine {
   // The tables this request reads, and a number that changes with them.
   std::shared_ptr<const Snapshot> snapshot_;
   std::uint64_t snapshot_serial_ = 0;
+  bool snapshot_of_dir_ = false;  // snapshot_ is of data_dir_ (as it was last set)
   // The snapshot's file problems looked at so far (of the snapshot
   // numbered so), and the faults told since the data directory was set: a
   // fault that stays is told once, whatever snapshots it is met in.
