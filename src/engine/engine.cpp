@@ -41,7 +41,7 @@ void ConversionEngine::SetDataDirectory(std::string value) {
 
 const Connection* ConversionEngine::Connect(const Tables& tables, Result& result) {
   // Refused: told once in the request, by the first step that needs it.
-  if (!tables.connection) AddProblem(result.problems, tables.refused);
+  if (!tables.connection) AddProblem(result.problems, *tables.refused);
   return tables.connection;
 }
 
@@ -150,7 +150,7 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   // One connection serves the whole request: it reads one snapshot.
   std::string completed;
   const std::optional<Connection> connection = Connection::Open(*snapshot_, queries_, &completed);
-  Tables tables{connection ? &*connection : nullptr, {}};
+  Tables tables{connection ? &*connection : nullptr, std::nullopt};
   if (!connection) tables.refused = Refusal(completed);
 
   const ConversionMode mode = request.mode;
@@ -302,7 +302,7 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
                                                    : std::span<const AddressUnit>();
     const ChunkOutcome outcome = RewriteChunks(
         word.text, *dictionary,
-        {*snapshot_, tables.connection, &tables.refused, names_, address_, address_context_, units}, result.problems);
+        {*snapshot_, tables.connection, tables.refused ? &*tables.refused : nullptr, names_, address_, address_context_, units}, result.problems);
     word.from_dictionary = outcome.from_dictionary;
     word.left_syllables = outcome.left_syllables;
     if (outcome.surname_found && surname_by_rules) result.notice = texts::SurnameNotice();

@@ -113,7 +113,7 @@ class ConversionEngine {
   // refused one tells.
   struct Tables {
     const Connection* connection;
-    Problem refused;
+    std::optional<Problem> refused;  // set when the connection is refused
   };
   // Takes the snapshot of the data directory as the file cache has it now.
   void TakeSnapshot();
