@@ -222,6 +222,11 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
     ConvertWord(word, mode, tables, result);
     if (english) {
       english_words.push_back(word.text);
+    } else if (result.output.empty() && space == std::string_view::npos) {
+      // A text of one word (most): its letters are the output; the rooms
+      // change places.
+      result.output.swap(word.text);
+      result.output += ' ';
     } else {
       result.output += word.text;
       result.output += ' ';
