@@ -268,8 +268,8 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
   line.output_end = output.size();
 }
 
-std::string_view LineConverter::ReadHanja(std::string_view text, std::string& left_out) {
-  if (policy_.hanja != HanjaReading::kRead || !HasHanja(text)) return text;
+std::string_view LineConverter::ReadHanjaNow(std::string_view text, std::string& left_out) {
+  if (!HasHanja(text)) return text;
   const HanjaReader& reader = HanjaReader::Shared();
   if (!reader.ok()) {
     if (!hanja_missing_told_) {
@@ -322,8 +322,7 @@ void LineConverter::AppendShown(std::string_view text, std::string& shown) {
   AppendCp949AsUtf8(scratch_, &shown);
 }
 
-void LineConverter::TellLost(ConvertedLine& line) {
-  if (lost_.empty()) return;
+void LineConverter::TellLostNow(ConvertedLine& line) {
   AddLeftOut(line.left_out, LostMessage(lost_, line.number));
   lost_.clear();
 }

@@ -225,7 +225,10 @@ class LineConverter {
   // `text` itself, or hanja_text_ holding the reading. A dictionary that
   // cannot be read is told (added to `left_out`) on the converter's first
   // line that has Hanja.
-  std::string_view ReadHanja(std::string_view text, std::string& left_out);
+  std::string_view ReadHanja(std::string_view text, std::string& left_out) {
+    return policy_.hanja == HanjaReading::kRead ? ReadHanjaNow(text, left_out) : text;
+  }
+  std::string_view ReadHanjaNow(std::string_view text, std::string& left_out);
   // The engine's text of a text in the input's encoding (its Hanja read),
   // made with kept_ (see EngineText); what reading it found is told in
   // `left_out`, its places from line `number`, column `column`.
@@ -236,7 +239,10 @@ class LineConverter {
   void AppendShown(std::string_view text, std::string& shown);
   // What the line could not write (a character code page 949 cannot hold)
   // told in its message.
-  void TellLost(ConvertedLine& line);
+  void TellLost(ConvertedLine& line) {
+    if (!lost_.empty()) TellLostNow(line);
+  }
+  void TellLostNow(ConvertedLine& line);
   // The problems of a request as messages show them: their texts readable.
   void MakeReadable(std::vector<Problem>& problems) const;
   // A text (the engine's) converted and appended to `output`, in one
