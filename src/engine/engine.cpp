@@ -88,7 +88,7 @@ Problem ConversionEngine::Refusal(const std::string& completed) const {
   return p;
 }
 
-void ConversionEngine::TellFileProblems(Result& result) {
+void ConversionEngine::TellNewFileProblems(Result& result) {
   if (!tell_faults_once_) {
     if (snapshot_->problem_count() == 0) return;
     for (Problem& p : snapshot_->ProblemsFrom(0)) AddProblem(result.problems, std::move(p));

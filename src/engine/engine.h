@@ -121,7 +121,13 @@ class ConversionEngine {
   Problem Refusal(const std::string& completed) const;
   // Adds the problems of the snapshot's files that this engine has not
   // told yet.
-  void TellFileProblems(Result& result);
+  void TellFileProblems(Result& result) {
+    // Most requests: none, or none since the last one told.
+    const std::size_t count = snapshot_->problem_count();
+    if (tell_faults_once_ ? told_serial_ == snapshot_serial_ && count == told_count_ : count == 0) return;
+    TellNewFileProblems(result);
+  }
+  void TellNewFileProblems(Result& result);
   // Tells a fault of the data directory's files unless this engine told it
   // since the directory was set.
   void TellFileFault(Problem problem, Result& result);

@@ -161,11 +161,7 @@ std::string_view EngineText::FromCp949(std::string_view cp949, std::string* room
   return out;
 }
 
-void EngineText::AppendUtf8(std::string_view text, std::string* out) const {
-  if (forms_.empty()) {
-    out->append(text);
-    return;
-  }
+void EngineText::AppendUtf8Kept(std::string_view text, std::string* out) const {
   std::size_t from = 0;
   for (std::size_t at = text.find(static_cast<char>(kPlane16Lead)); at != std::string_view::npos;
        at = text.find(static_cast<char>(kPlane16Lead), at + 1)) {
