@@ -199,8 +199,9 @@ Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std:
   if (!words.MayBeginColonKey(chunk)) return Joined::kNo;
   // So do those of two syllables or more with its first two.
   const bool long_start = words.MayBeginLongColonKey(chunk);
-  for (std::size_t i = 0; i < chunk.size(); i += kSyllableBytes)
-    if (!IsSyllableAt(chunk, i)) return Joined::kNo;
+  // Syllables alone, or no word at all: looked at once a start is a
+  // dictionary word (most chunks have none).
+  bool syllables_known = false;
   std::vector<std::pair<char, std::string_view>> parts;
   // The longest word first: its rest is the shortest.
   // (A dictionary word is looked for first: few beginnings are one, and the
@@ -209,6 +210,11 @@ Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std:
     if (k >= 2 * kSyllableBytes && !long_start) continue;
     const std::string_view* reading = words.ColonValue(std::string_view(chunk).substr(0, k));
     if (!reading) continue;
+    if (!syllables_known) {
+      for (std::size_t i = 0; i < chunk.size(); i += kSyllableBytes)
+        if (!IsSyllableAt(chunk, i)) return Joined::kNo;
+      syllables_known = true;
+    }
     parts.clear();
     if (!SplitEndings(endings, std::string_view(chunk).substr(k), parts)) continue;
     std::vector<Syllable> word, spelled, next;
