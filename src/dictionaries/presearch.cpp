@@ -8,11 +8,17 @@
 namespace zuvin {
 
 std::uint32_t PreSearch::SignOf(std::string_view key) {
-  std::uint64_t first = 0, last = 0;
   const std::size_t n = key.size();
-  for (std::size_t k = 0; k < 3 && k < n; ++k) {
-    first = first << 8 | static_cast<unsigned char>(key[k]);
-    last = last << 8 | static_cast<unsigned char>(key[n - 1 - k]);
+  auto b = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
+  std::uint64_t first = 0, last = 0;
+  if (n >= 3) {
+    first = b(0) << 16 | b(1) << 8 | b(2);
+    last = b(n - 1) << 16 | b(n - 2) << 8 | b(n - 3);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      first = first << 8 | b(k);
+      last = last << 8 | b(n - 1 - k);
+    }
   }
   const std::uint64_t h = first * 0x9E3779B97F4A7C15ULL ^ last * 0xC2B2AE3D27D4EB4FULL ^ n * 0x165667B19E3779F9ULL;
   return static_cast<std::uint32_t>(h >> 48);
@@ -31,6 +37,12 @@ std::optional<std::string> PreSearch::LookUp(const Connection& connection, std::
         signs_[sign >> 6] |= std::uint64_t{1} << (sign & 63);
       }
     serial_ = snapshot_serial;
+  }
+  // Most texts: one key, turned away by its length or its sign, without
+  // looking further.
+  if (table_ && (!((lengths_ >> std::min<std::size_t>(text.size(), 63)) & 1) || !MayHold(text))) {
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos || space == 0) return std::nullopt;
   }
   // A space after the first byte gives a second key without any space.
   const std::size_t space = text.find(' ');
