@@ -7,23 +7,6 @@
 
 namespace zuvin {
 
-std::uint32_t PreSearch::SignOf(std::string_view key) {
-  const std::size_t n = key.size();
-  auto b = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
-  std::uint64_t first = 0, last = 0;
-  if (n >= 3) {
-    first = b(0) << 16 | b(1) << 8 | b(2);
-    last = b(n - 1) << 16 | b(n - 2) << 8 | b(n - 3);
-  } else {
-    for (std::size_t k = 0; k < n; ++k) {
-      first = first << 8 | b(k);
-      last = last << 8 | b(n - 1 - k);
-    }
-  }
-  const std::uint64_t h = first * 0x9E3779B97F4A7C15ULL ^ last * 0xC2B2AE3D27D4EB4FULL ^ n * 0x165667B19E3779F9ULL;
-  return static_cast<std::uint32_t>(h >> 48);
-}
-
 std::optional<std::string> PreSearch::LookUp(const Connection& connection, std::uint64_t snapshot_serial,
                                              std::string_view text) {
   if (serial_ != snapshot_serial) {
@@ -33,7 +16,7 @@ std::optional<std::string> PreSearch::LookUp(const Connection& connection, std::
     signs_.assign(table_ ? std::size_t{1} << 10 : 0, 0);
     if (table_)
       for (std::size_t r = 0; r < table_->size(); ++r) {
-        const std::uint32_t sign = SignOf(table_->Field(r, w1_));
+        const std::uint32_t sign = KeySign(table_->Field(r, w1_));
         signs_[sign >> 6] |= std::uint64_t{1} << (sign & 63);
       }
     serial_ = snapshot_serial;

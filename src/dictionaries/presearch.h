@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tablestore/connection.h"
 
 namespace zuvin {
@@ -24,10 +25,9 @@ class PreSearch {
   std::optional<std::string> LookUp(const Connection& connection, std::uint64_t snapshot_serial, std::string_view text);
 
  private:
-  // A key's sign: its length, first three bytes and last three, in 16 bits.
-  static std::uint32_t SignOf(std::string_view key);
+  // False when no key has the sign of `key` (see KeySign).
   bool MayHold(std::string_view key) const {
-    const std::uint32_t sign = SignOf(key);
+    const unsigned sign = KeySign(key);
     return (signs_[sign >> 6] >> (sign & 63)) & 1;
   }
 

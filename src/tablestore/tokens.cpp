@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes.h"
 #include "platform/utf8.h"
 #include "tablestore/file_cache.h"
 
@@ -84,6 +85,8 @@ bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
     if (KeyOf(index, index.slots[s] - 1) == key) return false;
   index.slots[s] = n + 1;
   index.lengths |= std::uint64_t{1} << (key.size() < 63 ? key.size() : 63);
+  const unsigned sign = KeySign(key);
+  index.signs[sign >> 6] |= std::uint64_t{1} << (sign & 63);
   if (key.size() >= 2) {
     const unsigned head = Head(key);
     index.heads[head >> 6] |= std::uint64_t{1} << (head & 63);
@@ -97,10 +100,8 @@ bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
 
 std::int64_t TokenList::Probe(const Index& index, std::string_view key) const {
   if (!((index.lengths >> (key.size() < 63 ? key.size() : 63)) & 1)) return -1;
-  if (key.size() >= 2) {
-    const unsigned head = Head(key);
-    if (!((index.heads[head >> 6] >> (head & 63)) & 1)) return -1;
-  }
+  const unsigned sign = KeySign(key);
+  if (!((index.signs[sign >> 6] >> (sign & 63)) & 1)) return -1;
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t s = Hash(key) & mask; index.slots[s] != 0; s = (s + 1) & mask)
     if (KeyOf(index, index.slots[s] - 1) == key) return index.slots[s] - 1;

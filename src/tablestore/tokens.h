@@ -56,6 +56,9 @@ class TokenList {
     // Bit (a hash of the first six bytes, 16 bits): a key of six bytes or
     // more begins so.
     std::vector<std::uint64_t> long_heads = std::vector<std::uint64_t>(1024);
+    // Bit KeySign(key): a key of that sign. Most words looked up have the
+    // sign of none.
+    std::vector<std::uint64_t> signs = std::vector<std::uint64_t>(1024);
   };
   static std::uint64_t Hash(std::string_view key);
   static unsigned LongHead(std::string_view key) { return static_cast<unsigned>(Hash(key.substr(0, 6)) & 0xFFFF); }
