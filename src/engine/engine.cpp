@@ -150,8 +150,8 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   // One connection serves the whole request: it reads one snapshot.
   std::string completed;
   const std::optional<Connection> connection = Connection::Open(*snapshot_, queries_, &completed);
-  Tables tables{connection ? &*connection : nullptr, std::nullopt};
-  if (!connection) tables.refused = Refusal(completed);
+  Tables tables{connection ? &*connection : nullptr, nullptr};
+  if (!connection) tables.refused = std::make_unique<const Problem>(Refusal(completed));
 
   const ConversionMode mode = request.mode;
   if (mode == ConversionMode::kRrReverse) {
@@ -307,7 +307,7 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
                                                    : std::span<const AddressUnit>();
     const ChunkOutcome outcome = RewriteChunks(
         word.text, *dictionary,
-        {*snapshot_, tables.connection, tables.refused ? &*tables.refused : nullptr, names_, address_, address_context_, units}, result.problems);
+        {*snapshot_, tables.connection, tables.refused.get(), names_, address_, address_context_, units}, result.problems);
     word.from_dictionary = outcome.from_dictionary;
     word.left_syllables = outcome.left_syllables;
     if (outcome.surname_found && surname_by_rules) result.notice = texts::SurnameNotice();

@@ -112,8 +112,10 @@ class ConversionEngine {
   // What one request reads: its connection (null when refused), and what a
   // refused one tells.
   struct Tables {
-    const Connection* connection;
-    std::optional<Problem> refused;  // set when the connection is refused
+    const Connection* connection = nullptr;
+    // Made when the connection is refused (an optional would have its whole
+    // room cleared for every request).
+    std::unique_ptr<const Problem> refused;
   };
   // Takes the snapshot of the data directory as the file cache has it now.
   void TakeSnapshot();
