@@ -305,9 +305,10 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
     const std::span<const AddressUnit> units = *dictionary == ChunkDictionary::kAddress
                                                    ? std::span<const AddressUnit>(UnitsNow().units)
                                                    : std::span<const AddressUnit>();
-    const ChunkOutcome outcome = RewriteChunks(
-        word.text, *dictionary,
-        {*snapshot_, tables.connection, tables.refused.get(), names_, address_, address_context_, units}, result.problems);
+    const ChunkOutcome outcome =
+        RewriteChunks(word.text, *dictionary,
+                      {*snapshot_, tables.connection, tables.refused.get(), names_, address_, address_context_, units},
+                      result.problems);
     word.from_dictionary = outcome.from_dictionary;
     word.left_syllables = outcome.left_syllables;
     if (outcome.surname_found && surname_by_rules) result.notice = texts::SurnameNotice();
