@@ -12,7 +12,7 @@ namespace zuvin {
 namespace {
 
 // A Hangul syllable at `at` (jamo are not syllables).
-bool IsSyllableAt(std::string_view text, std::size_t at) { return hangul::SyllableAt(text, at) >= 0; }
+bool IsSyllableAt(std::string_view text, std::size_t at) { return hangul::IsSyllableAt(text, at); }
 constexpr std::size_t kSyllableBytes = hangul::kLetterBytes;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
