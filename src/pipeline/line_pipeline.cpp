@@ -342,7 +342,7 @@ void LineConverter::ConvertText(std::string_view text, ConvertedLine& line, std:
   engine_.Convert(Request::Of(options_, text), result_);
   const std::size_t begin = output.size();
   AppendOutput(result_.Text(), output);
-  if (notice_.empty()) notice_ = result_.notice;
+  if (notice_.empty() && !result_.notice.empty()) notice_ = result_.notice;
   if (result_.problems.empty() && result_.notice.empty()) return;
   if (line.pieces.empty()) line.pieces.resize(1);
   ConvertedLine::Piece& piece = line.pieces[0];
