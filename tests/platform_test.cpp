@@ -340,28 +340,6 @@ TEST(Bytes, CountByteCountsEveryOccurrence) {
     }
 }
 
-// FindByte walks eight bytes at a step: the first occurrence at every place
-// of a step and of the bytes after the last whole one, among bytes one bit
-// away from it, bytes with the high bit (the borrow of the step's test
-// runs through them) and the byte just below it.
-TEST(Bytes, FindByteFindsTheFirstOccurrence) {
-  const char alphabet[] = {'-', ',', '/', '\xAD', '\x80', '\xFF', '\0', 'm', '@', 'A'};
-  std::srand(11);
-  for (std::size_t len = 0; len < 41; ++len)
-    for (int round = 0; round < 30; ++round) {
-      std::string text;
-      for (std::size_t k = 0; k < len; ++k) text += alphabet[std::rand() % sizeof alphabet];
-      for (char ch : {'-', '@', '\x80', '\0'})
-        EXPECT_EQ(FindByte(text, ch), std::string_view(text).find(ch)) << len << ' ' << static_cast<int>(ch);
-    }
-  for (std::size_t at = 0; at < 24; ++at) {
-    std::string text(24, '\x2C');
-    text[at] = '-';
-    EXPECT_EQ(FindByte(text, '-'), at);
-    EXPECT_EQ(FindByte(std::string_view(text).substr(0, at), '-'), std::string_view::npos);
-  }
-}
-
 // The syllable and letter tests read three bytes as one number: they agree
 // with the code points' ranges for every character of three bytes, for
 // three bytes that are none (a continuation byte missing or out of place,

@@ -7,7 +7,6 @@
 #include "engine/marks.h"
 #include "engine/syllable_marks.h"
 #include "messages/texts.h"
-#include "platform/bytes.h"
 #include "platform/hangul.h"
 #include "platform/helpers.h"
 #include "platform/utf8.h"
@@ -113,9 +112,9 @@ void CleanSeparators(std::string& word) {
   // can match are looked for (taking a hyphen out never makes a space or an
   // "sss": a space or a hyphen stays where it was).
   // ASCII patterns: in UTF-8 they match whole characters only.
-  if (FindByte(word, '-') != std::string::npos) {
+  if (word.find('-') != std::string::npos) {
     ReplaceAll(word, "--", "-");
-    if (FindByte(word, ' ') != std::string::npos) {
+    if (word.find(' ') != std::string::npos) {
       ReplaceAll(word, " -", " ");
       ReplaceAll(word, "- ", " ");
     }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -48,28 +47,6 @@ inline std::size_t CountByte(std::string_view text, char ch) {
 #endif
   for (; i < text.size(); ++i) n += text[i] == ch;
   return n;
-}
-
-// The first place of `ch` in `text`, or npos: for the short texts of a
-// word, where the library's memchr costs more in setting up than in
-// searching. Eight bytes at a step: a byte of x = word ^ pattern is zero
-// where `ch` is, and (x - 0x01..01) & ~x & 0x80..80 marks the first such
-// byte (the marks above it may be wrong, the lowest is not).
-inline std::size_t FindByte(std::string_view text, char ch) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(ch);
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    const std::uint64_t x = w ^ pattern;
-    const std::uint64_t found = (x - kOnes) & ~x & kHighs;
-    if (found) return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
-  }
-  for (; i < text.size(); ++i)
-    if (text[i] == ch) return i;
-  return std::string_view::npos;
 }
 
 // A key's sign in 16 bits, made of its length, its first three bytes and

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bytes.h"
-
 namespace zuvin {
 
 void EraseByte(std::string& text, char ch) {
-  const std::size_t at = FindByte(text, ch);
-  if (at == std::string::npos) return;
-  char* first = text.data() + at;
+  char* first = static_cast<char*>(std::memchr(text.data(), ch, text.size()));
+  if (!first) return;
   char* end = text.data() + text.size();
   char* to = first;
   for (const char* p = first; p != end; ++p) {
