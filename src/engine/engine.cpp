@@ -26,6 +26,16 @@ namespace {
 // A given name typed apart from its surname: syllables alone.
 bool IsNameText(std::string_view text) { return !text.empty() && AllLetters(text); }
 
+// A converted word and the space after it, onto the output. A text of one
+// word (most): its letters are the output, the rooms change places.
+void AppendWord(std::string& output, std::string& word, bool last) {
+  if (output.empty() && last)
+    output.swap(word);
+  else
+    output += word;
+  output += ' ';
+}
+
 }  // namespace
 
 void ConversionEngine::SetDataDirectory(std::string value) {
@@ -222,14 +232,8 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
     ConvertWord(word, mode, tables, result);
     if (english) {
       english_words.push_back(word.text);
-    } else if (result.output.empty() && space == std::string_view::npos) {
-      // A text of one word (most): its letters are the output; the rooms
-      // change places.
-      result.output.swap(word.text);
-      result.output += ' ';
     } else {
-      result.output += word.text;
-      result.output += ' ';
+      AppendWord(result.output, word.text, space == std::string_view::npos);
     }
     if (space == std::string_view::npos) break;
     from = space + 1;
