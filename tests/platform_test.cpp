@@ -12,6 +12,7 @@
 #include "pipeline/engine_text.h"
 #include "platform/bytes.h"
 #include "platform/codec.h"
+#include "platform/hangul.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 
@@ -386,6 +387,40 @@ TEST(Bytes, CountByteCountsEveryOccurrence) {
       EXPECT_EQ(CountByte(std::string(len, '\n'), '\n'), len);
       EXPECT_EQ(CountByte(std::string(len, '\xFF'), '\xFF'), len);
     }
+}
+
+// The syllable and letter tests read three bytes as one number: they agree
+// with the code points' ranges for every character of three bytes, for
+// three bytes that are none (a continuation byte missing or out of place,
+// any lead), and at the end of a text.
+TEST(Hangul, LetterTestsAgreeWithTheCodePoints) {
+  auto by_code = [](std::string_view text, std::size_t at) {
+    const int code = utf8::Code3At(text, at);
+    const bool syllable = code >= static_cast<int>(hangul::kFirstSyllable) &&
+                          code < static_cast<int>(hangul::kFirstSyllable) + hangul::kSyllables;
+    const bool jamo = code >= static_cast<int>(hangul::kFirstJamo) && code <= static_cast<int>(hangul::kLastJamo);
+    return std::pair<bool, bool>(syllable, syllable || jamo);
+  };
+  auto check = [&](const std::string& text, std::size_t at) {
+    const auto [syllable, letter] = by_code(text, at);
+    EXPECT_EQ(hangul::IsSyllableAt(text, at), syllable) << text;
+    EXPECT_EQ(hangul::IsLetterAt(text, at), letter) << text;
+  };
+  for (char32_t c = 0x800; c <= 0xFFFF; ++c) {
+    std::string text;
+    AppendUtf8(text, c);
+    check(text, 0);
+    check(text.substr(0, 2), 0);
+  }
+  std::srand(5);
+  const unsigned char bytes[] = {0xE3, 0xEA, 0xEB, 0xED, 0xEE, 0x84, 0x86, 0x9E, 0xA3, 0xB0, 0x80, 0xBF, 0x41, 0xC0};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int k = 0; k < 4; ++k) text += static_cast<char>(bytes[std::rand() % sizeof bytes]);
+    check(text, 0);
+    check(text, 1);
+    check(text, 2);
+  }
 }
 
 TEST(Settings, ProfileFileSemantics) {

@@ -592,5 +592,28 @@ TEST(TokenList, KeysThatBeginAlike) {
   }
 }
 
+// The looks that turn texts away before a lookup never turn away a key or a
+// text that a key begins: every key is found, and every text that begins
+// with a key's first syllable (or its first two) may begin a key.
+TEST(TokenList, FiltersKeepEveryKey) {
+  const std::string keys[] = {"가", "가나", "가나다라", "나다", "ab", "abcdefg", "x", "한국어사전"};
+  std::string text;
+  for (const std::string& k : keys) text += k + ":" + k + "-value\n";
+  const TokenList list(text);
+  for (const std::string& k : keys) {
+    ASSERT_TRUE(list.ColonValue(k)) << k;
+    EXPECT_EQ(*list.ColonValue(k), k + "-value");
+    if (k.size() < 2) continue;
+    for (const char* tail : {"", "마", "z", "바사"}) {
+      EXPECT_TRUE(list.MayBeginColonKey(k + tail)) << k << tail;
+      if (k.size() >= 6) {
+        EXPECT_TRUE(list.MayBeginLongColonKey(k + tail)) << k << tail;
+      }
+    }
+  }
+  EXPECT_FALSE(list.ColonValue("가나다"));
+  EXPECT_FALSE(list.ColonValue("abcdef"));
+}
+
 }  // namespace
 }  // namespace zuvin

@@ -12,7 +12,7 @@ namespace zuvin {
 namespace {
 
 // A Hangul syllable at `at` (jamo are not syllables).
-bool IsSyllableAt(std::string_view text, std::size_t at) { return hangul::SyllableAt(text, at) >= 0; }
+bool IsSyllableAt(std::string_view text, std::size_t at) { return hangul::IsSyllableAt(text, at); }
 constexpr std::size_t kSyllableBytes = hangul::kLetterBytes;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -137,7 +137,10 @@ bool RewriteChunk(std::string& chunk, ChunkDictionary dictionary, const Dictiona
       const TokenList* words = tables.snapshot.WordList(WordListFile::kGeneral);
       if (!words) return false;
       if (LookUpGeneralWord(*words, chunk)) return true;
-      if (utf8::Cp949Width(chunk) < 4 || words->tokens().empty()) return false;  // a word and an ending
+      // A word and an ending take four bytes of code page 949 at least (a
+      // character takes at most its bytes there and at least half of them).
+      const bool narrow = chunk.size() < 4 || (chunk.size() < 8 && utf8::Cp949Width(chunk) < 4);
+      if (narrow || words->tokens().empty()) return false;
       const TokenList* endings = tables.snapshot.WordList(WordListFile::kEndings);
       return endings && JoinDictionaryWord(*words, *endings, chunk) == Joined::kDictionary;
     }
@@ -191,15 +194,27 @@ bool LookUpGeneralWord(const TokenList& words, std::string& chunk) {
 
 Joined JoinDictionaryWord(const TokenList& words, const TokenList& endings, std::string& chunk) {
   if (chunk.size() % kSyllableBytes || chunk.size() < 2 * kSyllableBytes) return Joined::kNo;
-  for (std::size_t i = 0; i < chunk.size(); i += kSyllableBytes)
-    if (!IsSyllableAt(chunk, i)) return Joined::kNo;
+  // Every start of the chunk looked up below begins with its first
+  // syllable: most words begin as no dictionary word does.
+  if (!words.MayBeginColonKey(chunk)) return Joined::kNo;
+  // So do those of two syllables or more with its first two.
+  const bool long_start = words.MayBeginLongColonKey(chunk);
+  // Syllables alone, or no word at all: looked at once a start is a
+  // dictionary word (most chunks have none).
+  bool syllables_known = false;
   std::vector<std::pair<char, std::string_view>> parts;
   // The longest word first: its rest is the shortest.
   // (A dictionary word is looked for first: few beginnings are one, and the
   // rest is split into endings only after one.)
   for (std::size_t k = chunk.size() - kSyllableBytes; k >= kSyllableBytes; k -= kSyllableBytes) {
+    if (k >= 2 * kSyllableBytes && !long_start) continue;
     const std::string_view* reading = words.ColonValue(std::string_view(chunk).substr(0, k));
     if (!reading) continue;
+    if (!syllables_known) {
+      for (std::size_t i = 0; i < chunk.size(); i += kSyllableBytes)
+        if (!IsSyllableAt(chunk, i)) return Joined::kNo;
+      syllables_known = true;
+    }
     parts.clear();
     if (!SplitEndings(endings, std::string_view(chunk).substr(k), parts)) continue;
     std::vector<Syllable> word, spelled, next;

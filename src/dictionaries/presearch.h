@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/bytes.h"
 #include "tablestore/connection.h"
 
 namespace zuvin {
@@ -23,8 +25,15 @@ class PreSearch {
   std::optional<std::string> LookUp(const Connection& connection, std::uint64_t snapshot_serial, std::string_view text);
 
  private:
+  // False when no key has the sign of `key` (see KeySign).
+  bool MayHold(std::string_view key) const {
+    const unsigned sign = KeySign(key);
+    return (signs_[sign >> 6] >> (sign & 63)) & 1;
+  }
+
   std::uint64_t serial_ = 0;
   std::uint64_t lengths_ = 0;           // bit k: a key of k bytes, 63 for longer
+  std::vector<std::uint64_t> signs_;    // bit k: a key of the sign k (with a table)
   std::shared_ptr<const Table> table_;  // null: the query itself tells
   int w1_ = -1;
   std::string joined_;

@@ -14,6 +14,13 @@
 namespace zuvin {
 namespace {
 
+// The code point of the letter at `at` of a text of letters alone (three
+// bytes each, found so before).
+std::uint32_t LetterCode(std::string_view letters, std::size_t at) {
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(letters[at + k])); };
+  return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+}
+
 // Without rules to read them, the "@" marks are no letters at all.
 bool DropsMarks(ConversionMode mode) { return !TakesRules(mode); }
 
@@ -95,11 +102,18 @@ std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at
 }  // namespace
 
 void CleanSeparators(std::string& word) {
+  // Most words hold no hyphen, and a word no space: only the patterns that
+  // can match are looked for (taking a hyphen out never makes a space or an
+  // "sss": a space or a hyphen stays where it was).
   // ASCII patterns: in UTF-8 they match whole characters only.
-  ReplaceAll(word, "--", "-");
-  ReplaceAll(word, " -", " ");
-  ReplaceAll(word, "- ", " ");
-  ReplaceAll(word, "sss", "ss-s");
+  if (word.find('-') != std::string::npos) {
+    ReplaceAll(word, "--", "-");
+    if (word.find(' ') != std::string::npos) {
+      ReplaceAll(word, " -", " ");
+      ReplaceAll(word, "- ", " ");
+    }
+  }
+  if (word.find("sss") != std::string::npos) ReplaceAll(word, "sss", "ss-s");
 }
 
 void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
@@ -332,7 +346,7 @@ bool ConversionEngine::JoinPieces(PieceCache& cache, const Connection& connectio
   const std::size_t count = syllables.size() / kBytes;
   if (piece_jamo_.size() < (count + 1) * kJamo) piece_jamo_.resize((count + 1) * kJamo);
   if (piece_roman_.size() < (count + 1) * kRoman) piece_roman_.resize((count + 1) * kRoman);
-  auto code_of = [&](std::size_t k) { return static_cast<std::uint32_t>(utf8::Code3At(syllables, kBytes * k)); };
+  auto code_of = [&](std::size_t k) { return LetterCode(syllables, kBytes * k); };
   auto piece_of = [&](std::size_t k) -> const SyllablePiece* {
     const std::uint32_t code = code_of(k);
     const PieceBlock* block = cache.blocks[code >> 8].get();

@@ -26,6 +26,16 @@ namespace {
 // A given name typed apart from its surname: syllables alone.
 bool IsNameText(std::string_view text) { return !text.empty() && AllLetters(text); }
 
+// A converted word and the space after it, onto the output. A text of one
+// word (most): its letters are the output, the rooms change places.
+void AppendWord(std::string& output, std::string& word, bool last) {
+  if (output.empty() && last)
+    output.swap(word);
+  else
+    output += word;
+  output += ' ';
+}
+
 }  // namespace
 
 void ConversionEngine::SetDataDirectory(std::string value) {
@@ -36,11 +46,12 @@ void ConversionEngine::SetDataDirectory(std::string value) {
     told_faults_.clear();
   }
   data_dir_ = std::move(value);
+  snapshot_of_dir_ = false;
 }
 
 const Connection* ConversionEngine::Connect(const Tables& tables, Result& result) {
   // Refused: told once in the request, by the first step that needs it.
-  if (!tables.connection) AddProblem(result.problems, tables.refused);
+  if (!tables.connection) AddProblem(result.problems, *tables.refused);
   return tables.connection;
 }
 
@@ -67,10 +78,15 @@ std::optional<Problem> ConversionEngine::EndWorkTableBatch() {
 }
 
 void ConversionEngine::TakeSnapshot() {
-  if (!snapshot_ || snapshot_->generation() != FileCache::Global().generation() || snapshot_->dir() != data_dir_) {
+  const std::uint64_t generation = FileCache::Global().generation();
+  // Most requests: the snapshot taken last is still the one, of the
+  // directory whose name was compared when it was taken.
+  if (snapshot_ && snapshot_of_dir_ && snapshot_->generation() == generation) return;
+  if (!snapshot_ || snapshot_->generation() != generation || snapshot_->dir() != data_dir_) {
     snapshot_ = Snapshot::Current(data_dir_);
     ++snapshot_serial_;
   }
+  snapshot_of_dir_ = snapshot_->dir() == data_dir_;
 }
 
 Problem ConversionEngine::Refusal(const std::string& completed) const {
@@ -82,7 +98,7 @@ Problem ConversionEngine::Refusal(const std::string& completed) const {
   return p;
 }
 
-void ConversionEngine::TellFileProblems(Result& result) {
+void ConversionEngine::TellNewFileProblems(Result& result) {
   if (!tell_faults_once_) {
     if (snapshot_->problem_count() == 0) return;
     for (Problem& p : snapshot_->ProblemsFrom(0)) AddProblem(result.problems, std::move(p));
@@ -144,8 +160,8 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
   // One connection serves the whole request: it reads one snapshot.
   std::string completed;
   const std::optional<Connection> connection = Connection::Open(*snapshot_, queries_, &completed);
-  Tables tables{connection ? &*connection : nullptr, {}};
-  if (!connection) tables.refused = Refusal(completed);
+  Tables tables{connection ? &*connection : nullptr, nullptr};
+  if (!connection) tables.refused = std::make_unique<const Problem>(Refusal(completed));
 
   const ConversionMode mode = request.mode;
   if (mode == ConversionMode::kRrReverse) {
@@ -216,8 +232,7 @@ void ConversionEngine::Convert(const Request& request, Result& result) {
     if (english) {
       english_words.push_back(word.text);
     } else {
-      result.output += word.text;
-      result.output += ' ';
+      AppendWord(result.output, word.text, space == std::string_view::npos);
     }
     if (space == std::string_view::npos) break;
     from = space + 1;
@@ -290,9 +305,10 @@ void ConversionEngine::ConvertWord(Word& word, ConversionMode mode, const Tables
     const std::span<const AddressUnit> units = *dictionary == ChunkDictionary::kAddress
                                                    ? std::span<const AddressUnit>(UnitsNow().units)
                                                    : std::span<const AddressUnit>();
-    const ChunkOutcome outcome = RewriteChunks(
-        word.text, *dictionary,
-        {*snapshot_, tables.connection, &tables.refused, names_, address_, address_context_, units}, result.problems);
+    const ChunkOutcome outcome =
+        RewriteChunks(word.text, *dictionary,
+                      {*snapshot_, tables.connection, tables.refused.get(), names_, address_, address_context_, units},
+                      result.problems);
     word.from_dictionary = outcome.from_dictionary;
     word.left_syllables = outcome.left_syllables;
     if (outcome.surname_found && surname_by_rules) result.notice = texts::SurnameNotice();

@@ -112,8 +112,10 @@ class ConversionEngine {
   // What one request reads: its connection (null when refused), and what a
   // refused one tells.
   struct Tables {
-    const Connection* connection;
-    Problem refused;
+    const Connection* connection = nullptr;
+    // Made when the connection is refused (an optional would have its whole
+    // room cleared for every request).
+    std::unique_ptr<const Problem> refused;
   };
   // Takes the snapshot of the data directory as the file cache has it now.
   void TakeSnapshot();
@@ -121,7 +123,13 @@ class ConversionEngine {
   Problem Refusal(const std::string& completed) const;
   // Adds the problems of the snapshot's files that this engine has not
   // told yet.
-  void TellFileProblems(Result& result);
+  void TellFileProblems(Result& result) {
+    // Most requests: none, or none since the last one told.
+    const std::size_t count = snapshot_->problem_count();
+    if (tell_faults_once_ ? told_serial_ == snapshot_serial_ && count == told_count_ : count == 0) return;
+    TellNewFileProblems(result);
+  }
+  void TellNewFileProblems(Result& result);
   // Tells a fault of the data directory's files unless this engine told it
   // since the directory was set.
   void TellFileFault(Problem problem, Result& result);
@@ -211,6 +219,7 @@ class ConversionEngine {
   // The tables this request reads, and a number that changes with them.
   std::shared_ptr<const Snapshot> snapshot_;
   std::uint64_t snapshot_serial_ = 0;
+  bool snapshot_of_dir_ = false;  // snapshot_ is of data_dir_ (as it was last set)
   // The snapshot's file problems looked at so far (of the snapshot
   // numbered so), and the faults told since the data directory was set: a
   // fault that stays is told once, whatever snapshots it is met in.

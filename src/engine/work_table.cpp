@@ -160,7 +160,7 @@ bool WorkTable::Commit(const std::string& dir) {
   return ok;
 }
 
-bool WorkTable::Write(const std::string& dir) {
+bool WorkTable::OpenAndWrite(const std::string& dir) {
   if (!enabled_) return true;
   // In a batch that could not open its file, no word tries again.
   if (batch_ && batch_failed_) return false;

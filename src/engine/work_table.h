@@ -54,7 +54,14 @@ class WorkTable {
   void BeginBatch() { batch_ = true; }
   // The word's table in `dir`: written now, or (inside a batch) made sure
   // of. False when it cannot be.
-  bool Write(const std::string& dir);
+  bool Write(const std::string& dir) {
+    // Most words of a batch: its file is open already.
+    if (enabled_ && batch_ && !batch_failed_ && temp_fd_ >= 0) {
+      batch_has_rows_ = true;
+      return true;
+    }
+    return OpenAndWrite(dir);
+  }
   // Ends a batch: the last word's table is written. False when it cannot
   // be.
   bool EndBatch(const std::string& dir);
@@ -70,6 +77,8 @@ class WorkTable {
   mutable std::vector<WorkRow> rows_;
   mutable bool deferred_ = false;
   std::string deferred_word_;
+  bool OpenAndWrite(const std::string& dir);
+
   bool enabled_ = true;
   bool batch_ = false;
   bool batch_has_rows_ = false;

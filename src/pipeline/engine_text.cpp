@@ -48,8 +48,11 @@ EncodeProblem ProblemOf(std::string_view form, std::size_t line, std::size_t col
 }  // namespace
 
 void EngineText::clear() {
-  forms_.clear();
-  ordinals_.clear();
+  // Most lines keep nothing: the map is left alone then.
+  if (!forms_.empty()) {
+    forms_.clear();
+    ordinals_.clear();
+  }
   cp949_ = false;
 }
 
@@ -170,11 +173,7 @@ std::string_view EngineText::FromCp949(std::string_view cp949, std::string* room
   return out;
 }
 
-void EngineText::AppendUtf8(std::string_view text, std::string* out) const {
-  if (forms_.empty()) {
-    out->append(text);
-    return;
-  }
+void EngineText::AppendUtf8Kept(std::string_view text, std::string* out) const {
   std::size_t from = 0;
   for (std::size_t at = text.find(static_cast<char>(kPlane16Lead)); at != std::string_view::npos;
        at = text.find(static_cast<char>(kPlane16Lead), at + 1)) {

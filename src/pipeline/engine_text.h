@@ -67,7 +67,12 @@ class EngineText {
   // appended in UTF-8, what was kept back as it came: the bytes of a UTF-8
   // text (and WideDecoder's forms), or the UTF-8 of code page 949 text with
   // its bytes that are no character as they stand.
-  void AppendUtf8(std::string_view text, std::string* out) const;
+  void AppendUtf8(std::string_view text, std::string* out) const {
+    if (forms_.empty())
+      out->append(text);
+    else
+      AppendUtf8Kept(text, out);
+  }
   // The same in code page 949, what was kept back as it stood; a character
   // code page 949 cannot hold (one a table wrote) is left out and added to
   // *lost (when given). Gives false when something was left out.
@@ -91,6 +96,8 @@ class EngineText {
   // FromUtf8 before the Hangul is composed.
   std::string_view ReadUtf8(std::string_view utf8, std::string* room, std::vector<EncodeProblem>* problems,
                             const Reading& how);
+  // AppendUtf8 of a text that may hold kept forms.
+  void AppendUtf8Kept(std::string_view text, std::string* out) const;
   // The character kept for `form` (the bytes as they stood), given out on
   // its first use, written to *out; false when none is left.
   bool Keep(std::string_view form, std::string* out);

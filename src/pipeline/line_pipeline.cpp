@@ -6,6 +6,7 @@
 #include "messages/texts.h"
 #include "platform/bytes.h"
 #include "platform/codec.h"
+#include "platform/hangul.h"
 
 namespace zuvin {
 namespace {
@@ -268,8 +269,8 @@ void LineConverter::Convert(std::string_view body, LineEnd end, std::size_t numb
   line.output_end = output.size();
 }
 
-std::string_view LineConverter::ReadHanja(std::string_view text, std::string& left_out) {
-  if (policy_.hanja != HanjaReading::kRead || !HasHanja(text)) return text;
+std::string_view LineConverter::ReadHanjaNow(std::string_view text, std::string& left_out) {
+  if (!HasHanja(text)) return text;
   const HanjaReader& reader = HanjaReader::Shared();
   if (!reader.ok()) {
     if (!hanja_missing_told_) {
@@ -290,6 +291,12 @@ std::string_view LineConverter::ReadText(std::string_view raw, std::size_t numbe
   // what it holds that is no UTF-8 stay those of the input.
   if (!policy_.utf8) return ReadHanja(kept_.FromCp949(raw, &text_, false), left_out);
   const std::string_view read = ReadHanja(raw, left_out);
+  // A line of a clean block, its Hanja not read: nothing in it to keep or
+  // tell, as FromUtf8 would find.
+  if (clean_block_ && read.data() == raw.data()) {
+    kept_.clear();
+    return read;
+  }
   problems_.clear();
   const std::string_view text =
       kept_.FromUtf8(read, &text_, &problems_, {.line = number, .column = column, .code_units = code_units()});
@@ -316,8 +323,7 @@ void LineConverter::AppendShown(std::string_view text, std::string& shown) {
   AppendCp949AsUtf8(scratch_, &shown);
 }
 
-void LineConverter::TellLost(ConvertedLine& line) {
-  if (lost_.empty()) return;
+void LineConverter::TellLostNow(ConvertedLine& line) {
   AddLeftOut(line.left_out, LostMessage(lost_, line.number));
   lost_.clear();
 }
@@ -337,7 +343,7 @@ void LineConverter::ConvertText(std::string_view text, ConvertedLine& line, std:
   engine_.Convert(Request::Of(options_, text), result_);
   const std::size_t begin = output.size();
   AppendOutput(result_.Text(), output);
-  if (notice_.empty()) notice_ = result_.notice;
+  if (notice_.empty() && !result_.notice.empty()) notice_ = result_.notice;
   if (result_.problems.empty() && result_.notice.empty()) return;
   if (line.pieces.empty()) line.pieces.resize(1);
   ConvertedLine::Piece& piece = line.pieces[0];
@@ -681,6 +687,10 @@ void LinePipeline::Convert(Run& run, LineConverter& converter) {
     if (every_line || !line.left_out.empty() || line.piece_count > 0 || line.lacks_column) ++run.line_count;
   };
   std::size_t from = 0, number = run.first_line;
+  // Checked once for all its lines (cut at line ends, ASCII, each is then
+  // valid too).
+  converter.set_clean_block(converter.reads_utf8() && text.find('\xF4') == std::string_view::npos &&
+                            !hangul::HasConjoiningJamo(text) && IsValidUtf8(text));
   // Lines, or records: a line end within quotes belongs to its record.
   const char delimiter = converter.record_delimiter();
   RecordScanner records(delimiter);
@@ -697,6 +707,7 @@ void LinePipeline::Convert(Run& run, LineConverter& converter) {
     number += delimiter == '\0' ? 1 : 1 + CountByte(body, '\n');
   }
   if (run.last) convert(text.substr(from), LineEnd::kNone, number);
+  converter.set_clean_block(false);
 }
 
 std::unique_ptr<LinePipeline::Run> LinePipeline::NewRun() {

@@ -176,6 +176,13 @@ class LineConverter {
   // The delimiter of the records the lines are cut into (at line ends
   // outside quotes); 0 when a line is the unit.
   char record_delimiter() const { return policy_.columns.active() ? policy_.columns.delimiter : '\0'; }
+  // Told by the pipeline, for the lines of one block it converts: the
+  // whole block is valid UTF-8 and holds no byte that begins a character of
+  // plane 16 (as EngineText keeps them) nor Hangul in decomposed form (which
+  // EngineText composes), so each of its lines is read as it is, without
+  // checking it again.
+  bool reads_utf8() const { return policy_.utf8; }
+  void set_clean_block(bool clean) { clean_block_ = clean; }
   // What stands in the way of converting before the first line (see
   // ConversionEngine::Check).
   std::vector<Problem> Check() { return engine_.Check(options_.mode); }
@@ -219,7 +226,10 @@ class LineConverter {
   // `text` itself, or hanja_text_ holding the reading. A dictionary that
   // cannot be read is told (added to `left_out`) on the converter's first
   // line that has Hanja.
-  std::string_view ReadHanja(std::string_view text, std::string& left_out);
+  std::string_view ReadHanja(std::string_view text, std::string& left_out) {
+    return policy_.hanja == HanjaReading::kRead ? ReadHanjaNow(text, left_out) : text;
+  }
+  std::string_view ReadHanjaNow(std::string_view text, std::string& left_out);
   // The engine's text of a text in the input's encoding (its Hanja read),
   // made with kept_ (see EngineText); what reading it found is told in
   // `left_out`, its places from line `number`, column `column`.
@@ -230,7 +240,10 @@ class LineConverter {
   void AppendShown(std::string_view text, std::string& shown);
   // What the line could not write (a character code page 949 cannot hold)
   // told in its message.
-  void TellLost(ConvertedLine& line);
+  void TellLost(ConvertedLine& line) {
+    if (!lost_.empty()) TellLostNow(line);
+  }
+  void TellLostNow(ConvertedLine& line);
   // The problems of a request as messages show them: their texts readable.
   void MakeReadable(std::vector<Problem>& problems) const;
   // A text (the engine's) converted and appended to `output`, in one
@@ -261,6 +274,7 @@ class LineConverter {
   ConversionOptions options_;
   LinePolicy policy_;
   Result result_;  // a line's request when it is not kept
+  bool clean_block_ = false;
   std::string text_;
   std::vector<EncodeProblem> problems_;
   // What the line keeps that is no character (see EngineText): its output,

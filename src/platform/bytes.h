@@ -49,4 +49,25 @@ inline std::size_t CountByte(std::string_view text, char ch) {
   return n;
 }
 
+// A key's sign in 16 bits, made of its length, its first three bytes and
+// its last three: a bit set for each key of a set turns away most other
+// texts with a look at a few bytes (the set of lookups that filters before
+// an exact one).
+inline unsigned KeySign(std::string_view key) {
+  const std::size_t n = key.size();
+  auto b = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
+  std::uint64_t first = 0, last = 0;
+  if (n >= 3) {
+    first = b(0) << 16 | b(1) << 8 | b(2);
+    last = b(n - 1) << 16 | b(n - 2) << 8 | b(n - 3);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      first = first << 8 | b(k);
+      last = last << 8 | b(n - 1 - k);
+    }
+  }
+  const std::uint64_t h = first * 0x9E3779B97F4A7C15ULL ^ last * 0xC2B2AE3D27D4EB4FULL ^ n * 0x165667B19E3779F9ULL;
+  return static_cast<unsigned>(h >> 48);
+}
+
 }  // namespace zuvin

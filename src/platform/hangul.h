@@ -3,6 +3,7 @@
 // letters of a system are the tables' alone (see system_letters.h).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/utf8.h"
@@ -43,12 +44,31 @@ inline int JamoAt(std::string_view text, std::size_t at) {
              ? code - static_cast<int>(kFirstJamo)
              : -1;
 }
+// The three bytes of a character of U+0800 to U+FFFF as one number (first
+// byte highest): in the order of the code points, so that a range of them
+// is a range of these numbers.
+inline constexpr std::uint32_t Utf8Number(char32_t code) {
+  return (0xE0u | code >> 12) << 16 | (0x80u | (code >> 6 & 0x3F)) << 8 | (0x80u | (code & 0x3F));
+}
+// A syllable at `at`: told by the number of its bytes, without putting the
+// code point together (the continuation bytes checked, the range of the
+// numbers is that of the syllables).
+inline bool IsSyllableAt(std::string_view text, std::size_t at) {
+  if (at + 3 > text.size()) return false;
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + k])); };
+  const std::uint32_t v = b(0) << 16 | b(1) << 8 | b(2);
+  return (v & 0xC0C0u) == 0x8080u && v >= Utf8Number(kFirstSyllable) &&
+         v <= Utf8Number(kFirstSyllable + kSyllables - 1);
+}
 // A letter the work table takes as one item: a syllable or a compatibility
 // jamo (modern, the filler or archaic), three bytes at `at`.
 inline bool IsLetterAt(std::string_view text, std::size_t at) {
-  const int code = utf8::Code3At(text, at);
-  return (code >= static_cast<int>(kFirstSyllable) && code < static_cast<int>(kFirstSyllable) + kSyllables) ||
-         (code >= static_cast<int>(kFirstJamo) && code <= static_cast<int>(kLastJamo));
+  if (at + 3 > text.size()) return false;
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + k])); };
+  const std::uint32_t v = b(0) << 16 | b(1) << 8 | b(2);
+  return (v & 0xC0C0u) == 0x8080u &&
+         ((v >= Utf8Number(kFirstSyllable) && v <= Utf8Number(kFirstSyllable + kSyllables - 1)) ||
+          (v >= Utf8Number(kFirstJamo) && v <= Utf8Number(kLastJamo)));
 }
 
 // A compatibility jamo alone: a modern letter (ㄱ to ㅣ), the Hangul filler

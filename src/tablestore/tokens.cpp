@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes.h"
 #include "platform/utf8.h"
 #include "tablestore/file_cache.h"
 
@@ -84,19 +85,23 @@ bool TokenList::Insert(Index& index, std::string_view key, std::uint32_t n) {
     if (KeyOf(index, index.slots[s] - 1) == key) return false;
   index.slots[s] = n + 1;
   index.lengths |= std::uint64_t{1} << (key.size() < 63 ? key.size() : 63);
+  const unsigned sign = KeySign(key);
+  index.signs[sign >> 6] |= std::uint64_t{1} << (sign & 63);
   if (key.size() >= 2) {
     const unsigned head = Head(key);
     index.heads[head >> 6] |= std::uint64_t{1} << (head & 63);
+  }
+  if (key.size() >= 6) {
+    const unsigned head = LongHead(key);
+    index.long_heads[head >> 6] |= std::uint64_t{1} << (head & 63);
   }
   return true;
 }
 
 std::int64_t TokenList::Probe(const Index& index, std::string_view key) const {
   if (!((index.lengths >> (key.size() < 63 ? key.size() : 63)) & 1)) return -1;
-  if (key.size() >= 2) {
-    const unsigned head = Head(key);
-    if (!((index.heads[head >> 6] >> (head & 63)) & 1)) return -1;
-  }
+  const unsigned sign = KeySign(key);
+  if (!((index.signs[sign >> 6] >> (sign & 63)) & 1)) return -1;
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t s = Hash(key) & mask; index.slots[s] != 0; s = (s + 1) & mask)
     if (KeyOf(index, index.slots[s] - 1) == key) return index.slots[s] - 1;
@@ -106,6 +111,16 @@ std::int64_t TokenList::Probe(const Index& index, std::string_view key) const {
 const std::string_view* TokenList::ColonValue(std::string_view key) const {
   const std::int64_t n = Probe(colon_index_, key);
   return n >= 0 ? &colon_index_.entries[static_cast<std::size_t>(n)].value : nullptr;
+}
+
+bool TokenList::MayBeginColonKey(std::string_view text) const {
+  const unsigned head = Head(text);
+  return (colon_index_.heads[head >> 6] >> (head & 63)) & 1;
+}
+
+bool TokenList::MayBeginLongColonKey(std::string_view text) const {
+  const unsigned head = LongHead(text);
+  return (colon_index_.long_heads[head >> 6] >> (head & 63)) & 1;
 }
 
 std::shared_ptr<const TokenList> LoadTokenList(const std::string& dir, std::string_view file_name) {

@@ -24,6 +24,14 @@ class TokenList {
   // "key:value" tokens: the value of the first token in file order whose
   // text before its first colon is `key`; null when there is none.
   const std::string_view* ColonValue(std::string_view key) const;
+  // False when no "key:value" token's key of two bytes or more begins as
+  // `text` does (its first character when that is one of three bytes, else
+  // its first two bytes): then no such key is `text` or any longer start of
+  // it. `text` has two bytes or more.
+  bool MayBeginColonKey(std::string_view text) const;
+  // False when no such key of six bytes or more begins with the first six
+  // bytes of `text` (six bytes or more: two syllables).
+  bool MayBeginLongColonKey(std::string_view text) const;
   // How the file's text was read (see source_text.h).
   const SourceNote& source() const { return source_; }
   // What it lacks of what its layout's kind needs (see layout.h): no
@@ -45,8 +53,15 @@ class TokenList {
     // Bit (first byte << 8 | second byte): a key of two or more bytes
     // begins so. Most words looked up begin as no key of a short list does.
     std::vector<std::uint64_t> heads = std::vector<std::uint64_t>(1024);
+    // Bit (a hash of the first six bytes, 16 bits): a key of six bytes or
+    // more begins so.
+    std::vector<std::uint64_t> long_heads = std::vector<std::uint64_t>(1024);
+    // Bit KeySign(key): a key of that sign. Most words looked up have the
+    // sign of none.
+    std::vector<std::uint64_t> signs = std::vector<std::uint64_t>(1024);
   };
   static std::uint64_t Hash(std::string_view key);
+  static unsigned LongHead(std::string_view key) { return static_cast<unsigned>(Hash(key.substr(0, 6)) & 0xFFFF); }
   std::string_view KeyOf(const Index& index, std::uint32_t n) const {
     return &index == &tokens_index_ ? std::string_view(tokens_[n]) : index.entries[n].key;
   }
