@@ -71,6 +71,9 @@ TEST(WorkTable, RowsOnDiskAreExact) {
   // The reverse mode writes no end row.
   f.Word("", ConversionMode::kReverse);
   EXPECT_EQ(f.dir.Read("dataorg.txt"), "N1 F1\r\n");
+  // Its rows keep such a character whole, in one row.
+  f.Word("ga朴k", ConversionMode::kReverse);
+  EXPECT_EQ(test::FromCp949(f.dir.Read("dataorg.txt")), "N1 F1\r\n1|ga\r\n2|朴\r\n4|k\r\n");
 }
 
 TEST(WorkTable, ReplacedWholeWhateverStoodInItsPlace) {

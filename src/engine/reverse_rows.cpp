@@ -79,6 +79,7 @@ class ReverseCut {
     r.n1 = Position(at);
     r.f1.assign(f1);
     r.literal = literal;
+    r.byte_rows = false;
     if (literal)
       r.text.assign(f1);
     else

@@ -39,12 +39,14 @@ bool ReplaceWorkTable(const std::string& temp, const std::string& target) {
 
 void BuildHangulRows(std::string_view w, std::vector<WorkRow>& rows) {
   WorkRowWriter writer(rows);
-  auto emit = [&](std::uint32_t n1, std::string_view f1, bool literal = false, std::string_view text = {}) {
+  auto emit = [&](std::uint32_t n1, std::string_view f1, bool literal = false, std::string_view text = {}) -> WorkRow& {
     WorkRow& r = writer.Next();
     r.n1 = n1;
     r.f1.assign(f1);
     r.literal = literal;
     r.text.assign(text);
+    r.byte_rows = false;
+    return r;
   };
   const std::size_t n = w.size();
   // Rows are numbered by where they stand as code page 949 counts the word
@@ -57,11 +59,15 @@ void BuildHangulRows(std::string_view w, std::vector<WorkRow>& rows) {
     if (c >= 0x80) {
       // A syllable or jamo is a letter; any other character (a symbol,
       // Hanja, any script) stands for itself, whole.
-      const std::size_t size = hangul::IsLetterAt(w, i) ? hangul::kLetterBytes : CharLength(w, i);
-      if (size == hangul::kLetterBytes && hangul::IsLetterAt(w, i))
-        emit(at, w.substr(i, size));
-      else
-        emit(at, w.substr(i, size), true, w.substr(i, size));
+      if (hangul::IsLetterAt(w, i)) {
+        emit(at, w.substr(i, hangul::kLetterBytes));
+        at += 2;
+        i += hangul::kLetterBytes;
+        continue;
+      }
+      // Its file has always had a row for each of its two bytes.
+      const std::size_t size = CharLength(w, i);
+      emit(at, w.substr(i, size), true, w.substr(i, size)).byte_rows = true;
       at += 2;
       i += size;
       continue;

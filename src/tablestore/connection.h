@@ -43,6 +43,10 @@ struct WorkRow {
   // character is in `text`.
   bool literal = false;
   std::string text;
+  // Written in the work table's file as a row for each of its code page 949
+  // bytes (as the Hangul rows have always cut a character that is no
+  // letter), not as one row.
+  bool byte_rows = false;
 };
 
 // Writes the rows of one work table over those of the last, so that their

@@ -22,7 +22,7 @@ std::string WorkTableText(const std::vector<WorkRow>& rows) {
     std::vector<EncodeProblem> lost;
     Utf8ToCp949(r.f1, &item, &lost);
     if (!lost.empty() || item.empty()) item.assign(2, '?');
-    if (r.literal && item.size() == 2) {
+    if (r.byte_rows && item.size() == 2) {
       line(r.n1, item.substr(0, 1));
       line(r.n1 + 1, item.substr(1, 1));
     } else {
