@@ -200,7 +200,12 @@ std::uint64_t Table::LengthMask(int column) const {
 
 RowSet Table::RowsWhere(int column, std::string_view value) const {
   if (column < 0 || static_cast<std::size_t>(column) >= indexes_.size()) return {};
-  if (column == key_column_) {
+  // The key column's rows are kept sorted: a run that asks a few questions
+  // (one word on the command line) finds them by binary search, and one
+  // that asks many builds the column's hash index, as for any column.
+  constexpr std::uint32_t kSearchesBeforeIndex = 64;
+  if (column == key_column_ && !ready_[column].load(std::memory_order_acquire) &&
+      scans_[column].fetch_add(1, std::memory_order_relaxed) < kSearchesBeforeIndex) {
     struct ByField {
       const Table& t;
       int column;
@@ -213,7 +218,8 @@ RowSet Table::RowsWhere(int column, std::string_view value) const {
   // A scan costs about as much as a tenth of building the index.
   constexpr std::uint32_t kScansBeforeIndex = 4;
   if (!ready_[column].load(std::memory_order_acquire)) {
-    if (scans_[column].fetch_add(1, std::memory_order_relaxed) < kScansBeforeIndex) return Scan(column, value);
+    if (column != key_column_ && scans_[column].fetch_add(1, std::memory_order_relaxed) < kScansBeforeIndex)
+      return Scan(column, value);
     std::call_once(built_[column], [&] {
       BuildIndex(column, indexes_[column]);
       ready_[column].store(true, std::memory_order_release);
