@@ -524,7 +524,7 @@ TEST(Connection, RulesOrderedByVowelDescendingWithFallbackLast) {
   auto snapshot = Snapshot::Current(dir.path());
   auto conn = Connection::Open(*snapshot, cache, &completed);
   std::string st;
-  ASSERT_TRUE(conn->RuleTable(true, &st));
+  ASSERT_TRUE(conn->RuleTable(TableFile::kChange, true, &st));
   std::vector<std::string> vowels;
   for (const RuleEntry& e : conn->RulesOf(K("ㄱ"), K("ㄴ"))) {
     const RuleRow& r = conn->RuleRowAt(e.row);

@@ -250,7 +250,8 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
     // A word that a dictionary supplied takes no table rule.
     EraseByte(roman, '@');
     ReplaceAll(roman, "lr", "ll");
-  } else if (rules_.Apply(connection, snapshot_serial_, KindOf(mode).class2_rules, seg_jamo_, roman)) {
+  } else if (rules_.Apply(connection, snapshot_serial_, *SystemOf(mode).rules, KindOf(mode).class2_rules, seg_jamo_,
+                          roman)) {
     result.notice = texts::HNotice();
   }
   // Address mode: a unit word stays lower case only right after the hyphen

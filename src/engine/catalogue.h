@@ -34,25 +34,26 @@ enum class TextKind : std::uint8_t { kGeneral, kAddress, kName, kProper };
 // Hangul to Roman letters, or Roman letters back to Hangul.
 enum class Direction : std::uint8_t { kForward, kReverse };
 
-// A system as a value: its names, the letter tables it writes with, and
-// its orthography: whether the sound-change rules of change.txt apply,
-// whether its dictionaries (the pre-search dictionary and the chunk
+// A system as a value: its names, the letter tables it writes with, the
+// table of its sound-change rules (none for a system that writes letters as
+// spelled), and its orthography: whether its dictionaries (the pre-search dictionary and the chunk
 // dictionaries of the kinds of text) give words their letters, and whether
 // it writes hyphens between syllables (a transliteration's, tidied at the
 // segments' ends).
 struct SystemInfo {
   SystemId id;
-  std::string_view name;   // its short name: "rr", "rr-translit"
-  std::string_view title;  // what it is called in full
-  bool sound_changes;      // the rules of pronunciation apply
-  LetterSet letters;       // its letter tables
-  bool dictionaries;       // the dictionaries give words their letters
-  bool syllable_hyphens;   // hyphens between syllables, doubled ones tidied
+  std::string_view name;           // its short name: "rr", "rr-translit"
+  std::string_view title;          // what it is called in full
+  std::optional<TableFile> rules;  // the rules of pronunciation, where they apply
+  LetterSet letters;               // its letter tables
+  bool dictionaries;               // the dictionaries give words their letters
+  bool syllable_hyphens;           // hyphens between syllables, doubled ones tidied
 };
 
 inline constexpr std::array<SystemInfo, 2> kSystems = {{
-    {SystemId::kRevised, "rr", "Revised Romanization of Korean", true, LetterSet::kPronunciation, true, false},
-    {SystemId::kRevisedTranslit, "rr-translit", "Revised Romanization of Korean, transliteration", false,
+    {SystemId::kRevised, "rr", "Revised Romanization of Korean", TableFile::kChange, LetterSet::kPronunciation, true,
+     false},
+    {SystemId::kRevisedTranslit, "rr-translit", "Revised Romanization of Korean, transliteration", std::nullopt,
      LetterSet::kTransliteration, false, true},
 }};
 
@@ -145,7 +146,9 @@ constexpr const KindInfo& KindOf(ConversionMode mode) { return InfoOf(InfoOf(mod
 // What a forward mode's words take: the sound-change rules (its system's,
 // where its kind of text takes them), and its dictionaries (the pre-search
 // dictionary for whole texts, the chunk dictionary for its words).
-constexpr bool TakesRules(ConversionMode mode) { return SystemOf(mode).sound_changes && KindOf(mode).sound_changes; }
+constexpr bool TakesRules(ConversionMode mode) {
+  return SystemOf(mode).rules.has_value() && KindOf(mode).sound_changes;
+}
 constexpr bool AsksPreSearch(ConversionMode mode) {
   return InfoOf(mode).direction == Direction::kForward && SystemOf(mode).dictionaries && KindOf(mode).presearch;
 }

@@ -54,7 +54,7 @@ std::size_t RuleBook::RuleList::FirstMatch(std::uint64_t key) const {
   return it != first.end() && it->first == key ? it->second : kNone;
 }
 
-bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2,
+bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial, TableFile rules, bool admit_class2,
                      std::span<const std::uint32_t> jamo, std::string& roman) {
   bool notice = false, bound = false;
   static const std::uint32_t kNone = RuleCell("@@");
@@ -66,9 +66,10 @@ bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial
   for (std::size_t s = 0; s + 3 < n; s += 3) {
     if (MarksNone(at(s + 2)) || MarksNone(at(s + 3))) continue;
     if (!bound) {
-      if (bound_serial_ != snapshot_serial) {
-        bound_ok_ = Bind(connection, admit_class2);
+      if (bound_serial_ != snapshot_serial || bound_file_ != rules) {
+        bound_ok_ = Bind(connection, rules, admit_class2);
         bound_serial_ = snapshot_serial;
+        bound_file_ = rules;
       }
       if (!bound_ok_) break;
       bound = true;
@@ -92,13 +93,14 @@ bool RuleBook::Apply(const Connection& connection, std::uint64_t snapshot_serial
   return notice;
 }
 
-bool RuleBook::Bind(const Connection& connection, bool admit_class2) {
+bool RuleBook::Bind(const Connection& connection, TableFile rules, bool admit_class2) {
   std::string statement;
-  const Table* table = connection.RuleTable(admit_class2, &statement);
+  const Table* table = connection.RuleTable(rules, admit_class2, &statement);
   if (!table) return false;
   if (table != table_.get()) {
-    // Another version of change.txt: nothing worked out before holds.
-    table_ = connection.snapshot().Table(TableFile::kChange).table;
+    // Another table of rules, or another version of it: nothing worked out
+    // before holds.
+    table_ = connection.snapshot().Table(rules).table;
     lists_.clear();
     for (auto& row : by_jamo_) row.reset();
     other_pairs_.clear();

@@ -38,7 +38,7 @@ class RuleBook {
   // is due. A change.txt that cannot be read changes nothing.
   // `snapshot_serial` names the snapshot the connection reads: the table is
   // looked at again only when it changes.
-  bool Apply(const Connection& connection, std::uint64_t snapshot_serial, bool admit_class2,
+  bool Apply(const Connection& connection, std::uint64_t snapshot_serial, TableFile rules, bool admit_class2,
              std::span<const std::uint32_t> jamo, std::string& roman);
 
  private:
@@ -63,15 +63,16 @@ class RuleBook {
     std::uintptr_t value = 0;
   };
 
-  bool Bind(const Connection& connection, bool admit_class2);
+  bool Bind(const Connection& connection, TableFile rules, bool admit_class2);
   Decision Decide(const Connection& connection, const std::uint32_t boundary[4], bool admit_class2);
   const RuleList& ListOf(const Connection& connection, std::uint32_t final_cell, std::uint32_t initial_cell,
                          bool admit_class2);
   RuleList Choose(const Connection& connection, std::string_view final_jamo, std::string_view initial_jamo,
                   bool admit_class2) const;
 
-  std::shared_ptr<const Table> table_;  // change.txt as all below was made from it
-  std::uint64_t bound_serial_ = 0;      // the snapshot it was last bound for
+  std::shared_ptr<const Table> table_;         // change.txt as all below was made from it
+  std::uint64_t bound_serial_ = 0;             // the snapshot it was last bound for
+  TableFile bound_file_ = TableFile::kChange;  // and the table of rules
   bool bound_ok_ = false;
   std::deque<RuleList> lists_;
   std::unique_ptr<ByInitial> by_jamo_[kJamo];

@@ -306,10 +306,11 @@ bool Connection::SelectReverse(const std::vector<WorkRow>& work, QueryResult<Rev
   return true;
 }
 
-const Table* Connection::RuleTable(bool admit_class2, std::string* statement) const {
-  const BoundTable& b = Bound(TableFile::kChange);
+const Table* Connection::RuleTable(TableFile file, bool admit_class2, std::string* statement) const {
+  const BoundTable& b = Bound(file);
   if (!b.ok) {
-    *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + data_dir() + "/change.txt cc WHERE " +
+    *statement = "SELECT DF4, DF2, OE4, OE2, EF4, EF2, OF3, OF5, ID1 FROM " + data_dir() + "/" +
+                 std::string(FileName(file)) + " cc WHERE " +
                  (admit_class2 ? "(ID1 = '1' OR ID1 = '2')" : "ID1 = '1'") +
                  " AND OF4 = ? AND OF2 = ? ORDER BY OF3 DESC";
     return nullptr;

@@ -204,7 +204,7 @@ class Connection {
 
   // change.txt as the rule query reads it: null when it cannot be read (the
   // statement is then set, with the class filter the caller asked for).
-  const Table* RuleTable(bool admit_class2, std::string* statement) const;
+  const Table* RuleTable(TableFile file, bool admit_class2, std::string* statement) const;
   // The rules of change.txt for a final and the next initial whose class is
   // "1" or "2", ordered by OF3 descending byte-wise (ties in file order).
   // Only after RuleTable gave a table.
