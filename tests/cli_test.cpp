@@ -314,6 +314,20 @@ TEST_F(CliTest, AnyNumberOfCharactersCodePage949CannotHoldKeepTheirPlaces) {
   EXPECT_EQ(r.status, 0);
 }
 
+// rr-reverse: a part of a hyphenated word that reads two ways makes the
+// word read two ways, each written whole (the lexicon has 목 and 몫).
+TEST_F(CliTest, TwoReadingsOfAHyphenatedWordAreEachWrittenWhole) {
+  const struct {
+    const char* roman;
+    const char* hangul;
+  } cases[] = {
+      {"Mok-dong", "목동 또는 몫동"},
+      {"Mok-dong-gil", "목동길 또는 몫동길"},
+      {"Mokdong Jongno-gu 56-1", "목동 종로구 56-1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(With({"--mode", "rr-reverse", c.roman}).out, std::string(c.hangul) + "\n");
+}
+
 TEST_F(CliTest, DecomposedHangulConvertsAsComposedHangulInEveryFrontEnd) {
   // 한국 사람 as conjoining jamo, as a macOS file name or copied text has it.
   const std::string decomposed = "\u1112\u1161\u11AB\u1100\u116E\u11A8 \u1109\u1161\u1105\u1161\u11B7";

@@ -233,19 +233,40 @@ std::string ConversionEngine::ReadRomanLetters(std::string_view key, bool after_
 std::string ConversionEngine::ReadRomanWord(std::string_view word) {
   // Parts between hyphens: a unit or a word after a place name (Jongno-gu,
   // Seoul-teukbyeolsi) is written onto it; between numbers the hyphen stays
-  // (56-1).
-  std::string out;
+  // (56-1). A part that reads two ways (mok: 목 or 몫) makes the whole word
+  // read two ways, each written whole (목동 또는 몫동), a few at most.
+  constexpr std::size_t kMostReadings = 4;
+  const std::string_view kOr = texts::Or();
+  std::vector<std::string> readings(1);
+  auto append = [&](std::string_view piece) {
+    for (std::string& r : readings) r.append(piece);
+  };
+  auto append_readings = [&](std::string_view read) {
+    if (read.find(kOr) == std::string_view::npos) return append(read);
+    std::vector<std::string_view> ways;
+    for (std::size_t from = 0;;) {
+      const std::size_t at = read.find(kOr, from);
+      ways.push_back(read.substr(from, at == std::string_view::npos ? at : at - from));
+      if (at == std::string_view::npos) break;
+      from = at + kOr.size();
+    }
+    std::vector<std::string> made;
+    for (const std::string& r : readings)
+      for (std::size_t k = 0; k < ways.size(); ++k)
+        if (k == 0 || made.size() < kMostReadings) made.push_back(r + std::string(ways[k]));
+    readings.swap(made);
+  };
   bool first_part = true;
   for (std::size_t from = 0; from <= word.size();) {
     const std::size_t hyphen = std::min(word.find('-', from), word.size());
     const std::string_view part = word.substr(from, hyphen - from);
-    if (!first_part && (part.empty() || !IsLetter(part[0]))) out += '-';
+    if (!first_part && (part.empty() || !IsLetter(part[0]))) append("-");
     bool after_number = false;
     for (std::size_t i = 0; i < part.size();) {
       if (IsLetter(part[i])) {
         std::size_t end = i;
         while (end < part.size() && IsLetter(part[end])) ++end;
-        out += ReadRomanLetters(RomanKey(part.substr(i, end - i)), after_number || (!first_part && i == 0));
+        append_readings(ReadRomanLetters(RomanKey(part.substr(i, end - i)), after_number || (!first_part && i == 0)));
         i = end;
         after_number = false;
         continue;
@@ -262,12 +283,17 @@ std::string ConversionEngine::ReadRomanWord(std::string_view word) {
       }
       after_number = IsDigit(part[i]);
       const std::size_t length = CharLength(part, i);
-      out.append(part, i, length);
+      append(part.substr(i, length));
       i += length;
     }
     first_part = false;
     if (hyphen == word.size()) break;
     from = hyphen + 1;
+  }
+  std::string out = std::move(readings[0]);
+  for (std::size_t k = 1; k < readings.size(); ++k) {
+    out += kOr;
+    out += readings[k];
   }
   return out;
 }
