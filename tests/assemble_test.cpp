@@ -139,7 +139,7 @@ TEST(Assemble, TransliterationTrimsHyphensAndCleansSeparators) {
   } cases[] = {{"a--b", "a-b"}, {"a---b", "a--b"}, {"a - b", "a  b"}, {"ssss", "ss-ss"}, {"ssssss", "ss-sss-s"}};
   for (auto& c : cases) {
     std::string word = c.in;
-    CleanSeparators(word);
+    CleanSeparators(word, "sss", "ss-s");
     EXPECT_EQ(word, c.out) << c.in;
   }
 }

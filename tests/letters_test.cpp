@@ -62,6 +62,27 @@ TEST(LetterTables, LettersOutsideCodePage949AreWrittenAndRead) {
   EXPECT_TRUE(f.messages.empty());
 }
 
+// The letters a word is respelt with where two letters meet are the
+// tables' too: a dictionary word's ㄹㄹ is written as the final ㄹ twice,
+// and the transliteration keeps a final ㅆ apart from an initial ㅅ.
+TEST(LetterTables, RespellingsFollowTheEditedLetters) {
+  test::EngineFixture f;
+  f.dir.Write("dicsam.txt", "신라:실라\n");
+  EXPECT_EQ(f.Word("신라", ConversionMode::kGeneral), "silla");
+  EXPECT_EQ(f.Word("있습니다", ConversionMode::kTransliteration), "iss-seubnida");
+  auto edit = [&](const std::string& file, const std::string& row, const std::string& edited) {
+    std::string text = test::FromCp949(f.dir.Read(file));
+    ASSERT_NE(text.find("\n" + row + "\r\n"), std::string::npos) << file << ": " << row;
+    text.replace(text.find("\n" + row + "\r\n") + 1, row.size(), edited);
+    f.dir.Write(file, text);
+  };
+  edit("sound3.txt", "ㄹ|l", "ㄹ|L");
+  edit("sounda3.txt", "ㅆ|ss", "ㅆ|S");
+  EXPECT_EQ(f.Word("신라", ConversionMode::kGeneral), "siLLa");
+  EXPECT_EQ(f.Word("있습니다", ConversionMode::kTransliteration), "iS-seubnida");
+  EXPECT_TRUE(f.messages.empty());
+}
+
 // A letter table that lacks a jamo's row (the forward conversion tells the
 // first syllable it meets that lacks it): rr-reverse's syllables tell the
 // jamo they cannot be written with, and the reverse table's letters that

@@ -101,10 +101,10 @@ std::string_view StandsForItself(const LetterRow& row, bool rules, bool empty_at
 
 }  // namespace
 
-void CleanSeparators(std::string& word) {
+void CleanSeparators(std::string& word, std::string_view joined, std::string_view apart) {
   // Most words hold no hyphen, and a word no space: only the patterns that
-  // can match are looked for (taking a hyphen out never makes a space or an
-  // "sss": a space or a hyphen stays where it was).
+  // can match are looked for (taking a hyphen out never makes a space or
+  // joined letters: a space or a hyphen stays where it was).
   // ASCII patterns: in UTF-8 they match whole characters only.
   if (word.find('-') != std::string::npos) {
     ReplaceAll(word, "--", "-");
@@ -113,7 +113,7 @@ void CleanSeparators(std::string& word) {
       ReplaceAll(word, "- ", " ");
     }
   }
-  if (word.find("sss") != std::string::npos) ReplaceAll(word, "sss", "ss-s");
+  if (!joined.empty() && word.find(joined) != std::string::npos) ReplaceAll(word, joined, apart);
 }
 
 void ConversionEngine::AssembleReverse(const Connection& connection, Word& word, Result& result) {
@@ -228,7 +228,10 @@ void ConversionEngine::Assemble(const Connection& connection, Word& word, Shape 
 
   if (any) {
     word.text.assign(out);
-    if (translit) CleanSeparators(word.text);
+    if (translit) {
+      const SystemLetters& letters = LettersNow(set);
+      CleanSeparators(word.text, letters.SibilantsJoined(), letters.SibilantsApart());
+    }
   }
 }
 
@@ -249,7 +252,8 @@ void ConversionEngine::CloseSegment(const Connection& connection, const Word& wo
   } else if (word.from_dictionary) {
     // A word that a dictionary supplied takes no table rule.
     EraseByte(roman, '@');
-    ReplaceAll(roman, "lr", "ll");
+    const SystemLetters& letters = LettersNow(LettersOf(mode));
+    ReplaceAll(roman, letters.LiquidsJoined(), letters.LiquidsWritten());
   } else if (rules_.Apply(connection, snapshot_serial_, *SystemOf(mode).rules, KindOf(mode).class2_rules, seg_jamo_,
                           roman)) {
     result.notice = texts::HNotice();
@@ -410,7 +414,10 @@ bool ConversionEngine::AssembleFromPieces(const Connection& connection, Word& wo
   // The line end's row closed the segment; the end mark then closes an
   // empty one, which adds nothing.
   if (line_end) word.text += "\r\n";
-  if (translit) CleanSeparators(word.text);
+  if (translit) {
+    const SystemLetters& letters = LettersNow(set);
+    CleanSeparators(word.text, letters.SibilantsJoined(), letters.SibilantsApart());
+  }
   return true;
 }
 

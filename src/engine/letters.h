@@ -11,7 +11,8 @@ namespace zuvin {
 bool AllLetters(std::string_view w);
 
 // A transliteration's separators tidied: doubled hyphens and hyphens next
-// to a space removed, "sss" split as "ss-s".
-void CleanSeparators(std::string& word);
+// to a space removed, and the letters `joined` (a final ㅆ and an initial
+// ㅅ as they join: "sss") written `apart` ("ss-s"; see SystemLetters).
+void CleanSeparators(std::string& word, std::string_view joined, std::string_view apart);
 
 }  // namespace zuvin

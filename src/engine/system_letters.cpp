@@ -194,6 +194,19 @@ void SystemLetters::Fault(std::string_view file, std::string_view missing) {
 }
 
 void SystemLetters::MakeLists() {
+  constexpr int kInitialS = 9, kFinalSs = 20;  // ㅅ, ㅆ
+  const std::string& l = finals_[hangul::kFinalL];
+  const std::string& r = initials_[hangul::kInitialL];
+  if (!l.empty() && !r.empty()) {
+    liquids_joined_ = l + r;
+    liquids_written_ = l + l;
+  }
+  const std::string& ss = finals_[kFinalSs];
+  const std::string& sh = initials_[kInitialS];
+  if (!ss.empty() && !sh.empty()) {
+    sibilants_joined_ = ss + sh;
+    sibilants_apart_ = ss + "-" + sh;
+  }
   for (int i = 0; i < hangul::kInitials; ++i) {
     by_role_[static_cast<std::size_t>(Role::kInitial)].Add(initials_[i], i);
     onsets_.Add(initials_[i], i);

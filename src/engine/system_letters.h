@@ -83,6 +83,16 @@ class SystemLetters {
   }
   bool BeginsVowelsOnly(char letter) const { return vowels_only_[static_cast<unsigned char>(letter)]; }
 
+  // Two letters written apart from how they join, by these letters: a final
+  // ㄹ before an initial ㄹ as the letters join (lr) and as a word the
+  // dictionaries give writes them (ll); a final ㅆ before an initial ㅅ as
+  // they join (sss) and kept apart (ss-s), as a transliteration writes
+  // them. Empty when a letter is missing.
+  std::string_view LiquidsJoined() const { return liquids_joined_; }
+  std::string_view LiquidsWritten() const { return liquids_written_; }
+  std::string_view SibilantsJoined() const { return sibilants_joined_; }
+  std::string_view SibilantsApart() const { return sibilants_apart_; }
+
   // What the tables lack (a jamo without a row), for the modes whose cuts
   // read these letters to tell; a table that cannot be read at all is the
   // snapshot's problem already.
@@ -121,6 +131,7 @@ class SystemLetters {
   Index onsets_, finals_heard_, codas_;
   std::array<bool, 256> in_vowel_{}, begins_alone_{}, vowels_only_{};
   std::array<std::array<bool, 128>, 128> begins_pair_{};
+  std::string liquids_joined_, liquids_written_, sibilants_joined_, sibilants_apart_;
   std::vector<Problem> faults_;
   mutable std::once_flag syllables_made_;
   mutable std::unordered_set<std::string> syllables_;
