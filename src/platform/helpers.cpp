@@ -79,26 +79,4 @@ bool ReplaceSuffix(std::string& text, std::string_view ending, std::string_view 
   return true;
 }
 
-std::size_t ReplaceAllWhole(std::string& text, std::string_view pattern, std::string_view replacement) {
-  if (pattern.empty()) return 0;
-  std::string out;
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    // A match must also end on a boundary: the pattern's own characters
-    // are read as the text's.
-    if (text.compare(i, pattern.size(), pattern) == 0 &&
-        IsCharBoundary(std::string_view(text).substr(i), pattern.size())) {
-      out.append(replacement);
-      i += pattern.size();
-      ++count;
-      continue;
-    }
-    const std::size_t n = CharLength(text, i);
-    out.append(text, i, n);
-    i += n;
-  }
-  if (count) text.swap(out);
-  return count;
-}
-
 }  // namespace zuvin

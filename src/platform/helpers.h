@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace zuvin {
 
 // Removes every byte equal to `ch`, keeping the others in order.
@@ -13,11 +15,7 @@ void EraseByte(std::string& text, char ch);
 // The length of the UTF-8 character at text[i] (one for a byte that begins
 // none), never past the end. A search over a word's text moves by these, so
 // that no match begins or ends inside a character.
-inline std::size_t CharLength(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  return n <= text.size() - i ? n : text.size() - i;
-}
+inline std::size_t CharLength(std::string_view text, std::size_t i) { return utf8::CharSizeAt(text, i); }
 
 // True when `at` is where a character of `text` begins (or its end).
 inline bool IsCharBoundary(std::string_view text, std::size_t at) {
@@ -28,10 +26,6 @@ inline bool IsCharBoundary(std::string_view text, std::size_t at) {
 // text produced by a replacement is not searched again. An empty pattern
 // leaves the text unchanged. Returns the number of replacements.
 std::size_t ReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement);
-
-// The same, where an occurrence begins and ends on character boundaries
-// only (as ReplaceAll for a text of ASCII alone).
-std::size_t ReplaceAllWhole(std::string& text, std::string_view pattern, std::string_view replacement);
 
 // When the text ends with exactly `ending`, replaces those bytes once by
 // `replacement` and returns true; otherwise leaves the text unchanged.

@@ -57,12 +57,13 @@ namespace {
 // The code point of an item that is one character of the Basic
 // Multilingual Plane, or -1.
 int ItemCode(std::string_view item) {
-  if (item.size() == 1) return static_cast<unsigned char>(item[0]) < 0x80 ? static_cast<unsigned char>(item[0]) : -1;
-  if (item.size() == 2) {
-    const auto c0 = static_cast<unsigned char>(item[0]), c1 = static_cast<unsigned char>(item[1]);
-    return (c0 & 0xE0) == 0xC0 && (c1 & 0xC0) == 0x80 ? (c0 & 0x1F) << 6 | (c1 & 0x3F) : -1;
-  }
-  return item.size() == 3 ? utf8::Code3At(item, 0) : -1;
+  if (item.empty()) return -1;
+  std::size_t size = 0;
+  const char32_t code = utf8::CodeAt(item, 0, &size);
+  // A byte that begins no character is none (its value would pass for U+0080
+  // to U+00FF).
+  if (size != item.size() || code >= 0x10000 || (size == 1 && code >= 0x80)) return -1;
+  return static_cast<int>(code);
 }
 
 }  // namespace

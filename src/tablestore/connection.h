@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "tablestore/snapshot.h"
 #include "tablestore/table.h"
 
@@ -103,11 +104,8 @@ struct RuleEntry {
 // number, different for every such value: a code point with bit 24 set, or
 // the ASCII bytes and their count (which keeps "a" apart from "a\0").
 inline std::uint32_t RuleCell(std::string_view v) {
-  if (!v.empty() && static_cast<unsigned char>(v[0]) >= 0x80) {
-    char32_t code = static_cast<unsigned char>(v[0]) & (v.size() == 2 ? 0x1F : v.size() == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < v.size(); ++k) code = code << 6 | (static_cast<unsigned char>(v[k]) & 0x3F);
-    return std::uint32_t{1} << 24 | static_cast<std::uint32_t>(code);
-  }
+  if (!v.empty() && static_cast<unsigned char>(v[0]) >= 0x80)
+    return std::uint32_t{1} << 24 | static_cast<std::uint32_t>(utf8::CodeAt(v, 0));
   std::uint32_t cell = static_cast<std::uint32_t>(v.size()) << 16;
   if (!v.empty()) cell |= static_cast<std::uint32_t>(static_cast<unsigned char>(v[0])) << 8;
   if (v.size() > 1) cell |= static_cast<unsigned char>(v[1]);
